@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Math/Rect.h"
+
+namespace Engine {
+
+enum class RuntimePlatform { Android, IPhonePlayer, Other };
+
+// Process-wide facts about the running application and the screen it draws on.
+// Backends and the runner set them; the game only reads them (and sets the frame rate and touch mode).
+class Application {
+public:
+    static const std::string& Identifier();
+    static void SetIdentifier(std::string identifier);
+    static std::string Version();
+
+    static RuntimePlatform Platform();
+    static void SetPlatform(RuntimePlatform platform);
+
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static bool MultiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
+
+    // Screen size in pixels and the safe area (pixels, origin bottom-left).
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static Rect SafeArea();
+    // Sets the screen; the safe area becomes the whole screen.
+    static void SetScreen(int width, int height);
+    static void SetSafeArea(Rect area);
+
+    // Where per-application files live (the preferences store among them).
+    static const std::string& DataDirectory();
+    static void SetDataDirectory(std::string directory);
+
+    // Hands the address to the platform's handler; never goes through a shell.
+    static void OpenURL(const std::string& url);
+    using UrlHandler = std::function<void(const std::string&)>;
+    static void SetUrlHandler(UrlHandler handler);
+    static const std::string& LastOpenedURL();
+
+    // Asks the runner to end after the current frame.
+    static void Quit();
+    static bool QuitRequested();
+    static void ClearQuitRequest();
+
+    // Back to the start-up defaults (tests).
+    static void ResetForTests();
+};
+
+}  // namespace Engine
