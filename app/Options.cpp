@@ -1,0 +1,88 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace App {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+}  // namespace
+
+const char* Usage() {
+    return "Usage: ostrel-merge [options]\n"
+           "  --headless               run without a window or audio device\n"
+           "  --screen WxH             screen size in pixels (default 1080x1920)\n"
+           "  --safe-area-height S     height of the safe area in pixels (default: the screen height)\n"
+           "  --data-dir DIR           where the preferences store lives\n"
+           "  --seed N                 seed of the random generator\n"
+           "  --frames N               run N frames of 1/60 s, then quit\n"
+           "  --help                   show this text\n"
+           "  --version                show the version\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.Value;
+    auto fail = [&](std::string message) {
+        result.Error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.Headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.Help = true;
+        } else if (arg == "--version") {
+            o.Version = true;
+        } else if (arg == "--screen") {
+            if (!value(v)) return fail("--screen needs a value WxH");
+            if (!ParseSize(v, o.ScreenWidth, o.ScreenHeight)) return fail("--screen: '" + v + "' is not WxH with positive sizes");
+        } else if (arg == "--safe-area-height") {
+            int s = 0;
+            if (!value(v)) return fail("--safe-area-height needs a value");
+            if (!ParseNumber(v, s) || s <= 0) return fail("--safe-area-height: '" + v + "' is not a positive number");
+            o.SafeAreaHeight = s;
+        } else if (arg == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
+            o.DataDir = v;
+        } else if (arg == "--seed") {
+            uint32_t s = 0;
+            if (!value(v)) return fail("--seed needs a value");
+            if (!ParseNumber(v, s)) return fail("--seed: '" + v + "' is not a number from 0 to 4294967295");
+            o.Seed = s;
+        } else if (arg == "--frames") {
+            int n = 0;
+            if (!value(v)) return fail("--frames needs a value");
+            if (!ParseNumber(v, n) || n < 0) return fail("--frames: '" + v + "' is not a number of frames");
+            o.Frames = n;
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
+    }
+    if (o.SafeAreaHeight && *o.SafeAreaHeight > o.ScreenHeight)
+        return fail("--safe-area-height is larger than the screen height");
+    return result;
+}
+
+}  // namespace App

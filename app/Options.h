@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+// What the command line asked for.
+struct Options {
+    bool Headless = false;
+    bool Help = false;
+    bool Version = false;
+    int ScreenWidth = 1080;
+    int ScreenHeight = 1920;
+    std::optional<int> SafeAreaHeight;
+    std::string DataDir;
+    std::optional<uint32_t> Seed;
+    std::optional<int> Frames;
+};
+
+struct ParseResult {
+    Options Value;
+    std::string Error;  // empty when the command line was good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace App

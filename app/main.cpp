@@ -1,0 +1,3 @@
+#include "app/Runner.h"
+
+int main(int argc, char** argv) { return App::Run(argc, argv); }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Core/Object.h"
+#include "engine/Core/Routine.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class World;
+
+// A piece of behaviour on a game object. The world calls the lifecycle steps:
+// Awake once when the object is first active, OnEnable/OnDisable on every activation change,
+// Start before the first Update, Update and LateUpdate every frame while active and enabled.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* GetGameObject() const { return gameObject; }
+    Transform* GetTransform() const;
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    // Enabled, on an object active in the hierarchy, and awake.
+    bool IsActiveAndEnabled() const { return behaving; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a routine owned by this component: it runs at once to its first wait and stops when
+    // the component is disabled, its object deactivated or destroyed.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    // A canvas group on this object or an ancestor changed its alpha, interactable or raycast flags.
+    virtual void OnCanvasGroupChanged() {}
+    // A named-object message (see Messages); returns whether this component handles the method.
+    virtual bool ReceiveMessage(const std::string& /*method*/, const std::string& /*argument*/) { return false; }
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* gameObject = nullptr;
+    bool enabled = true;
+    bool awakened = false;
+    bool started = false;
+    bool behaving = false;   // OnEnable ran and OnDisable has not since
+    bool dead = false;       // destroyed; dropped from the world's lists at the end of the frame
+    bool startQueued = false;
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
+    uint64_t creationIndex = 0;
+};
+
+}  // namespace Engine

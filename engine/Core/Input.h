@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Math/Vector2.h"
+
+namespace Engine {
+
+// The one pointer (mouse or first touch) in screen pixels, origin at the lower-left corner.
+// Backends and drivers report the raw state; the world latches it once per frame so that
+// every reader of a frame sees the same press and release edges.
+class Input {
+public:
+    static Vector2 MousePosition();
+    static bool GetMouseButton(int button = 0);
+    static bool GetMouseButtonDown(int button = 0);
+    static bool GetMouseButtonUp(int button = 0);
+    static int TouchCount();
+
+    // Raw reports from a backend or driver, between frames.
+    static void ReportPointerPosition(Vector2 screenPosition);
+    static void ReportPointerButton(bool pressed);
+
+    // Called by the world at the start of a frame.
+    static void BeginFrame();
+    static void Reset();
+};
+
+}  // namespace Engine

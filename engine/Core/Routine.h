@@ -1,0 +1,105 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Engine {
+
+class AsyncOperation;
+
+// What a suspended routine waits for before the world resumes it.
+struct RoutineWait {
+    enum class Kind { None, Frame, GameSeconds, RealSeconds, Async, Predicate };
+    Kind kind = Kind::None;
+    int64_t setInFrame = 0;  // a wait never ends in the frame that started it
+    double until = 0.0;
+    std::shared_ptr<AsyncOperation> operation;
+    std::function<bool()> predicate;
+};
+
+// The return type of a routine: a C++20 coroutine that the world resumes after each frame's updates.
+// Started with Component::StartRoutine; until then it owns its frame.
+class Routine {
+public:
+    struct promise_type {
+        RoutineWait wait;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle(h) {}
+    Routine(Routine&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    // Hands the frame over (to the world's scheduler).
+    Handle Release() {
+        Handle h = handle;
+        handle = nullptr;
+        return h;
+    }
+
+private:
+    Handle handle = nullptr;
+};
+
+namespace Detail {
+void SetWait(Routine::Handle h, RoutineWait wait);
+}
+
+// co_await WaitForSeconds{0.5f}: resumes once that much game time has passed (never in the same frame).
+struct WaitForSeconds {
+    float seconds = 0.0f;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// co_await WaitForSecondsRealtime{1}: like WaitForSeconds, in real time.
+struct WaitForSecondsRealtime {
+    float seconds = 0.0f;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// co_await NextFrame{}: resumes in the next frame's routine phase.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// co_await WaitForOperation{op}: resumes once the asynchronous operation reports done.
+struct WaitForOperation {
+    std::shared_ptr<AsyncOperation> operation;
+    bool await_ready() const noexcept;
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// co_await WaitUntil{[]{ return ready; }}: checked once per frame, from the next frame on.
+struct WaitUntil {
+    std::function<bool()> predicate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// Identifies a started routine, for StopRoutine.
+struct RoutineId {
+    uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const RoutineId&) const = default;
+};
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/Math/Vector3.h"
+
+namespace Engine {
+
+class GameObject;
+
+// Position, Euler rotation (degrees) and scale relative to the parent, and the ordered list of children.
+// Rotations compose as Z, then X, then Y (the order the original engine used).
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : gameObject(owner) {}
+    virtual ~Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* GetGameObject() const { return gameObject; }
+
+    virtual Vector3 LocalPosition() const { return localPosition; }
+    virtual void SetLocalPosition(Vector3 value) { localPosition = value; }
+    // Euler angles as reported: each in [0, 360).
+    Vector3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(Vector3 degrees) { localEuler = degrees; }
+    Vector3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vector3 value) { localScale = value; }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    // Product of the scales up the hierarchy (exact without rotations, approximate with them).
+    Vector3 LossyScale() const;
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    Transform* Parent() const { return parent; }
+    // Reparents; with worldPositionStays the world position (and, without rotations, scale) is kept.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return children; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* ancestor) const;
+    Transform* Root();
+
+    // A descendant by path of names ("panel/okButton"), each step a direct child.
+    Transform* Find(std::string_view path) const;
+    // The first descendant of that name, depth first.
+    Transform* FindDeep(std::string_view name) const;
+
+    struct Matrix {
+        float m[3][4];  // rows: x, y, z; columns: the three axes and the translation
+        Vector3 MultiplyPoint(Vector3 p) const;
+    };
+    Matrix LocalToWorldMatrix() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    Matrix LocalMatrix() const;
+
+protected:
+    GameObject* gameObject;
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+    Vector3 localPosition{};
+    Vector3 localEuler{};
+    Vector3 localScale{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace Engine
