@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Core/Component.h"
+#include "engine/Math/Rect.h"
+#include "engine/Math/Vector2.h"
+
+namespace Engine {
+
+// An axis-aligned box in the world that receives pointer events through the camera.
+class BoxCollider2D : public Component {
+public:
+    Vector2 Size() const { return size; }
+    void SetSize(Vector2 value) { size = value; }
+    Vector2 Offset() const { return offset; }
+    void SetOffset(Vector2 value) { offset = value; }
+
+    // The box in world units: offset and size scaled by the object's world scale, rotation ignored.
+    Rect WorldBounds() const;
+    bool ContainsWorldPoint(Vector2 point) const { return WorldBounds().Contains(point); }
+
+private:
+    Vector2 size{1.0f, 1.0f};
+    Vector2 offset{};
+};
+
+}  // namespace Engine

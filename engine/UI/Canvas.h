@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Core/Component.h"
+#include "engine/Math/Vector2.h"
+
+namespace Engine {
+
+// The root of the UI, drawn over the world in hierarchy order. Its size in canvas units keeps the
+// reference height (1920) and follows the screen's shape in width; a canvas unit is screen height / 1920 pixels.
+class Canvas : public Component {
+public:
+    static constexpr float ReferenceWidth = 1080.0f;
+    static constexpr float ReferenceHeight = 1920.0f;
+
+    // Canvas size and scale for the current screen.
+    Vector2 Size() const;
+    float ScaleFactor() const;
+    Vector2 ScreenToCanvas(Vector2 screen) const;
+    Vector2 CanvasToScreen(Vector2 canvas) const;
+
+    // Marks the object's RectTransform as the canvas root at the screen's current size.
+    void RefreshRoot();
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    // The first enabled canvas of the world.
+    static Canvas* Main();
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Render/Sprite.h"
+#include "engine/UI/Graphic.h"
+
+namespace Engine {
+
+// A rich-text label on the canvas (<sprite=N>, <size=N>, <color=#RRGGBB>), laid out in its rectangle.
+class Text : public Graphic {
+public:
+    enum class Alignment { Left, Center, Right };
+
+    Text() { SetRaycastTarget(false); }
+
+    const std::string& GetText() const { return text; }
+    void SetText(std::string value) {
+        if (value != text) {
+            text = std::move(value);
+            ++revision;
+        }
+    }
+    float FontSize() const { return fontSize; }
+    void SetFontSize(float value) { fontSize = value; ++revision; }
+    Alignment GetAlignment() const { return alignment; }
+    void SetAlignment(Alignment value) { alignment = value; ++revision; }
+    void SetSpriteAsset(int index, SpriteRef sprite) {
+        if (index < 0) return;
+        if (static_cast<size_t>(index) >= spriteAssets.size()) spriteAssets.resize(static_cast<size_t>(index) + 1);
+        spriteAssets[static_cast<size_t>(index)] = std::move(sprite);
+        ++revision;
+    }
+    SpriteRef SpriteAt(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= spriteAssets.size()) return nullptr;
+        return spriteAssets[static_cast<size_t>(index)];
+    }
+    uint64_t Revision() const { return revision; }
+
+private:
+    std::string text;
+    float fontSize = 48.0f;  // canvas units
+    Alignment alignment = Alignment::Center;
+    std::vector<SpriteRef> spriteAssets;
+    uint64_t revision = 0;
+};
+
+}  // namespace Engine
