@@ -1,0 +1,266 @@
+#include "engine/Platform/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Core/Application.h"
+#include "engine/Core/Log.h"
+
+using Engine::Application;
+using Engine::LogCapture;
+using Engine::LogType;
+using Engine::PlayerPrefs;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+// Each test gets its own data directory (not created yet: saving must make it) and identifier.
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedDirectory = Application::DataDirectory();
+        savedIdentifier = Application::Identifier();
+        std::string pattern = (fs::temp_directory_path() / "ostrel-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        Application::SetDataDirectory((root / "data").string());
+        Application::SetIdentifier("com.ostrel.test");
+        PlayerPrefs::Reload();
+    }
+
+    void TearDown() override {
+        PlayerPrefs::Reload();
+        Application::SetDataDirectory(savedDirectory);
+        Application::SetIdentifier(savedIdentifier);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    static fs::path Prefs() { return PlayerPrefs::FilePath(); }
+    static fs::path Aside(int n) { return Prefs().string() + ".corrupt-" + std::to_string(n); }
+
+    std::vector<std::string> DataFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root / "data")) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root;
+
+private:
+    std::string savedDirectory;
+    std::string savedIdentifier;
+};
+
+// Keys and values that would break a naive line or key=value format.
+const std::vector<std::pair<std::string, std::string>>& TrickyEntries() {
+    static const std::vector<std::pair<std::string, std::string>> entries = {
+        {"plain", "value"},
+        {"", "empty key"},
+        {"empty value", ""},
+        {"multi\nline key", "line 1\nline 2\r\n"},
+        {"tab\tkey", "tab\tand \\ backslash \\n not a newline"},
+        {"=:\"{}", "OstrelPlayerPrefs 1 0"},
+        {"unicode", "Gr\u00fc\u00dfe \u263a \U0001F3B2"},
+        {std::string("nul\0key", 7), std::string("\0\x01\x1f\x7f\x80\xfe\xff", 7)},
+    };
+    return entries;
+}
+
+TEST_F(PlayerPrefsTest, KeepsEveryValueAcrossReload) {
+    EXPECT_EQ(Prefs(), root / "data" / "com.ostrel.test.prefs");
+    for (const auto& [key, value] : TrickyEntries()) PlayerPrefs::SetString(key, value);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{"com.ostrel.test.prefs"}) << "no temporary file may stay behind";
+
+    PlayerPrefs::SetString("unsaved", "lost at reload");
+    PlayerPrefs::Reload();
+    for (const auto& [key, value] : TrickyEntries()) {
+        EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
+        EXPECT_EQ(PlayerPrefs::GetString(key, "absent"), value) << key;
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+    EXPECT_EQ(PlayerPrefs::GetString("unsaved", "absent"), "absent");
+}
+
+TEST_F(PlayerPrefsTest, DeletionsReachTheDiskAtTheNextSave) {
+    PlayerPrefs::SetString("a", "1");
+    PlayerPrefs::SetString("b", "2");
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    PlayerPrefs::DeleteKey("a");
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetString("b"), "2");
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
+    EXPECT_EQ(PlayerPrefs::GetString("b"), "2");
+
+    PlayerPrefs::DeleteAll();
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+}
+
+TEST_F(PlayerPrefsTest, FollowsTheIdentifierAndDataDirectory) {
+    PlayerPrefs::SetString("who", "first");
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    Application::SetIdentifier("com.ostrel.other");
+    EXPECT_EQ(Prefs().filename(), "com.ostrel.other.prefs");
+    EXPECT_FALSE(PlayerPrefs::HasKey("who"));
+    PlayerPrefs::SetString("who", "second");
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    Application::SetDataDirectory((root / "elsewhere").string());
+    EXPECT_FALSE(PlayerPrefs::HasKey("who"));
+
+    Application::SetDataDirectory((root / "data").string());
+    Application::SetIdentifier("com.ostrel.test");
+    EXPECT_EQ(PlayerPrefs::GetString("who"), "first");
+    Application::SetIdentifier("com.ostrel.other");
+    EXPECT_EQ(PlayerPrefs::GetString("who"), "second");
+}
+
+TEST_F(PlayerPrefsTest, TemporaryLeftByACrashedSaveIsIgnored) {
+    PlayerPrefs::SetString("k", "saved");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    // A save that died before its rename leaves a complete-looking or half-written temporary.
+    WriteFile(Prefs().string() + ".tmp.AbC123", "OstrelPlayerPrefs 1 1\nk\tfrom the crash\n");
+    WriteFile(Prefs().string() + ".tmp.XyZ789", "OstrelPlayerPrefs 1 2\nk\tha");
+
+    LogCapture capture;
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "saved");
+    EXPECT_EQ(capture.Count(LogType::Error), 0);
+
+    PlayerPrefs::SetString("k", "saved again");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "saved again");
+}
+
+TEST_F(PlayerPrefsTest, FailedWriteKeepsThePreviousFile) {
+    PlayerPrefs::SetString("k", "old");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string before = ReadFile(Prefs());
+
+    // Root ignores file permissions but not the file-size limit, so that is how the write is made to fail.
+    PlayerPrefs::SetString("big", std::string(256 * 1024, 'x'));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    LogCapture capture;
+    const bool savedOk = PlayerPrefs::Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(savedOk);
+    EXPECT_TRUE(capture.Contains(LogType::Error, Prefs().string()));
+    EXPECT_EQ(ReadFile(Prefs()), before);
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{"com.ostrel.test.prefs"});
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "old");
+    EXPECT_FALSE(PlayerPrefs::HasKey("big"));
+}
+
+TEST_F(PlayerPrefsTest, SaveReportsADirectoryThatCannotBeMade) {
+    WriteFile(root / "occupied", "a file where a folder should be");
+    Application::SetDataDirectory((root / "occupied" / "data").string());
+    PlayerPrefs::SetString("k", "v");
+    LogCapture capture;
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(capture.Count(LogType::Error), 1);
+}
+
+TEST_F(PlayerPrefsTest, BadFileIsMovedAsideWithoutOverwritingEarlierOnes) {
+    const std::vector<std::string> badContents = {
+        "not preferences at all",
+        "",
+        "OstrelPlayerPrefs 2 0\n",
+        "OstrelPlayerPrefs 1 x\n",
+        "OstrelPlayerPrefs 1 1\nk without a tab\n",
+        "OstrelPlayerPrefs 1 1\nk\\q\tbad escape\n",
+        "OstrelPlayerPrefs 1 1\nk\tv\x01raw control byte\n",
+        "OstrelPlayerPrefs 1 2\nk\tv\nk\tw\n",
+        std::string("\0\xff\x00garbage\n", 11),
+    };
+    fs::create_directories(Prefs().parent_path());
+    WriteFile(Aside(1), "an earlier bad file");
+
+    for (size_t i = 0; i < badContents.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        WriteFile(Prefs(), badContents[i]);
+        LogCapture capture;
+        PlayerPrefs::Reload();
+        EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+        EXPECT_TRUE(capture.Contains(LogType::Error, Prefs().string()));
+        EXPECT_FALSE(fs::exists(Prefs()));
+        const int n = static_cast<int>(i) + 2;
+        EXPECT_TRUE(capture.Contains(LogType::Error, Aside(n).string()));
+        EXPECT_EQ(ReadFile(Aside(n)), badContents[i]);
+    }
+    EXPECT_EQ(ReadFile(Aside(1)), "an earlier bad file");
+
+    PlayerPrefs::SetString("k", "fresh");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "fresh");
+}
+
+TEST_F(PlayerPrefsTest, FileThatCannotBeReadIsMovedAside) {
+    fs::create_directories(Prefs());
+    LogCapture capture;
+    EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+    EXPECT_TRUE(capture.Contains(LogType::Error, "cannot be read"));
+    EXPECT_TRUE(fs::is_directory(Aside(1)));
+    PlayerPrefs::SetString("k", "v");
+    EXPECT_TRUE(PlayerPrefs::Save());
+}
+
+TEST_F(PlayerPrefsTest, EveryTruncationOfASavedFileIsDetected) {
+    PlayerPrefs::SetString("a", "1");
+    PlayerPrefs::SetString("b\nc", "two\tparts");
+    PlayerPrefs::SetString("\u00fc", "");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string whole = ReadFile(Prefs());
+
+    for (size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE("first " + std::to_string(length) + " bytes");
+        WriteFile(Prefs(), whole.substr(0, length));
+        LogCapture capture;
+        PlayerPrefs::Reload();
+        EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+        EXPECT_FALSE(PlayerPrefs::HasKey("\u00fc"));
+        EXPECT_EQ(capture.Count(LogType::Error), 1);
+    }
+}
+
+}  // namespace
