@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian machine: installs what is missing, configures, builds, then
+#   ./setup.sh run [game options]   starts the game
+#   ./setup.sh test                 runs every test
+#   ./setup.sh test-sanitize        runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./setup.sh fuzz [SECONDS]       runs each fuzz target for SECONDS (default 60)
+#   ./setup.sh bench                builds and runs the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "setup: installing ${missing[*]}" >&2
+    # The package lists may be missing or stale on a fresh machine: refresh them once per run.
+    if [ -z "${OSTREL_APT_UPDATED:-}" ]; then
+        as_root apt-get update -q
+        export OSTREL_APT_UPDATED=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$(jobs)"
+}
+
+cmd=${1:-run}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+    run)
+        ensure_packages "${BASE_PACKAGES[@]}"
+        build build
+        exec ./build/ostrel-merge "$@"
+        ;;
+    test)
+        ensure_packages "${BASE_PACKAGES[@]}"
+        build build
+        ctest --test-dir build --output-on-failure -j "$(jobs)"
+        ;;
+    test-sanitize)
+        ensure_packages "${BASE_PACKAGES[@]}"
+        build build-sanitize -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest --test-dir build-sanitize --output-on-failure -j "$(jobs)"
+        ;;
+    fuzz)
+        ensure_packages "${BASE_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+        exec tools/run-fuzzers.sh "${1:-60}"
+        ;;
+    bench)
+        ensure_packages "${BASE_PACKAGES[@]}"
+        build build -DCMAKE_BUILD_TYPE=Release
+        for b in build/bench/*; do
+            [ -x "$b" ] && [ -f "$b" ] && "$b"
+        done
+        ;;
+    *)
+        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench] [options]" >&2
+        exit 2
+        ;;
+esac
