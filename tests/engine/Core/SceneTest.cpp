@@ -82,19 +82,23 @@ TEST_F(SceneTest, SingleLoadReplacesAllButPersistentObjects) {
 }
 
 TEST_F(SceneTest, SingleLoadInsideAFrameWaitsForTheFrameToEnd) {
+    // The flag lives outside the component: the component goes with its scene.
     class LoadsInUpdate : public Engine::Component {
     public:
-        bool sawGameDuringFrame = false;
+        explicit LoadsInUpdate(bool* seen) : sawGameDuringFrame(seen) {}
+        bool* sawGameDuringFrame;
         void Update() override {
             SceneManager::LoadScene("Main");
-            sawGameDuringFrame = GameObject::Find("game") != nullptr;
+            *sawGameDuringFrame = GameObject::Find("game") != nullptr;
         }
     };
+    bool sawGame = true;
     SceneManager::LoadScene("Loading");
-    auto* loader = GameObject::Find("loader")->AddComponent<LoadsInUpdate>();
+    GameObject::Find("loader")->AddComponent<LoadsInUpdate>(&sawGame);
     Step(2);
-    EXPECT_FALSE(loader->sawGameDuringFrame);
+    EXPECT_FALSE(sawGame);
     EXPECT_NE(GameObject::Find("game"), nullptr);
+    EXPECT_EQ(GameObject::Find("loader"), nullptr);
 }
 
 TEST_F(SceneTest, UnknownSceneIsLoggedAndChangesNothing) {
