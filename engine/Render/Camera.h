@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Core/Component.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector3.h"
@@ -10,6 +12,9 @@ namespace Engine {
 // the origin at the lower-left corner.
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
+
     float OrthographicSize() const { return orthographicSize; }
     void SetOrthographicSize(float value) { orthographicSize = value; }
     Color BackgroundColor() const { return backgroundColor; }
@@ -18,13 +23,14 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
 
-    // The first enabled camera of the world (the main one).
+    // The first enabled camera of the current world in creation order (the main one).
     static Camera* Main();
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    uint64_t serial;  // creation order, for Main()
     float orthographicSize = 5.0f;
     Color backgroundColor{0.1f, 0.1f, 0.12f, 1.0f};
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/Core/Object.h"
+#include "engine/Math/Vector2.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/PointerEvents.h"
+
+namespace Engine {
+
+class GameObject;
+class World;
+
+// The event system of the game: reads Engine::Input once per frame and sends pointer events.
+//
+// Install it by making one for a world: it registers itself (World::SetEventSystem) and withdraws when
+// destroyed, so it must not outlive that world; declare it after the world it serves.
+//     Engine::World world;
+//     Engine::PointerEventSystem events(world);
+// It is a plain object rather than a component so that loading scenes can never take it away.
+//
+// Each frame: the object under the pointer is the topmost raycast-target Graphic of the main canvas (later in
+// hierarchy order is on top; subtrees whose canvas groups block no raycasts are passed through), else the
+// world collider under the camera's point that is nearest the camera. Each event goes to the nearest object,
+// from the hit upward, with an active and enabled component implementing that handler interface:
+//   - exit and enter when that object (for enter/exit handlers) changes;
+//   - down on the press edge to the down handler (the object that took the press: the down handler, or the
+//     click handler when there is none);
+//   - up on the release edge to the object that took the press, wherever the pointer is then;
+//   - click after up when the click handler under the pointer is the one that was under the press.
+// Objects that went inactive or away meanwhile get nothing.
+class PointerEventSystem : public EventSystem {
+public:
+    explicit PointerEventSystem(World& world);
+    ~PointerEventSystem() override;
+    PointerEventSystem(const PointerEventSystem&) = delete;
+    PointerEventSystem& operator=(const PointerEventSystem&) = delete;
+
+    void Process() override;
+
+    GameObject* RaycastAt(Vector2 screen) const override;
+    // The raw hit under the pointer at the last Process.
+    GameObject* HoveredObject() const override { return hovered.Get(); }
+    // The object that took the press while the pointer is down.
+    GameObject* PressedObject() const override { return pressed.Get(); }
+
+private:
+    GameObject* RaycastCanvas(Vector2 screen) const;
+    GameObject* RaycastWorld(Vector2 screen) const;
+    void UpdateHover(GameObject* hit, Vector2 position);
+    void Press(GameObject* hit, Vector2 position);
+    void Release(GameObject* hit, Vector2 position);
+
+    World* world;
+    Ref<GameObject> hovered;      // raw hit
+    Ref<GameObject> enterTarget;  // the object that got the last enter
+    Ref<GameObject> pressed;
+    Ref<GameObject> clickCandidate;
+    Vector2 pressPosition{};
+};
+
+}  // namespace Engine

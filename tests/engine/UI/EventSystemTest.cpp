@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Input.h"
+#include "engine/Render/BoxCollider2D.h"
+#include "engine/Render/Camera.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/PointerEventSystem.h"
+#include "engine/UI/Text.h"
+#include "tests/support/WorldFixture.h"
+
+using Engine::GameObject;
+using Engine::Input;
+using Engine::PointerEventData;
+using Engine::Vector2;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+// Writes every pointer event it gets as "object:Event".
+class PointerRecorder : public Engine::Component,
+                        public Engine::IPointerEnterHandler,
+                        public Engine::IPointerExitHandler,
+                        public Engine::IPointerDownHandler,
+                        public Engine::IPointerUpHandler,
+                        public Engine::IPointerClickHandler {
+public:
+    explicit PointerRecorder(Journal* journal) : journal(journal) {}
+    void OnPointerEnter(const PointerEventData& e) override { Note("Enter", e); }
+    void OnPointerExit(const PointerEventData& e) override { Note("Exit", e); }
+    void OnPointerDown(const PointerEventData& e) override { Note("Down", e); }
+    void OnPointerUp(const PointerEventData& e) override { Note("Up", e); }
+    void OnPointerClick(const PointerEventData& e) override { Note("Click", e); }
+
+    PointerEventData last;
+
+private:
+    void Note(const char* event, const PointerEventData& e) {
+        journal->push_back(GetGameObject()->Name() + ":" + event);
+        last = e;
+    }
+    Journal* journal;
+};
+
+constexpr Vector2 Centre{540.0f, 960.0f};
+constexpr Vector2 Corner{5.0f, 5.0f};
+
+class EventSystemTest : public TestSupport::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        events = std::make_unique<Engine::PointerEventSystem>(*world);
+        canvas = world->CreateGameObject("Canvas", nullptr, true);
+        canvas->AddComponent<Engine::Canvas>();
+    }
+    void TearDown() override {
+        events.reset();
+        WorldTest::TearDown();
+    }
+
+    // A UI element of a given size centred on a screen point (the 1080 x 1920 screen maps 1:1 onto the canvas).
+    GameObject* Element(const char* name, GameObject* parent = nullptr, Vector2 centre = Centre,
+                        Vector2 size = {200.0f, 100.0f}) {
+        GameObject* go = world->CreateGameObject(name, (parent ? parent : canvas)->GetTransform(), true);
+        Engine::RectTransform* rect = go->GetRectTransform();
+        rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        rect->SetSizeDelta(size);
+        rect->SetPosition({centre.x, centre.y, 0.0f});
+        return go;
+    }
+    GameObject* Picture(const char* name, GameObject* parent = nullptr, Vector2 centre = Centre) {
+        GameObject* go = Element(name, parent, centre);
+        go->AddComponent<Engine::Image>();
+        return go;
+    }
+    PointerRecorder* Listen(GameObject* go) { return go->AddComponent<PointerRecorder>(&journal); }
+
+    void MoveTo(Vector2 p) {
+        Input::ReportPointerPosition(p);
+        Step();
+    }
+    void Press() {
+        Input::ReportPointerButton(true);
+        Step();
+    }
+    void Release() {
+        Input::ReportPointerButton(false);
+        Step();
+    }
+    // Moves, presses and releases, each in its own frame.
+    void Tap(Vector2 p) {
+        MoveTo(p);
+        Press();
+        Release();
+    }
+    Journal Take() { return std::exchange(journal, {}); }
+
+    std::unique_ptr<Engine::PointerEventSystem> events;
+    GameObject* canvas = nullptr;
+    Journal journal;
+};
+
+TEST_F(EventSystemTest, AButtonHearsEnterDownUpClickAndExit) {
+    GameObject* button = Picture("Button");
+    Listen(button);
+
+    MoveTo(Centre);
+    EXPECT_EQ(Take(), (Journal{"Button:Enter"}));
+    EXPECT_EQ(events->HoveredObject(), button);
+    Press();
+    EXPECT_EQ(Take(), (Journal{"Button:Down"}));
+    EXPECT_EQ(events->PressedObject(), button);
+    MoveTo(Centre + Vector2{50.0f, 20.0f});  // still on it
+    EXPECT_TRUE(Take().empty());
+    Release();
+    EXPECT_EQ(Take(), (Journal{"Button:Up", "Button:Click"}));
+    EXPECT_EQ(events->PressedObject(), nullptr);
+    MoveTo(Corner);
+    EXPECT_EQ(Take(), (Journal{"Button:Exit"}));
+    EXPECT_EQ(events->HoveredObject(), nullptr);
+}
+
+TEST_F(EventSystemTest, PressAndReleaseInOneFrameStillClick) {
+    Listen(Picture("Button"));
+    Input::ReportPointerPosition(Centre);
+    Input::ReportPointerButton(true);
+    Input::ReportPointerButton(false);
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Button:Enter", "Button:Down", "Button:Up", "Button:Click"}));
+}
+
+TEST_F(EventSystemTest, ReleasingAwayFromThePressGivesUpWithoutClick) {
+    Listen(Picture("Button"));
+    Listen(Picture("Other", nullptr, {540.0f, 300.0f}));
+    struct Case {
+        const char* Name;
+        Vector2 ReleaseAt;
+        Journal AfterPress;
+    };
+    const Case cases[] = {
+        {"over nothing", Corner, {"Button:Exit", "Button:Up"}},
+        {"over another button", {540.0f, 300.0f}, {"Button:Exit", "Other:Enter", "Button:Up"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MoveTo(Centre);
+        Press();
+        Take();
+        MoveTo(c.ReleaseAt);
+        Release();
+        EXPECT_EQ(Take(), c.AfterPress);
+        // Coming back after the release does not click either.
+        MoveTo(Corner);
+        MoveTo(Centre);
+        Take();
+    }
+}
+
+TEST_F(EventSystemTest, ObjectsThatWentAwayGetNothing) {
+    struct Case {
+        const char* Name;
+        std::function<void(GameObject*)> TakeAway;
+        bool StillHit;
+    };
+    const Case cases[] = {
+        {"deactivated", [](GameObject* go) { go->SetActive(false); }, false},
+        {"parent deactivated", [](GameObject* go) { go->GetTransform()->Parent()->GetGameObject()->SetActive(false); },
+         false},
+        {"destroyed", [](GameObject* go) { GameObject::Destroy(go); }, false},
+        {"handler disabled", [](GameObject* go) { go->GetComponent<PointerRecorder>()->SetEnabled(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameObject* panel = Element("Panel");
+        GameObject* button = Picture("Button", panel);
+        Listen(button);
+        MoveTo(Centre);
+        Press();
+        EXPECT_EQ(Take(), (Journal{"Button:Enter", "Button:Down"}));
+        c.TakeAway(button);
+        Release();
+        MoveTo(Corner);
+        EXPECT_TRUE(Take().empty());
+        EXPECT_EQ(events->RaycastAt(Centre) != nullptr, c.StillHit);
+        GameObject::Destroy(panel);
+        Step();
+    }
+}
+
+TEST_F(EventSystemTest, TheTopmostRaycastTargetIsHit) {
+    struct Case {
+        const char* Name;
+        // Builds the scene under root and returns what the centre should hit.
+        std::function<GameObject*(GameObject* root)> Build;
+    };
+    auto picture = [this](const char* name, GameObject* parent) { return Picture(name, parent); };
+    const Case cases[] = {
+        {"the later sibling",
+         [&](GameObject* root) {
+             picture("Back", root);
+             return picture("Front", root);
+         }},
+        {"a child over its parent", [&](GameObject* root) { return picture("Child", picture("Parent", root)); }},
+        {"a later sibling over an earlier sibling's child",
+         [&](GameObject* root) {
+             picture("Child", picture("Earlier", root));
+             return picture("Later", root);
+         }},
+        {"not a graphic that is no raycast target",
+         [&](GameObject* root) {
+             GameObject* back = picture("Back", root);
+             picture("Front", root)->GetComponent<Engine::Image>()->SetRaycastTarget(false);
+             return back;
+         }},
+        {"not a label (labels are no raycast targets)",
+         [&](GameObject* root) {
+             GameObject* back = picture("Back", root);
+             Element("Label", root)->AddComponent<Engine::Text>();
+             return back;
+         }},
+        {"not a disabled graphic",
+         [&](GameObject* root) {
+             GameObject* back = picture("Back", root);
+             picture("Front", root)->GetComponent<Engine::Image>()->SetEnabled(false);
+             return back;
+         }},
+        {"through a group that blocks no raycasts",
+         [&](GameObject* root) {
+             GameObject* back = picture("Back", root);
+             GameObject* overlay = Element("Overlay", root);
+             overlay->AddComponent<Engine::CanvasGroup>()->SetBlocksRaycasts(false);
+             picture("Front", picture("Panel", overlay));
+             return back;
+         }},
+        {"an inner group that ignores the outer one blocks again",
+         [&](GameObject* root) {
+             picture("Back", root);
+             GameObject* overlay = Element("Overlay", root);
+             overlay->AddComponent<Engine::CanvasGroup>()->SetBlocksRaycasts(false);
+             GameObject* inner = Element("Inner", overlay);
+             inner->AddComponent<Engine::CanvasGroup>()->SetIgnoreParentGroups(true);
+             return picture("Front", inner);
+         }},
+        {"a non-interactable group still takes raycasts",
+         [&](GameObject* root) {
+             picture("Back", root);
+             GameObject* front = picture("Front", root);
+             front->AddComponent<Engine::CanvasGroup>()->SetInteractable(false);
+             return front;
+         }},
+        {"nothing where no graphic is",
+         [&](GameObject* root) {
+             picture("Elsewhere", root)->GetRectTransform()->SetPosition({100.0f, 100.0f, 0.0f});
+             return static_cast<GameObject*>(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameObject* root = Element("Case", nullptr, Centre, {1080.0f, 1920.0f});
+        GameObject* expected = c.Build(root);
+        EXPECT_EQ(events->RaycastAt(Centre), expected);
+        root->SetActive(false);
+    }
+}
+
+TEST_F(EventSystemTest, AHandlerOnAParentHearsItsChildren) {
+    GameObject* button = Element("Button", nullptr, Centre, {400.0f, 100.0f});
+    PointerRecorder* recorder = Listen(button);
+    GameObject* icon = Picture("Icon", button, Centre - Vector2{100.0f, 0.0f});
+    Picture("Label", button, Centre + Vector2{100.0f, 0.0f});
+
+    Tap(icon->GetTransform()->Position().XY());
+    EXPECT_EQ(Take(), (Journal{"Button:Enter", "Button:Down", "Button:Up", "Button:Click"}));
+    EXPECT_EQ(recorder->last.PointerEnter, icon);
+    EXPECT_EQ(recorder->last.PointerPress, button);
+    EXPECT_EQ(events->RaycastAt(Centre - Vector2{100.0f, 0.0f}), icon);
+    // Moving between two parts of the same handler is no exit and enter; the release there still clicks.
+    Press();
+    MoveTo(Centre + Vector2{100.0f, 0.0f});
+    Release();
+    EXPECT_EQ(Take(), (Journal{"Button:Down", "Button:Up", "Button:Click"}));
+}
+
+class EventSystemWorldTest : public EventSystemTest {
+protected:
+    void SetUp() override {
+        EventSystemTest::SetUp();
+        GameObject* camera = world->CreateGameObject("Main Camera");
+        camera->GetTransform()->SetPosition({0.0f, 0.0f, -10.0f});
+        camera->AddComponent<Engine::Camera>();  // size 5: the screen centre is (0, 0)
+    }
+    GameObject* Collider(const char* name, float z, Vector2 size = {2.0f, 2.0f}) {
+        GameObject* go = world->CreateGameObject(name);
+        go->GetTransform()->SetPosition({0.0f, 0.0f, z});
+        go->AddComponent<Engine::BoxCollider2D>()->SetSize(size);
+        Listen(go);
+        return go;
+    }
+};
+
+TEST_F(EventSystemWorldTest, TheUIIsHitBeforeTheWorld) {
+    Collider("Tile", 0.0f);
+    GameObject* overlay = Picture("Overlay");
+    Listen(overlay);
+    Tap(Centre);
+    EXPECT_EQ(Take(), (Journal{"Overlay:Enter", "Overlay:Down", "Overlay:Up", "Overlay:Click"}));
+    overlay->SetActive(false);
+    Press();
+    Release();
+    EXPECT_EQ(Take(), (Journal{"Tile:Enter", "Tile:Down", "Tile:Up", "Tile:Click"}));
+}
+
+TEST_F(EventSystemWorldTest, TheColliderNearestTheCameraIsHit) {
+    struct Case {
+        float FirstZ, SecondZ;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {0.0f, -1.0f, "Second"},
+        {-1.0f, 0.0f, "First"},
+        {0.0f, 0.0f, "Second"},  // the same depth: the one made later
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.FirstZ << " vs " << c.SecondZ);
+        GameObject* first = Collider("First", c.FirstZ);
+        GameObject* second = Collider("Second", c.SecondZ);
+        GameObject* hit = events->RaycastAt(Centre);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->Name(), c.Expected);
+        GameObject::Destroy(first);
+        GameObject::Destroy(second);
+        Step();
+    }
+    // Through the camera: 1 unit is 192 pixels, so a 1 x 1 box at (2, 0) spans 288..480 pixels right of centre.
+    GameObject* right = Collider("Right", 0.0f, {1.0f, 1.0f});
+    right->GetTransform()->SetPosition({2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(events->RaycastAt(Centre + Vector2{400.0f, 0.0f}), right);
+    EXPECT_EQ(events->RaycastAt(Centre + Vector2{250.0f, 0.0f}), nullptr);
+    // An inactive collider is never hit, however near.
+    GameObject* back = Collider("Back", 1.0f);
+    GameObject* front = Collider("Front", -1.0f);
+    front->SetActive(false);
+    EXPECT_EQ(events->RaycastAt(Centre), back);
+}
+
+}  // namespace
