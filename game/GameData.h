@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/TutorialState.h"
+#include "ostrel/Persistence/JsonSerialization.h"
+
+namespace Ostrel::Games::Merge {
+
+// The whole saved state of a player's game. Controllers work on these records in place, never on copies,
+// so that a save writes the live values. The field names are the JSON keys and their order the key order.
+// Dates are UTC file times (100 ns ticks since 1601-01-01); 0 means never.
+
+struct TutorialData {
+    TutorialState State = TutorialState::Intro;
+
+    bool operator==(const TutorialData&) const = default;
+};
+
+struct BoardData {
+    static constexpr std::size_t TileCount = 40;
+
+    // Entry i is the tile at row i / 5, column i % 5, row 0 at the top. Codes: <= 0 empty, 1..99 a piece of
+    // that level, 100/200/300 + L a NORMAL/SHOP/SURPRISE box holding level L, 400 and above empty.
+    std::array<int16_t, TileCount> Tiles{};
+
+    bool operator==(const BoardData&) const = default;
+};
+
+struct AchievementData {
+    int32_t Progress = 0;
+    int32_t Milestone = 0;  // milestones reached, 0..3
+    int32_t Redeemed = 0;   // rewards claimed, 0..3
+
+    bool operator==(const AchievementData&) const = default;
+};
+
+struct ProgressData {
+    int32_t LevelProgress = 1;
+    int32_t Level = 1;
+    AchievementData DiscoveredNewPieces;
+    AchievementData ReachedLevel;
+    AchievementData BoughtPieces;
+    AchievementData MergesDone;
+    AchievementData BoxTapped;
+    AchievementData OpenedBoxes;
+    AchievementData OpenedMysteryBoxes;
+    AchievementData UpgradedPieces;
+    bool AchievementsCTA = false;
+
+    bool operator==(const ProgressData&) const = default;
+};
+
+struct EconomyData {
+    float Coins = 0.0f;
+
+    bool operator==(const EconomyData&) const = default;
+};
+
+struct ShopData {
+    static constexpr std::size_t PieceLevelCount = 40;
+
+    // Purchases per piece level.
+    std::array<int32_t, PieceLevelCount> BoughtPieces{};
+    int32_t HighestSeenPiece = 0;
+
+    bool operator==(const ShopData&) const = default;
+};
+
+struct SettingsData {
+    bool Sound = true;
+    bool Music = true;
+
+    bool operator==(const SettingsData&) const = default;
+};
+
+struct DoubleProductionData {
+    int64_t EndDate = 0;
+
+    // Whether the production boost is running now (by the engine's clock).
+    bool IsActive() const;
+
+    bool operator==(const DoubleProductionData&) const = default;
+};
+
+struct GameData {
+    TutorialData Tutorial;
+    BoardData Board;
+    ProgressData Progress;
+    EconomyData Economy;
+    ShopData Shop;
+    SettingsData Settings;
+    DoubleProductionData DoubleProduction;
+    int64_t LastCloseDate = 0;
+    int32_t HighestPieceDiscovered = 0;
+    int32_t HighestFreeShopPiece = 1;
+
+    bool operator==(const GameData&) const = default;
+};
+
+// The saved form of a GameData: compact JSON, keys in declaration order.
+std::string ToJsonText(const GameData& data);
+
+// Reads a saved text into data. A text that is a JSON object always loads: a missing key, a value of the
+// wrong type or out of its type's range, gives that field the new-game value; arrays are cut or padded to 40.
+// Otherwise data is left as it was and the result says why.
+Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data) noexcept;
+
+}  // namespace Ostrel::Games::Merge

@@ -1,0 +1,378 @@
+#include "ostrel/Persistence/EncryptionHelper.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <stdexcept>
+
+namespace Ostrel::Utils {
+
+namespace {
+
+#if defined(OSTREL_SAVE_PASSWORD_HEX) && defined(OSTREL_SAVE_SALT_HEX)
+// The build hands the secrets to this file alone, hex-encoded so that any character survives the trip
+// through the build tools (a '#' does not survive as a plain definition). Nothing here prints them.
+template <std::size_t Size>
+struct SecretBytes {
+    std::array<char, Size> Chars{};
+    constexpr std::string_view View() const { return {Chars.data(), Size}; }
+};
+
+constexpr int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+template <std::size_t Length>
+constexpr SecretBytes<(Length - 1) / 2> FromHex(const char (&hex)[Length]) {
+    static_assert((Length - 1) % 2 == 0, "hex text has two digits per byte");
+    SecretBytes<(Length - 1) / 2> bytes;
+    for (std::size_t i = 0; i < bytes.Chars.size(); ++i) {
+        const int high = HexValue(hex[2 * i]);
+        const int low = HexValue(hex[2 * i + 1]);
+        if (high < 0 || low < 0) throw "not a hex digit";  // stops the compilation
+        bytes.Chars[i] = static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+constexpr auto SavePasswordBytes = FromHex(OSTREL_SAVE_PASSWORD_HEX);
+constexpr auto SaveSaltBytes = FromHex(OSTREL_SAVE_SALT_HEX);
+constexpr std::string_view SavePassword = SavePasswordBytes.View();
+constexpr std::string_view SaveSalt = SaveSaltBytes.View();
+#elif defined(OSTREL_SAVE_PASSWORD) && defined(OSTREL_SAVE_SALT)
+constexpr std::string_view SavePassword = OSTREL_SAVE_PASSWORD;
+constexpr std::string_view SaveSalt = OSTREL_SAVE_SALT;
+#else
+// CMake drops a definition that holds a '#', as the default salt does: hand the secrets over hex-encoded.
+#error "The build must define OSTREL_SAVE_PASSWORD_HEX and OSTREL_SAVE_SALT_HEX (or OSTREL_SAVE_PASSWORD and OSTREL_SAVE_SALT) for this file."
+#endif
+
+constexpr bool AllLettersAndDigits(std::string_view text) {
+    for (const char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+constexpr bool AllAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Every save ever written depends on these; a wrong build setting must fail the build, not the players' saves.
+static_assert(SavePassword.size() == 32, "the save password is 32 characters");
+static_assert(AllLettersAndDigits(SavePassword), "the save password is ASCII letters and digits");
+static_assert(SaveSalt.size() == 13, "the save salt is 13 bytes");
+static_assert(AllAscii(SaveSalt), "the save salt is ASCII");
+
+constexpr char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr int8_t NotInAlphabet = -1;
+
+constexpr std::array<int8_t, 256> MakeBase64Values(bool spaceIsPlus) {
+    std::array<int8_t, 256> values{};
+    for (auto& v : values) v = NotInAlphabet;
+    for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(Base64Alphabet[i])] = static_cast<int8_t>(i);
+    if (spaceIsPlus) values[' '] = 62;
+    return values;
+}
+
+constexpr auto StrictBase64Values = MakeBase64Values(false);
+constexpr auto RepairingBase64Values = MakeBase64Values(true);
+
+constexpr std::size_t AesBlockSize = 16;
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+CipherContext NewCipherContext() {
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context) throw std::bad_alloc();
+    return context;
+}
+
+unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+int CheckedLength(std::size_t size) {
+    // EVP takes int lengths; leave room for the padding block.
+    if (size > static_cast<std::size_t>(INT_MAX) - AesBlockSize) throw std::length_error("text too long for the cipher");
+    return static_cast<int>(size);
+}
+
+std::string Base64Text(std::string_view bytes) {
+    // EVP counts the characters in an int too.
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX) / 4 * 3 - 3) throw std::length_error("too long for Base64");
+    const int length = static_cast<int>(bytes.size());
+    std::string text;
+    // EVP_EncodeBlock writes a terminating zero after the four-character groups.
+    text.resize((bytes.size() + 2) / 3 * 4 + 1);
+    const int written = EVP_EncodeBlock(Bytes(text), Bytes(bytes), length);
+    text.resize(static_cast<std::size_t>(written));
+    return text;
+}
+
+// Strict Base64: whole four-character groups, '=' only as the last one or two characters, and the bits
+// that padding leaves over must be zero (we never write anything else, so anything else is not ours).
+bool FromBase64(std::string_view text, bool spaceIsPlus, std::string& bytes) {
+    bytes.clear();
+    if (text.size() % 4 != 0) return false;
+    if (text.empty()) return true;
+    const auto& values = spaceIsPlus ? RepairingBase64Values : StrictBase64Values;
+
+    std::size_t padding = 0;
+    if (text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+    const std::size_t dataChars = text.size() - padding;
+
+    bytes.resize(text.size() / 4 * 3);
+    unsigned char* out = Bytes(bytes);
+    uint32_t bits = 0;
+    int bitCount = 0;
+    for (std::size_t i = 0; i < dataChars; ++i) {
+        const int8_t v = values[static_cast<unsigned char>(text[i])];
+        if (v == NotInAlphabet) return false;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        bitCount += 6;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            *out++ = static_cast<unsigned char>(bits >> bitCount);
+            bits &= (1u << bitCount) - 1;
+        }
+    }
+    if (bits != 0) return false;
+    bytes.resize(static_cast<std::size_t>(out - Bytes(bytes)));
+    return true;
+}
+
+// AES-256-CBC over whole blocks; false when the PKCS#7 padding does not check out.
+bool Decipher(const detail::CipherKey& key, std::string_view cipherBytes, std::string& plain) {
+    plain.clear();
+    if (cipherBytes.empty() || cipherBytes.size() % AesBlockSize != 0) return false;
+    const int length = CheckedLength(cipherBytes.size());
+    CipherContext context = NewCipherContext();
+    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.Key.data(), key.Iv.data()) != 1) {
+        throw std::runtime_error("AES-256-CBC is not available");
+    }
+    plain.resize(cipherBytes.size() + AesBlockSize);
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_DecryptUpdate(context.get(), Bytes(plain), &written, Bytes(cipherBytes), length) != 1 ||
+        EVP_DecryptFinal_ex(context.get(), Bytes(plain) + written, &finalWritten) != 1) {
+        plain.clear();
+        return false;
+    }
+    plain.resize(static_cast<std::size_t>(written + finalWritten));
+    return true;
+}
+
+void PutUnit(char*& out, uint32_t unit) {
+    *out++ = static_cast<char>(unit & 0xFF);
+    *out++ = static_cast<char>(unit >> 8);
+}
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string_view Describe(DecryptStatus status) {
+    switch (status) {
+        case DecryptStatus::Ok: return "readable";
+        case DecryptStatus::NotBase64: return "not Base64 text";
+        case DecryptStatus::BadPadding: return "the cipher's padding does not check out";
+        case DecryptStatus::NotUtf16: return "the deciphered bytes are not UTF-16 text";
+    }
+    return "unknown";
+}
+
+std::string EncryptionHelper::Encrypt(std::string_view clearText) {
+    std::string utf16;
+    if (!detail::Utf8ToUtf16Le(clearText, utf16)) throw std::invalid_argument("Encrypt: the text is not UTF-8");
+    return detail::EncryptBytes(detail::DeriveSaveKey(), utf16);
+}
+
+std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText) {
+    DecryptStatus ignored = DecryptStatus::Ok;
+    return Decrypt(cipherText, ignored);
+}
+
+std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText, DecryptStatus& status) {
+    std::string cipherBytes;
+    if (!FromBase64(cipherText, /*spaceIsPlus=*/true, cipherBytes)) {
+        status = DecryptStatus::NotBase64;
+        return std::nullopt;
+    }
+    // Only text that can be a cipher is worth the key derivation.
+    std::string utf16;
+    if (cipherBytes.empty() || cipherBytes.size() % AesBlockSize != 0 ||
+        !Decipher(detail::DeriveSaveKey(), cipherBytes, utf16)) {
+        status = DecryptStatus::BadPadding;
+        return std::nullopt;
+    }
+    std::string clearText;
+    if (!detail::Utf16LeToUtf8(utf16, clearText)) {
+        status = DecryptStatus::NotUtf16;
+        return std::nullopt;
+    }
+    status = DecryptStatus::Ok;
+    return clearText;
+}
+
+namespace detail {
+
+CipherKey::~CipherKey() {
+    OPENSSL_cleanse(Key.data(), Key.size());
+    OPENSSL_cleanse(Iv.data(), Iv.size());
+}
+
+CipherKey DeriveCipherKey(std::string_view password, std::string_view salt) {
+    std::array<unsigned char, 48> derived{};
+    static_assert(derived.size() == sizeof(CipherKey::Key) + sizeof(CipherKey::Iv));
+    const int ok = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), Bytes(salt),
+                                     static_cast<int>(salt.size()), KeyDerivationIterations, EVP_sha1(),
+                                     static_cast<int>(derived.size()), derived.data());
+    if (ok != 1) {
+        OPENSSL_cleanse(derived.data(), derived.size());
+        throw std::runtime_error("PBKDF2-HMAC-SHA1 failed");
+    }
+    CipherKey key;
+    std::copy_n(derived.begin(), key.Key.size(), key.Key.begin());
+    std::copy_n(derived.begin() + key.Key.size(), key.Iv.size(), key.Iv.begin());
+    OPENSSL_cleanse(derived.data(), derived.size());
+    return key;
+}
+
+std::string Base64Encode(std::string_view bytes) { return Base64Text(bytes); }
+
+bool Base64Decode(std::string_view text, std::string& bytes) { return FromBase64(text, /*spaceIsPlus=*/false, bytes); }
+
+CipherKey DeriveSaveKey() { return DeriveCipherKey(SavePassword, SaveSalt); }
+
+std::string EncryptBytes(const CipherKey& key, std::string_view bytes) {
+    const int length = CheckedLength(bytes.size());
+    CipherContext context = NewCipherContext();
+    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.Key.data(), key.Iv.data()) != 1) {
+        throw std::runtime_error("AES-256-CBC is not available");
+    }
+    // PKCS#7 always adds between 1 and 16 bytes.
+    std::string cipherBytes(bytes.size() / AesBlockSize * AesBlockSize + AesBlockSize, '\0');
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_EncryptUpdate(context.get(), Bytes(cipherBytes), &written, Bytes(bytes), length) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), Bytes(cipherBytes) + written, &finalWritten) != 1) {
+        throw std::runtime_error("AES-256-CBC failed");
+    }
+    cipherBytes.resize(static_cast<std::size_t>(written + finalWritten));
+    return Base64Text(cipherBytes);
+}
+
+DecryptStatus DecryptBytes(const CipherKey& key, std::string_view base64, std::string& bytes) {
+    std::string cipherBytes;
+    if (!FromBase64(base64, /*spaceIsPlus=*/false, cipherBytes)) {
+        bytes.clear();
+        return DecryptStatus::NotBase64;
+    }
+    return Decipher(key, cipherBytes, bytes) ? DecryptStatus::Ok : DecryptStatus::BadPadding;
+}
+
+bool Utf8ToUtf16Le(std::string_view utf8, std::string& out) {
+    // No sequence makes more UTF-16 bytes than twice its UTF-8 length.
+    out.resize(utf8.size() * 2);
+    char* o = out.data();
+    const auto* p = Bytes(utf8);
+    const auto* end = p + utf8.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            PutUnit(o, c);
+            ++p;
+            continue;
+        }
+        uint32_t code = 0;
+        std::size_t length = 0;
+        // The second byte's range shuts out overlong forms, surrogates and code points above U+10FFFF.
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            if (!IsContinuation(p[i])) return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        p += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            PutUnit(o, 0xD800 | (code >> 10));
+            PutUnit(o, 0xDC00 | (code & 0x3FF));
+        } else {
+            PutUnit(o, code);
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return true;
+}
+
+bool Utf16LeToUtf8(std::string_view utf16le, std::string& out) {
+    if (utf16le.size() % 2 != 0) return false;
+    // A unit of two bytes makes at most three UTF-8 bytes (a pair of four makes four).
+    out.resize(utf16le.size() / 2 * 3);
+    char* o = out.data();
+    const auto* p = Bytes(utf16le);
+    const auto* end = p + utf16le.size();
+    while (p < end) {
+        uint32_t code = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+        p += 2;
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            if (code >= 0xDC00 || end - p < 2) return false;
+            const uint32_t second = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+            if (second < 0xDC00 || second > 0xDFFF) return false;
+            p += 2;
+            code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+        }
+        if (code < 0x80) {
+            *o++ = static_cast<char>(code);
+        } else if (code < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (code >> 6));
+            *o++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *o++ = static_cast<char>(0xE0 | (code >> 12));
+            *o++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xF0 | (code >> 18));
+            *o++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return true;
+}
+
+}  // namespace detail
+
+}  // namespace Ostrel::Utils

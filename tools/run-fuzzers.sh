@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for N seconds (first argument, default 60).
+# Fails on the first crash; the crashing input is left under <build>/artifacts/<target>/.
+#   OSTREL_FUZZ_BUILD_DIR   build folder (default: build-fuzz in the source tree)
+#   OSTREL_FUZZ_CMAKE_ARGS  extra configure arguments (e.g. another save password and salt)
+set -euo pipefail
+
+seconds="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${OSTREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+targets=(fuzz_decrypt_load fuzz_json_load)
+
+# shellcheck disable=SC2086  # the extra arguments are meant to split
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+    -DOSTREL_FUZZ=ON -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF ${OSTREL_FUZZ_CMAKE_ARGS:-}
+cmake --build "$build" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+    corpus="$build/corpus/$target"
+    artifacts="$build/artifacts/$target/"
+    mkdir -p "$corpus" "$artifacts"
+    # Seeds: the JSON texts as they are, and for the cipher path as clear UTF-16LE bytes behind a mode byte.
+    for seed in "$root"/fuzz/seeds/*.json; do
+        name="$(basename "$seed" .json)"
+        if [[ "$target" == fuzz_json_load ]]; then
+            cp "$seed" "$corpus/seed-$name"
+        else
+            { printf '\001'; iconv -f UTF-8 -t UTF-16LE "$seed"; } > "$corpus/seed-$name"
+        fi
+    done
+    echo "== $target: ${seconds}s"
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+        -artifact_prefix="$artifacts" "$corpus"
+done
+echo "== no crash"
