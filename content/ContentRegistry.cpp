@@ -1,15 +1,17 @@
 #include "content/ContentRegistry.h"
 
-#include "engine/Core/GameObject.h"
+#include "content/Scenes/LoadingScene.h"
+#include "content/Scenes/MainScene.h"
 #include "engine/Core/SceneManager.h"
+#include "game/MainSceneLoader.h"
 
 namespace Content {
 
 void RegisterScenes() {
-    // The main scene holds only its root until the game's objects arrive.
-    Engine::SceneManager::RegisterScene("MainScene", [] { Engine::GameObject::Create("Main"); });
+    Engine::SceneManager::RegisterScene(Ostrel::Games::Merge::MainSceneLoader::LoadingScene, BuildLoadingScene);
+    Engine::SceneManager::RegisterScene(Ostrel::Games::Merge::MainSceneLoader::MainScene, BuildMainScene);
 }
 
-const char* FirstScene() { return "MainScene"; }
+const char* FirstScene() { return Ostrel::Games::Merge::MainSceneLoader::LoadingScene; }
 
 }  // namespace Content

@@ -1,0 +1,288 @@
+#include "content/Scenes/MainScene.h"
+
+#include "content/GameContent.h"
+#include "content/UiBuilder.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/UI/Canvas.h"
+#include "game/Board.h"
+#include "game/Game.h"
+#include "game/HandPointer.h"
+#include "game/MergeCamera.h"
+#include "game/UI/MergeButton.h"
+#include "game/UI/PointerEventTrigger.h"
+#include "game/UI/UIBoard.h"
+#include "game/UI/UIDebug.h"
+#include "game/UI/UIInfoPopup.h"
+#include "game/UI/UILoadingAd.h"
+#include "game/UI/UINewPiece.h"
+#include "game/UI/UIOfflineEarnings.h"
+#include "game/UI/UITextBanner.h"
+
+namespace Content {
+
+namespace Merge = Ostrel::Games::Merge;
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::Vector2;
+
+namespace {
+const Color panelColor = Color::FromRGBA32(44, 36, 92);
+const Color buttonColor = Color::FromRGBA32(255, 170, 40);
+const Color dimColor{0.0f, 0.0f, 0.0f, 0.6f};
+const Color gold = Color::FromRGBA32(255, 214, 90);
+constexpr Vector2 top{0.5f, 1.0f};
+constexpr Vector2 centre{0.5f, 0.5f};
+constexpr Vector2 bottom{0.5f, 0.0f};
+
+Engine::SpriteRef Ui(const char* name, float w, float h) { return MakeSprite(name, w, h); }
+
+// A popup root: full screen, a canvas group, a dimmed backdrop that swallows taps, and a centred panel.
+GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, Engine::CanvasGroup*& group,
+                      Engine::RectTransform*& panel) {
+    GameObject* root = Ui::Stretched(name, parent);
+    Ui::AddImage(root, nullptr, dimColor);
+    group = Ui::AddGroup(root);
+    GameObject* p = Ui::Element("panel", root->GetTransform(), centre, {0.0f, 0.0f}, panelSize);
+    Ui::AddImage(p, Ui("ui_panel", 900, 700), panelColor);
+    panel = p->GetRectTransform();
+    return root;
+}
+
+Merge::UIBoard* BuildHud(Transform* parent) {
+    GameObject* root = Ui::Stretched("UIBoard", parent);
+    Transform* r = root->GetTransform();
+    auto* hud = root->AddComponent<Merge::UIBoard>();
+
+    GameObject* header = Ui::Element("headerObject", r, top, {0.0f, -150.0f}, {1000.0f, 260.0f});
+    Ui::AddImage(header, Ui("ui_header", 1000, 260), Color{0.1f, 0.08f, 0.25f, 0.85f})->SetRaycastTarget(false);
+    hud->headerObject = header;
+    hud->moneyText = Ui::AddText(Ui::Element("moneyText", header->GetTransform(), top, {60.0f, -75.0f}, {700.0f, 110.0f}),
+                                 "0", 92.0f, gold);
+    hud->moneyProductionText =
+        Ui::AddText(Ui::Element("moneyProductionText", header->GetTransform(), top, {60.0f, -160.0f}, {700.0f, 70.0f}), "0",
+                    50.0f);
+    GameObject* level = Ui::Element("level", header->GetTransform(), {0.0f, 0.5f}, {110.0f, 20.0f}, {170.0f, 170.0f});
+    Ui::AddImage(level, Ui("ui_level_badge", 170, 170), Color::FromRGBA32(90, 70, 200))->SetRaycastTarget(false);
+    hud->levelText = Ui::AddText(Ui::Element("levelText", level->GetTransform(), centre, {}, {170.0f, 170.0f}), "1", 76.0f);
+    GameObject* bar = Ui::Element("levelProgressBar", header->GetTransform(), bottom, {0.0f, 28.0f}, {900.0f, 36.0f});
+    Ui::AddImage(bar, nullptr, Color{0.0f, 0.0f, 0.0f, 0.5f})->SetRaycastTarget(false);
+    Engine::Image* fill = Ui::AddImage(Ui::Stretched("levelProgressBarImage", bar->GetTransform()), nullptr,
+                                       Color::FromRGBA32(120, 230, 90));
+    fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
+    fill->SetRaycastTarget(false);
+    hud->levelProgressBarImage = fill;
+    hud->levelProgressText = Ui::AddText(Ui::Stretched("levelProgressText", bar->GetTransform()), "1/40", 32.0f);
+
+    GameObject* settings = Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-80.0f, -345.0f}, {120.0f, 120.0f});
+    hud->settingsObject = settings;
+    hud->settingsButton = Ui::Button<Merge::MergeButton>("settingsButton", settings->GetTransform(), centre, {}, {120.0f, 120.0f},
+                                                          Ui("icon_settings", 120, 120), panelColor);
+
+    GameObject* boost = Ui::Element("doubleProductionButtonObject", r, {1.0f, 1.0f}, {-80.0f, -485.0f}, {120.0f, 120.0f});
+    hud->doubleProductionButtonObject = boost;
+    GameObject* active = Ui::Element("doubleProductionActiveBackground", boost->GetTransform(), centre, {}, {130.0f, 130.0f});
+    Ui::AddImage(active, nullptr, Color::FromRGBA32(40, 200, 60))->SetRaycastTarget(false);
+    hud->doubleProductionActiveBackground = active;
+    GameObject* inactive = Ui::Element("doubleProductionInactiveBackground", boost->GetTransform(), centre, {}, {130.0f, 130.0f});
+    Ui::AddImage(inactive, nullptr, panelColor)->SetRaycastTarget(false);
+    hud->doubleProductionInactiveBackground = inactive;
+    hud->doubleProductionButton = Ui::Button<Merge::MergeButton>("doubleProductionButton", boost->GetTransform(), centre, {},
+                                                                  {120.0f, 120.0f}, Ui("icon_boost", 120, 120), Color{},
+                                                                  "x2", 52.0f);
+
+    GameObject* achievements = Ui::Element("achievementsObject", r, {0.0f, 0.0f}, {150.0f, 210.0f}, {200.0f, 200.0f});
+    hud->achievementsObject = achievements;
+    hud->achievementsButton = Ui::Button<Merge::MergeButton>("achievementsButton", achievements->GetTransform(), centre, {},
+                                                              {200.0f, 200.0f}, Ui("icon_achievements", 200, 200), panelColor);
+    GameObject* achievementsCta = Ui::Element("achievementsCallToActionObject", achievements->GetTransform(), {1.0f, 1.0f},
+                                              {-20.0f, -20.0f}, {56.0f, 56.0f});
+    Ui::AddImage(achievementsCta, Ui("ui_marker", 56, 56), Color::FromRGBA32(240, 50, 50))->SetRaycastTarget(false);
+    hud->achievementsCallToActionObject = achievementsCta;
+
+    GameObject* box = Ui::Element("boxObject", r, bottom, {0.0f, 240.0f}, {300.0f, 300.0f});
+    hud->boxObject = box;
+    Ui::AddImage(Ui::Element("boxBackground", box->GetTransform(), centre, {}, {300.0f, 300.0f}), Ui("ui_box_slot", 300, 300),
+                 Color{0.1f, 0.08f, 0.25f, 0.9f})
+        ->SetRaycastTarget(false);
+    Engine::Image* boxFill = Ui::AddImage(Ui::Element("boxImage", box->GetTransform(), centre, {}, {280.0f, 280.0f}), nullptr,
+                                          Color::FromRGBA32(255, 200, 60, 200));
+    boxFill->SetFillMethod(Engine::Image::FillMethod::Vertical);
+    boxFill->SetRaycastTarget(false);
+    hud->boxImage = boxFill;
+    hud->boxButton = Ui::Button<Merge::MergeButton>("boxButton", box->GetTransform(), centre, {}, {260.0f, 260.0f},
+                                                     Ui("box_normal", 80, 92), Color{});
+    GameObject* full = Ui::Element("boxFullObject", box->GetTransform(), centre, {0.0f, -100.0f}, {280.0f, 80.0f});
+    Ui::AddText(full, "FULL", 60.0f, Color::FromRGBA32(255, 80, 80));
+    hud->boxFullObject = full;
+
+    GameObject* shop = Ui::Element("shopButtonObject", r, {1.0f, 0.0f}, {-150.0f, 210.0f}, {200.0f, 200.0f});
+    hud->shopButtonObject = shop;
+    hud->shopButton = Ui::Button<Merge::MergeButton>("shopButton", shop->GetTransform(), centre, {}, {200.0f, 200.0f},
+                                                      Ui("icon_shop", 200, 200), panelColor);
+    GameObject* shopCta = Ui::Element("shopCallToActionObject", shop->GetTransform(), {1.0f, 1.0f}, {-20.0f, -20.0f}, {56.0f, 56.0f});
+    Ui::AddImage(shopCta, Ui("ui_marker", 56, 56), Color::FromRGBA32(240, 50, 50))->SetRaycastTarget(false);
+    hud->shopCallToActionObject = shopCta;
+
+    GameObject* remove = Ui::Element("removeButtonObject", r, bottom, {0.0f, 560.0f}, {220.0f, 220.0f});
+    Ui::AddImage(remove, Ui("icon_remove", 220, 220), Color::FromRGBA32(220, 60, 60));
+    auto* hover = remove->AddComponent<Merge::PointerEventTrigger>();
+    hover->onPointerEnter = [hud] { hud->OnPointerEnterRemoveButton(); };
+    hover->onPointerExit = [hud] { hud->OnPointerExitRemoveButton(); };
+    hud->removeButtonObject = remove;
+
+    GameObject* logo = Ui::Element("logoObject", r, bottom, {0.0f, 60.0f}, {600.0f, 100.0f});
+    Ui::AddText(logo, "OSTREL MERGE", 60.0f, gold);
+    hud->logoObject = logo;
+
+    GameObject* hand = Ui::Element("handPointer", r, centre, {}, {150.0f, 150.0f});
+    auto* handPointer = hand->AddComponent<Merge::HandPointer>();
+    GameObject* scaler = Ui::Element("scaler", hand->GetTransform(), centre, {30.0f, -40.0f}, {150.0f, 150.0f});
+    handPointer->scalerTransform = scaler->GetTransform();
+    handPointer->handImage = Ui::AddImage(scaler, GameContent::Get().sprites.hand);
+    handPointer->handImage->SetRaycastTarget(false);
+    hud->handPointer = handPointer;
+    return hud;
+}
+
+Merge::UIInfoPopup* BuildInfoPopup(Transform* parent) {
+    Engine::CanvasGroup* group = nullptr;
+    Engine::RectTransform* panel = nullptr;
+    GameObject* root = PopupRoot("UIInfoPopup", parent, {900.0f, 700.0f}, group, panel);
+    auto* popup = root->AddComponent<Merge::UIInfoPopup>();
+    popup->canvasGroup = group;
+    popup->panelTransform = panel;
+    popup->headerText = Ui::AddText(Ui::Element("headerText", panel, top, {0.0f, -90.0f}, {820.0f, 120.0f}), "", 84.0f, gold);
+    popup->infoText = Ui::AddText(Ui::Element("infoText", panel, centre, {0.0f, 20.0f}, {820.0f, 300.0f}), "", 54.0f);
+    popup->okButton = Ui::Button<Merge::MergeButton>("okButton", panel, bottom, {0.0f, 110.0f}, {400.0f, 140.0f},
+                                                      Ui("ui_button", 400, 140), buttonColor, "OK", 64.0f);
+    return popup;
+}
+
+Merge::UINewPiece* BuildNewPiece(Transform* parent) {
+    GameObject* root = Ui::Stretched("UINewPiece", parent);
+    Ui::AddImage(root, nullptr, dimColor);
+    auto* popup = root->AddComponent<Merge::UINewPiece>();
+    popup->canvasGroup = Ui::AddGroup(root);
+    GameObject* banner = Ui::Element("banner", root->GetTransform(), centre, {0.0f, 560.0f}, {900.0f, 200.0f});
+    Ui::AddImage(banner, Ui("ui_banner", 900, 200), Color::FromRGBA32(200, 60, 140));
+    popup->bannerTransform = banner->GetRectTransform();
+    popup->headerText = Ui::AddText(Ui::Stretched("headerText", banner->GetTransform()), "", 84.0f);
+    GameObject* panel = Ui::Element("panel", root->GetTransform(), centre, {0.0f, -40.0f}, {900.0f, 900.0f});
+    Ui::AddImage(panel, Ui("ui_panel", 900, 900), panelColor);
+    popup->panelTransform = panel->GetRectTransform();
+    GameObject* lights = Ui::Element("lights", panel->GetTransform(), centre, {0.0f, 90.0f}, {760.0f, 760.0f});
+    Ui::AddImage(lights, Ui("light_rays", 760, 760), Color{1.0f, 0.95f, 0.6f, 0.5f})->SetRaycastTarget(false);
+    popup->lightsTransform = lights->GetRectTransform();
+    GameObject* piece = Ui::Element("piece", panel->GetTransform(), centre, {0.0f, 90.0f}, {90.0f, 90.0f});
+    popup->pieceImage = Ui::AddImage(piece, nullptr);
+    popup->pieceImage->SetPreserveAspect(true);
+    popup->pieceImage->SetRaycastTarget(false);
+    popup->pieceTransform = piece->GetRectTransform();
+    popup->pieceText = Ui::AddText(Ui::Element("pieceText", panel->GetTransform(), bottom, {0.0f, 250.0f}, {820.0f, 100.0f}),
+                                   "", 70.0f, gold);
+    popup->okButton = Ui::Button<Merge::MergeButton>("okButton", panel->GetTransform(), bottom, {0.0f, 110.0f},
+                                                      {400.0f, 140.0f}, Ui("ui_button", 400, 140), buttonColor, "OK", 64.0f);
+    return popup;
+}
+
+Merge::UIOfflineEarnings* BuildOfflineEarnings(Transform* parent) {
+    Engine::CanvasGroup* group = nullptr;
+    Engine::RectTransform* panel = nullptr;
+    GameObject* root = PopupRoot("UIOfflineEarnings", parent, {900.0f, 900.0f}, group, panel);
+    auto* popup = root->AddComponent<Merge::UIOfflineEarnings>();
+    popup->canvasGroup = group;
+    popup->panelTransform = panel;
+    Ui::AddText(Ui::Element("title", panel, top, {0.0f, -100.0f}, {820.0f, 120.0f}), "Welcome back!", 80.0f, gold);
+    Ui::AddText(Ui::Element("caption", panel, top, {0.0f, -220.0f}, {820.0f, 80.0f}), "While you were away you earned", 46.0f);
+    popup->offlineEarningsText =
+        Ui::AddText(Ui::Element("offlineEarningsText", panel, centre, {0.0f, 60.0f}, {820.0f, 140.0f}), "", 110.0f, gold);
+    popup->closeButton = Ui::Button<Merge::MergeButton>("closeButton", panel, bottom, {0.0f, 130.0f}, {420.0f, 140.0f},
+                                                         Ui("ui_button", 420, 140), buttonColor, "Collect", 60.0f);
+    // The doubling offer waits for rewarded advertising; until then it stays hidden.
+    popup->adButton = Ui::Button<Merge::MergeButton>("adButton", panel, bottom, {0.0f, 300.0f}, {420.0f, 140.0f},
+                                                      Ui("ui_button", 420, 140), Color::FromRGBA32(60, 200, 90));
+    popup->doubleOfflineEarningsText =
+        Ui::AddText(Ui::Stretched("doubleOfflineEarningsText", popup->adButton->GetTransform()), "", 56.0f);
+    popup->adButton->GetGameObject()->SetActive(false);
+    return popup;
+}
+
+Merge::UITextBanner* BuildTextBanner(Transform* parent) {
+    GameObject* root = Ui::Element("UITextBanner", parent, top, {0.0f, -520.0f}, {1000.0f, 160.0f});
+    Ui::AddImage(root, Ui("ui_banner", 1000, 160), Color{0.1f, 0.08f, 0.25f, 0.9f})->SetRaycastTarget(false);
+    auto* banner = root->AddComponent<Merge::UITextBanner>();
+    banner->canvasGroup = Ui::AddGroup(root);
+    banner->canvasGroup->SetBlocksRaycasts(false);
+    banner->textMesh = Ui::AddText(Ui::Stretched("textMesh", root->GetTransform()), "", 54.0f);
+    return banner;
+}
+
+Merge::UILoadingAd* BuildLoadingAd(Transform* parent) {
+    GameObject* root = Ui::Stretched("UILoadingAd", parent);
+    Ui::AddImage(root, nullptr, Color{0.0f, 0.0f, 0.0f, 0.75f});
+    auto* overlay = root->AddComponent<Merge::UILoadingAd>();
+    overlay->canvasGroup = Ui::AddGroup(root);
+    Ui::AddText(Ui::Element("caption", root->GetTransform(), centre, {}, {900.0f, 120.0f}), "Loading...", 70.0f);
+    return overlay;
+}
+
+Merge::UIDebug* BuildDebug(Transform* parent) {
+    GameObject* root = Ui::Element("UIDebug", parent, {0.0f, 0.5f}, {260.0f, 0.0f}, {500.0f, 600.0f});
+    auto* debug = root->AddComponent<Merge::UIDebug>();
+    debug->content = Ui::AddText(root, "", 28.0f, Color{1.0f, 1.0f, 1.0f, 0.8f}, Engine::Text::Alignment::Left);
+    // The on-screen log is for developers; players never see it.
+    root->SetActive(false);
+    return debug;
+}
+}  // namespace
+
+void BuildMainScene() {
+    const GameContent& content = GameContent::Get();
+    Engine::GameObject* gameObject = GameObject::Create("Game");
+    auto* game = gameObject->AddComponent<Merge::Game>();
+    game->templates = &content.templates;
+    game->sprites = &content.sprites;
+    game->strings = &content.strings;
+    game->animationCurves = &content.curves;
+    game->sounds = &content.sounds;
+    game->thirdpartiesConfig = &content.thirdparties;
+    game->achievementDefs = &content.achievements;
+
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->GetTransform()->SetPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->SetBackgroundColor(Color::FromRGBA32(30, 24, 64));
+    auto* fitter = cameraObject->AddComponent<Merge::MergeCamera>();
+    fitter->camera = camera;
+    game->camera = fitter;
+
+    game->board = GameObject::Create("Board")->AddComponent<Merge::Board>();
+
+    GameObject* hand = GameObject::Create("HandPointer");
+    auto* handPointer = hand->AddComponent<Merge::HandPointer>();
+    GameObject* scaler = GameObject::Create("scaler", hand->GetTransform());
+    scaler->GetTransform()->SetLocalPosition({0.25f, -0.35f, 0.0f});
+    auto* handSprite = scaler->AddComponent<Engine::SpriteRenderer>();
+    handSprite->SetSprite(content.sprites.hand);
+    handSprite->SetSortingOrder(3000);
+    handPointer->scalerTransform = scaler->GetTransform();
+    handPointer->handSprite = handSprite;
+    game->handPointer = handPointer;
+
+    GameObject* canvasObject = GameObject::CreateUI("Canvas");
+    canvasObject->AddComponent<Engine::Canvas>();
+    GameObject* safeArea = Ui::Stretched("SafeArea", canvasObject->GetTransform());
+    game->safeArea = safeArea->GetRectTransform();
+    Transform* s = safeArea->GetTransform();
+    game->uiBoard = BuildHud(s);
+    game->uiTextBanner = BuildTextBanner(s);
+    game->uiOfflineEarnings = BuildOfflineEarnings(s);
+    game->uiNewPiece = BuildNewPiece(s);
+    game->uiInfoPopup = BuildInfoPopup(s);
+    game->uiLoadingAd = BuildLoadingAd(s);
+    game->uiDebug = BuildDebug(s);
+}
+
+}  // namespace Content

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "game/GameData.h"
+
+namespace Ostrel::Games::Merge {
+
+class Box;
+class Piece;
+class Tile;
+
+// The 8 x 5 grid of tiles: layout and unlocking, saving and restoring the contents, dropping boxes,
+// merging and removing pieces, and three board-wide figures (fullness, merge possible, production).
+class Board : public Engine::Component {
+public:
+    static constexpr int MaxRows = 8;
+    static constexpr int MaxCols = 5;
+    static constexpr float tileSpacing = 1.0f;
+    static constexpr float tileSpacingHalf = 0.5f;
+    // The player level at which each tile opens, row-major from the top row.
+    static constexpr std::array<int, 40> tilesUnlockLevel = {
+        29, 27, 26, 28, 30,  //
+        19, 9,  8,  10, 20,  //
+        16, 3,  2,  4,  12,  //
+        14, 1,  1,  1,  11,  //
+        15, 1,  1,  1,  13,  //
+        18, 6,  5,  7,  17,  //
+        24, 22, 21, 23, 25,  //
+        34, 32, 31, 33, 35,
+    };
+
+    // The drag state (one pointer).
+    static Piece* DraggingPiece;
+    static Tile* DraggingTile;
+    static Tile* HoveringTile;
+
+    bool TilesFull() const { return tilesFull; }
+    bool CanMerge() const { return canMerge; }
+    float CoinsProduction() const { return coinsProduction; }
+    float MinX() const { return minX; }
+    float MaxX() const { return maxX; }
+    float MinY() const { return minY; }
+    float MaxY() const { return maxY; }
+
+    void Init(BoardData& boardData, int level);
+    void SetLevel(int level);
+    Box* SpawnBoxInTile(int tile);
+    void SpawnBoxInRandomEmptyTile(bool animate);
+    void SpawnShopBoxInRandomEmptyTile(bool animate, int16_t pieceLevel);
+    void AddOfflineBoxes(double offlineSeconds);
+    void MergePieces(Tile* from, Tile* to);
+    void RemovePiece(Tile* tile);
+    // The piece of the pos-th tile that holds a piece, in tile order.
+    Piece* GetPiece(int pos) const;
+    Tile* GetFirstTileWithBox() const;
+    int GetTilesCount() const { return static_cast<int>(tiles.size()); }
+    Tile* GetTile(int i) const;
+    void CheckTilesFull();
+    void UpdateCoinsProduction();
+    void SaveData();
+    bool HighlightTiles(int16_t pieceLevel);
+    void HideTilesHighlights();
+    // The drop logic of a release.
+    static void OnPointerUp();
+
+    // Where tile (row, col) sits on the board.
+    static float TileX(int col) { return (static_cast<float>(col) - (MaxCols - 1) / 2.0f) * tileSpacing; }
+    static float TileY(int row) { return ((MaxRows - 1) / 2.0f - static_cast<float>(row)) * tileSpacing; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    void SpawnTiles(int rows, int cols);
+    Tile* GetRandomEmptyTile() const;
+    void LoadData();
+
+    std::vector<Tile*> tiles;
+    BoardData* data = nullptr;
+    bool tilesFull = false;
+    bool canMerge = true;
+    float coinsProduction = 0.0f;
+    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+    mutable std::vector<Tile*> scratch;
+};
+
+}  // namespace Ostrel::Games::Merge

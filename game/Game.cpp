@@ -1,0 +1,155 @@
+#include "game/Game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Platform/Clock.h"
+#include "game/Board.h"
+#include "game/Box.h"
+#include "game/Economy.h"
+#include "game/HandPointer.h"
+#include "game/MergeCamera.h"
+#include "game/Piece.h"
+#include "game/Progress.h"
+#include "game/Shop.h"
+#include "game/Tile.h"
+#include "game/TutorialController.h"
+#include "game/TweenedText.h"
+#include "game/UI/UIBoard.h"
+#include "game/UI/UIDebug.h"
+#include "game/UI/UIOfflineEarnings.h"
+#include "ostrel/Audio/AudioManager.h"
+#include "ostrel/Persistence/JsonSerialization.h"
+
+namespace Ostrel::Games::Merge {
+
+using Ostrel::Audio::AudioManager;
+
+Game* Game::instance = nullptr;
+
+Game::Game() = default;
+Game::~Game() {
+    if (instance == this) instance = nullptr;
+}
+
+GameData Game::LoadData() { return Ostrel::Utils::JsonSerialization::LoadJSON<GameData>(); }
+
+float Game::ScreenRatio() {
+    return static_cast<float>(Engine::Application::ScreenHeight()) / static_cast<float>(Engine::Application::ScreenWidth());
+}
+
+void Game::Awake() {
+    instance = this;
+    Engine::Application::SetTargetFrameRate(60);
+    Engine::Application::SetMultiTouchEnabled(false);
+    aspectRatio = ScreenRatio();
+    if (safeArea) {
+        const float s = Engine::Application::SafeArea().height;
+        const float h = static_cast<float>(Engine::Application::ScreenHeight());
+        safeArea->SetOffsetMax({0.0f, -(1.0f - s / h) * 1920.0f});
+    }
+    gameData = LoadData();
+    tutorial = std::make_unique<TutorialController>(gameData.Tutorial);
+    progress = std::make_unique<Merge::Progress>(gameData.Progress);
+    economy = std::make_unique<Merge::Economy>(gameData.Economy);
+    shop = std::make_unique<Merge::Shop>(gameData.Shop);
+    // The advertising controller and the cross-promotion fetch join here with their own features.
+    poolPieces = std::make_unique<Pool<Piece>>(templates->Piece());
+    poolBoxes = std::make_unique<Pool<Box>>(templates->Box());
+    poolTweenedTexts = std::make_unique<Pool<TweenedText>>(templates->TweenedText());
+    poolTweenedTextCoins = std::make_unique<Pool<TweenedText>>(templates->TweenedTextCoin());
+    AudioManager::Init();
+    tutorial->Init();
+}
+
+void Game::Start() {
+    board->Init(gameData.Board, gameData.Progress.Level);
+    if (handPointer) handPointer->GetGameObject()->SetActive(false);
+    camera->Set(board->MinX(), board->MaxX(), board->MinY(), board->MaxY());
+    AudioManager::PlayMusic(sounds->Music());
+    AudioManager::SetSFXVolume(gameData.Settings.Sound ? 1.0f : 0.0f);
+    AudioManager::SetMusicVolume(gameData.Settings.Music ? 0.6f : 0.0f);
+    CheckOfflineEarnings();
+    tutorial->Start();
+    started = true;
+}
+
+void Game::Update() {
+    const float now = Engine::Time::RealtimeSinceStartup();
+    if (now - lastTimeAutosaved > autosaveInterval) {
+        lastTimeAutosaved = now;
+        SaveData();
+    }
+    const float r = ScreenRatio();
+    const float tolerance = std::max(1e-6f * std::max(std::fabs(r), std::fabs(aspectRatio)),
+                                     8.0f * std::numeric_limits<float>::denorm_min());
+    if (std::fabs(r - aspectRatio) >= tolerance) {
+        aspectRatio = r;
+        camera->Set(board->MinX(), board->MaxX(), board->MinY(), board->MaxY());
+    }
+}
+
+void Game::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Game::SaveData() {
+    if (!tutorial->IsDone()) return;
+    Engine::Log::Info("Saving Data...");
+    board->SaveData();
+    gameData.LastCloseDate = Engine::Clock::UtcNow();
+    Ostrel::Utils::JsonSerialization::SaveJSON(gameData);
+}
+
+void Game::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus) {
+        if (uiDebug) uiDebug->Log("ON FOCUS");
+    } else {
+        if (uiDebug) uiDebug->Log("LOST FOCUS");
+        SaveData();
+    }
+}
+
+void Game::OnApplicationPause(bool paused) {
+    if (paused) {
+        if (uiDebug) uiDebug->Log("ON PAUSE");
+    } else {
+        if (uiDebug) uiDebug->Log("BACK FROM PAUSE");
+        CheckOfflineEarnings();
+    }
+}
+
+void Game::OnApplicationQuit() { SaveData(); }
+
+void Game::CheckOfflineEarnings() {
+    if (!tutorial->IsDone() || gameData.LastCloseDate < 1) return;
+    const int64_t nowLocal = Engine::Clock::ToLocalTicks(Engine::Clock::UtcNow());
+    const int64_t closeLocal = Engine::Clock::ToLocalTicks(gameData.LastCloseDate);
+    double t = static_cast<double>(nowLocal - closeLocal) / static_cast<double>(Engine::Clock::TicksPerSecond);
+    // A clock moved back since the last save earns nothing rather than taking coins away.
+    t = std::max(t, 0.0);
+    board->AddOfflineBoxes(t);
+
+    double boosted = 0.0;
+    if (gameData.DoubleProduction.EndDate > gameData.LastCloseDate) {
+        const double untilEnd = static_cast<double>(gameData.DoubleProduction.EndDate - gameData.LastCloseDate) /
+                                static_cast<double>(Engine::Clock::TicksPerSecond);
+        boosted = std::min(untilEnd, t);
+    }
+    const float d = static_cast<float>(boosted);
+    const float c = std::min(static_cast<float>(t), 10800.0f);
+    const float e = c + std::min(d, 10800.0f);
+    const float amount = e * (board->CoinsProduction() * 0.1f);
+    if (c >= 60.0f) {
+        uiOfflineEarnings->Show(amount);
+    } else {
+        economy->AddCoins(amount);
+    }
+}
+
+}  // namespace Ostrel::Games::Merge

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/RectTransform.h"
+#include "game/Definitions/AchievementDefs.h"
+#include "game/Definitions/AnimationCurveRefs.h"
+#include "game/Definitions/SoundRefs.h"
+#include "game/Definitions/SpriteRefs.h"
+#include "game/Definitions/StringDefs.h"
+#include "game/Definitions/TemplateRefs.h"
+#include "game/Definitions/ThirdpartiesConfig.h"
+#include "game/GameData.h"
+#include "game/Pool.h"
+
+namespace Ostrel::Games::Merge {
+
+class Board;
+class HandPointer;
+class MergeCamera;
+class UIBoard;
+class UIOfflineEarnings;
+class UINewPiece;
+class UIShop;
+class UIInfoPopup;
+class UIRateUsPopup;
+class UITextBanner;
+class UISurpriseBox;
+class UIDebug;
+class UIAchievements;
+class UISettings;
+class UILoadingAd;
+class UIDoubleProduction;
+class TutorialController;
+class Progress;
+class Economy;
+class Shop;
+
+// The one scene object of the main scene through which every part of the game reaches every other:
+// it loads the saved state, creates the controllers and pools, runs the start-up, autosaves, watches the
+// screen's shape, saves when the application leaves the foreground or quits, and pays for time away.
+class Game : public Engine::Component {
+public:
+    Game();
+    ~Game() override;
+
+    // Set by the scene (the editor's references).
+    const Merge::TemplateRefs* templates = nullptr;
+    const Merge::SpriteRefs* sprites = nullptr;
+    const Merge::StringDefs* strings = nullptr;
+    const Merge::AnimationCurveRefs* animationCurves = nullptr;
+    const Merge::SoundRefs* sounds = nullptr;
+    const Merge::ThirdpartiesConfig* thirdpartiesConfig = nullptr;
+    const Merge::AchievementDefs* achievementDefs = nullptr;
+    Merge::Board* board = nullptr;
+    Merge::HandPointer* handPointer = nullptr;
+    Merge::MergeCamera* camera = nullptr;
+    Engine::RectTransform* safeArea = nullptr;
+    Merge::UIBoard* uiBoard = nullptr;
+    Merge::UIOfflineEarnings* uiOfflineEarnings = nullptr;
+    Merge::UINewPiece* uiNewPiece = nullptr;
+    Merge::UIShop* uiShop = nullptr;
+    Merge::UIInfoPopup* uiInfoPopup = nullptr;
+    Merge::UIRateUsPopup* uiRateUsPopup = nullptr;
+    Merge::UITextBanner* uiTextBanner = nullptr;
+    Merge::UISurpriseBox* uiSurpriseBox = nullptr;
+    Merge::UIDebug* uiDebug = nullptr;
+    Merge::UIAchievements* uiAchievements = nullptr;
+    Merge::UISettings* uiSettings = nullptr;
+    Merge::UILoadingAd* uiLoadingAd = nullptr;
+    Merge::UIDoubleProduction* uiDoubleProduction = nullptr;
+
+    static constexpr float autosaveInterval = 30.0f;
+
+    // Static accessors; all read the single instance.
+    static Game* Instance() { return instance; }
+    static Merge::MergeCamera* Camera() { return instance->camera; }
+    static Merge::Board* Board() { return instance->board; }
+    static Merge::HandPointer* HandPointer() { return instance->handPointer; }
+    static Merge::UIBoard* UIBoard() { return instance->uiBoard; }
+    static Merge::UIOfflineEarnings* UIOfflineEarnings() { return instance->uiOfflineEarnings; }
+    static Merge::UINewPiece* UINewPiece() { return instance->uiNewPiece; }
+    static Merge::UIShop* UIShop() { return instance->uiShop; }
+    static Merge::UITextBanner* UITextBanner() { return instance->uiTextBanner; }
+    static Merge::UIInfoPopup* UIInfoPopup() { return instance->uiInfoPopup; }
+    static Merge::UIRateUsPopup* UIRateUsPopup() { return instance->uiRateUsPopup; }
+    static Merge::UISurpriseBox* UISurpriseBox() { return instance->uiSurpriseBox; }
+    static Merge::UIDebug* UIDebug() { return instance->uiDebug; }
+    static Merge::UIAchievements* UIAchievements() { return instance->uiAchievements; }
+    static Merge::UISettings* UISettings() { return instance->uiSettings; }
+    static Merge::UILoadingAd* UILoadingAd() { return instance->uiLoadingAd; }
+    static Merge::UIDoubleProduction* UIDoubleProduction() { return instance->uiDoubleProduction; }
+    static const Merge::TemplateRefs& Templates() { return *instance->templates; }
+    static const Merge::SpriteRefs& Sprites() { return *instance->sprites; }
+    static const Merge::StringDefs& Strings() { return *instance->strings; }
+    static const Merge::AnimationCurveRefs& AnimationCurves() { return *instance->animationCurves; }
+    static const Merge::SoundRefs& Sounds() { return *instance->sounds; }
+    static const Merge::ThirdpartiesConfig& ThirdpartiesConfig() { return *instance->thirdpartiesConfig; }
+    static const Merge::AchievementDefs& AchievementDefs() { return *instance->achievementDefs; }
+    static Pool<Piece>& PoolPieces() { return *instance->poolPieces; }
+    static Pool<Box>& PoolBoxes() { return *instance->poolBoxes; }
+    static Pool<TweenedText>& PoolTweenedTexts() { return *instance->poolTweenedTexts; }
+    static Pool<TweenedText>& PoolTweenedTextCoins() { return *instance->poolTweenedTextCoins; }
+    static Merge::TutorialController& Tutorial() { return *instance->tutorial; }
+    static Merge::Progress& Progress() { return *instance->progress; }
+    static Merge::Economy& Economy() { return *instance->economy; }
+    static Merge::Shop& Shop() { return *instance->shop; }
+    static SettingsData& Settings() { return instance->gameData.Settings; }
+    static DoubleProductionData& DoubleProduction() { return instance->gameData.DoubleProduction; }
+    static int HighestPieceDiscovered() { return instance->gameData.HighestPieceDiscovered; }
+    static void SetHighestPieceDiscovered(int value) { instance->gameData.HighestPieceDiscovered = value; }
+    static int HighestPieceInSurpriseBox() { return instance->gameData.HighestPieceDiscovered - 4; }
+    static int HighestFreeShopPiece() { return instance->gameData.HighestFreeShopPiece; }
+    static void SetHighestFreeShopPiece(int value) { instance->gameData.HighestFreeShopPiece = value; }
+
+    // The live state record (the automation console reads it).
+    GameData& Data() { return gameData; }
+    float AspectRatio() const { return aspectRatio; }
+    // Whether the first-frame step has run.
+    bool Started() const { return started; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // Writes the state, unless the tutorial still runs.
+    void SaveData();
+    // Pays for the time since the last save.
+    void CheckOfflineEarnings();
+
+private:
+    static GameData LoadData();
+    static float ScreenRatio();
+
+    static Game* instance;
+
+    GameData gameData;
+    std::unique_ptr<Merge::TutorialController> tutorial;
+    std::unique_ptr<Merge::Progress> progress;
+    std::unique_ptr<Merge::Economy> economy;
+    std::unique_ptr<Merge::Shop> shop;
+    std::unique_ptr<Pool<Piece>> poolPieces;
+    std::unique_ptr<Pool<Box>> poolBoxes;
+    std::unique_ptr<Pool<TweenedText>> poolTweenedTexts;
+    std::unique_ptr<Pool<TweenedText>> poolTweenedTextCoins;
+    float lastTimeAutosaved = 0.0f;
+    float aspectRatio = 0.0f;
+    bool started = false;
+};
+
+}  // namespace Ostrel::Games::Merge

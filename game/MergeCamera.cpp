@@ -1,0 +1,54 @@
+#include "game/MergeCamera.h"
+
+#include <algorithm>
+
+#include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "ostrel/Tweening/OstrelTween.h"
+
+namespace Ostrel::Games::Merge {
+
+MergeCamera* MergeCamera::instance = nullptr;
+
+void MergeCamera::Awake() { instance = this; }
+
+void MergeCamera::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+float MergeCamera::GetOrthographicSize(float minX, float maxX, float minY, float maxY) {
+    const float h = static_cast<float>(Engine::Application::ScreenHeight());
+    const float w = static_cast<float>(Engine::Application::ScreenWidth());
+    const float s = Engine::Application::SafeArea().height;
+    const float f = (h - (0.4f * h + (h - s))) / h;
+    const float sizeY = std::max(maxY - minY, 3.0f) / f * 0.5f;
+    const float sizeX = (maxX - minX + 0.2f) * (h / w) * 0.5f;
+    return std::max(sizeY, sizeX);
+}
+
+Engine::Vector3 MergeCamera::GetPosition(float minX, float maxX, float minY, float maxY, float size) {
+    const float h = static_cast<float>(Engine::Application::ScreenHeight());
+    const float s = Engine::Application::SafeArea().height;
+    return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f + ((1.0f - s / h) + 0.09f) * size, -10.0f};
+}
+
+void MergeCamera::Set(float minX, float maxX, float minY, float maxY) {
+    const float size = GetOrthographicSize(minX, maxX, minY, maxY);
+    camera->SetOrthographicSize(size);
+    camera->GetTransform()->SetPosition(GetPosition(minX, maxX, minY, maxY, size));
+}
+
+void MergeCamera::AnimateSet(float minX, float maxX, float minY, float maxY) {
+    Engine::Camera* cam = camera;
+    const float startSize = cam->OrthographicSize();
+    const Engine::Vector3 startPosition = cam->GetTransform()->Position();
+    const float targetSize = GetOrthographicSize(minX, maxX, minY, maxY);
+    const Engine::Vector3 targetPosition = GetPosition(minX, maxX, minY, maxY, targetSize);
+    Ostrel::Tweening::OstrelTween::NewTween(1.0f, [cam, startSize, startPosition, targetSize, targetPosition](float t) {
+        const float c = std::clamp(t, 0.0f, 1.0f);
+        cam->SetOrthographicSize(startSize + c * (targetSize - startSize));
+        cam->GetTransform()->SetPosition(startPosition + (targetPosition - startPosition) * c);
+    })->SetEasing(Ostrel::Tweening::EasingType::InOutQuad);
+}
+
+}  // namespace Ostrel::Games::Merge

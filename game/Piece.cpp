@@ -1,0 +1,118 @@
+#include "game/Piece.h"
+
+#include <string>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Random.h"
+#include "engine/Core/Time.h"
+#include "game/Board.h"
+#include "game/Economy.h"
+#include "game/Game.h"
+#include "game/Progress.h"
+#include "game/TweenedText.h"
+#include "game/UI/UIBoard.h"
+#include "game/UI/UINewPiece.h"
+#include "ostrel/Audio/AudioManager.h"
+#include "ostrel/Tweening/OstrelTween.h"
+
+namespace Ostrel::Games::Merge {
+
+using Ostrel::Tweening::EasingType;
+using Ostrel::Tweening::OstrelTween;
+
+const std::array<float, 40> Piece::coinsPerSecondPerLevel = {
+    0.0f,           0.48f,          1.6f,           4.8f,           12.0f,          25.6f,          52.0f,
+    108.0f,         220.0f,         448.0f,         960.0f,         2000.0f,        4080.0f,        8200.0f,
+    16600.0f,       33600.0f,       68000.0f,       144000.0f,      304000.0f,      640000.0f,      1400000.0f,
+    2920000.0f,     5960000.0f,     12000000.0f,    24240000.0f,    48600000.0f,    98280000.0f,    197360000.0f,
+    400000000.0f,   800000000.0f,   1652000000.0f,  4000000000.0f,  8080000000.0f,  16640000000.0f, 35200000000.0f,
+    70560000000.0f, 144320000000.0f, 292000000000.0f, 616000000000.0f, 1272000000000.0f,
+};
+
+float Piece::CoinsProduction() const {
+    return level >= 0 && level < static_cast<int>(coinsPerSecondPerLevel.size())
+               ? coinsPerSecondPerLevel[static_cast<size_t>(level)]
+               : 0.0f;
+}
+
+void Piece::SetLevel(int16_t value) {
+    level = value;
+    const auto& pieces = Game::Sprites().Pieces();
+    // Saved codes above the last picture still load; such a piece simply has no picture.
+    const bool known = value >= 0 && static_cast<size_t>(value) < pieces.size();
+    if (spriteRenderer) spriteRenderer->SetSprite(known ? pieces[static_cast<size_t>(value)].Sprite : nullptr);
+    GetTransform()->SetLocalPosition({0.0f, known ? pieces[static_cast<size_t>(value)].OffsetY : 0.0f, 0.0f});
+}
+
+void Piece::KillTween() {
+    // The completion action clears the handle, so work on a copy.
+    if (auto running = tween) running->Kill(true);
+}
+
+void Piece::AnimateSpawn() {
+    KillTween();
+    GetTransform()->SetLocalScale({0.6f, 0.6f, 0.6f});
+    tween = OstrelTween::TweenScale(GetGameObject(), 1.0f, 0.15f)
+                ->SetDelay(0.2f)
+                ->SetEasing(EasingType::OutQuad)
+                ->OnComplete([this] { tween = nullptr; });
+}
+
+void Piece::IncreaseLevel() {
+    SetLevel(static_cast<int16_t>(level + 1));
+    if (Game::HighestPieceDiscovered() < level) {
+        if (Merge::UINewPiece* popup = Game::UINewPiece()) popup->Show(level);
+        Game::SetHighestPieceDiscovered(level);
+        if (Merge::UIBoard* hud = Game::UIBoard()) hud->CheckShopButtonActivation();
+        Game::Progress().OnNewPieceDiscovered();
+    }
+    KillTween();
+    tween = OstrelTween::TweenScale(GetGameObject(), 1.2f, 0.2f)
+                ->SetEasing(Game::AnimationCurves().PieceIncreaseLevel())
+                ->OnComplete([this] { tween = nullptr; });
+
+    TweenedText* text = Game::PoolTweenedTexts().Spawn();
+    if (!text) return;
+    text->GetTransform()->SetParent(Game::Board()->GetTransform(), false);
+    text->GetTransform()->SetPosition(GetTransform()->Position());
+    text->Init("+" + std::to_string(level - 1), Engine::Color{1.0f, 1.0f, 1.0f, 1.0f},
+               [text] { Game::PoolTweenedTexts().Despawn(text); });
+}
+
+void Piece::SetSortingOrder(int order) {
+    if (spriteRenderer) spriteRenderer->SetSortingOrder(order);
+}
+
+void Piece::RandomizeCoinProductionTimer() { coinProductionTimer = Engine::Random::Range(0.0f, coinProductionInterval); }
+
+void Piece::OnEnable() { coinProductionTimer = coinProductionInterval; }
+
+void Piece::Update() {
+    coinProductionTimer -= Engine::Time::DeltaTime();
+    if (coinProductionTimer < 0.0f) {
+        ProduceCoins();
+        coinProductionTimer += coinProductionInterval;
+    }
+}
+
+void Piece::ProduceCoins() {
+    const bool boosted = Game::DoubleProduction().IsActive();
+    float coins = CoinsProduction() * coinProductionInterval;
+    if (boosted) coins *= 2.0f;
+    Game::Economy().AddCoins(coins);
+    KillTween();
+    tween = OstrelTween::TweenScale(GetGameObject(), 1.1f, 0.2f)
+                ->SetEasing(Game::AnimationCurves().PieceProduceCoins())
+                ->OnComplete([this] { tween = nullptr; });
+
+    if (TweenedText* text = Game::PoolTweenedTextCoins().Spawn()) {
+        text->GetTransform()->SetParent(Game::Board()->GetTransform(), false);
+        text->GetTransform()->SetPosition(GetTransform()->Position());
+        text->Init("<sprite=0>" + UIBoard::FormatMoney(coins),
+                   boosted ? Engine::Color{0.0f, 1.0f, 0.0f, 1.0f} : Engine::Color{1.0f, 1.0f, 1.0f, 1.0f},
+                   [text] { Game::PoolTweenedTextCoins().Despawn(text); });
+    }
+    Ostrel::Audio::AudioManager::PlaySFX(Game::Sounds().CoinProduction(), 3);
+}
+
+}  // namespace Ostrel::Games::Merge

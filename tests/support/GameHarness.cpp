@@ -1,0 +1,143 @@
+#include "tests/support/GameHarness.h"
+
+#include <atomic>
+
+#include "content/ContentRegistry.h"
+#include "engine/Core/Application.h"
+#include "engine/Core/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Random.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/Time.h"
+#include "engine/Platform/Clock.h"
+#include "engine/Platform/PlayerPrefs.h"
+#include "engine/Render/Camera.h"
+#include "game/Board.h"
+#include "game/Game.h"
+#include "game/MergeCamera.h"
+#include "game/Tile.h"
+#include "ostrel/Audio/AudioManager.h"
+#include "ostrel/Persistence/JsonSerialization.h"
+#include "ostrel/Tweening/TweenManager.h"
+
+namespace TestSupport {
+
+namespace Merge = Ostrel::Games::Merge;
+
+namespace {
+std::atomic<int> counter{0};
+}
+
+void GameTest::SetUp() {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("ostrel-game-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dataDir);
+    Engine::Application::ResetForTests();
+    Engine::Application::SetDataDirectory(dataDir.string());
+    Engine::PlayerPrefs::Reload();
+    // 2026-06-15 12:00 UTC: a fixed, ordinary moment.
+    Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
+    Engine::Random::InitState(1234);
+    Engine::Log::SetMuted(true);
+}
+
+void GameTest::TearDown() {
+    backend.reset();
+    events.reset();
+    world.reset();
+    Ostrel::Tweening::TweenManager::ResetForTests();
+    Ostrel::Audio::AudioManager::ResetForTests();
+    Engine::SceneManager::ClearRegistry();
+    Engine::Clock::UseSystemClock();
+    Engine::Log::SetMuted(false);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+void GameTest::StoreState(const Merge::GameData& data) { Ostrel::Utils::JsonSerialization::SaveJSON(data); }
+
+void GameTest::Launch() {
+    Engine::Time::Reset();
+    Engine::Input::Reset();
+    world = std::make_unique<Engine::World>();
+    events = std::make_unique<Engine::PointerEventSystem>(*world);
+    backend = std::make_unique<Engine::HeadlessBackend>(*world);
+    Content::RegisterScenes();
+    Engine::SceneManager::LoadScene(Content::FirstScene());
+    for (int i = 0; i < 600; ++i) {
+        backend->Frame();
+        if (Merge::Game::Instance() && Merge::Game::Instance()->Started()) return;
+    }
+    FAIL() << "the main scene never ran its first frame";
+}
+
+void GameTest::Quit() {
+    world->SendApplicationQuit();
+    backend.reset();
+    events.reset();
+    world.reset();
+    Ostrel::Tweening::TweenManager::ResetForTests();
+    Ostrel::Audio::AudioManager::ResetForTests();
+}
+
+void GameTest::Step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) backend->Frame(dt);
+}
+
+void GameTest::Run(float seconds) {
+    const double end = Engine::Time::GameTime() + seconds - 1e-6;
+    while (Engine::Time::GameTime() < end) backend->Frame();
+}
+
+void GameTest::PointerDown(Engine::Vector2 p) {
+    Engine::Input::ReportPointerPosition(p);
+    Engine::Input::ReportPointerButton(true);
+    Step();
+}
+
+void GameTest::PointerMove(Engine::Vector2 p) {
+    Engine::Input::ReportPointerPosition(p);
+    Step();
+}
+
+void GameTest::PointerUp(Engine::Vector2 p) {
+    Engine::Input::ReportPointerPosition(p);
+    Engine::Input::ReportPointerButton(false);
+    Step();
+}
+
+void GameTest::Tap(Engine::Vector2 p) {
+    PointerDown(p);
+    PointerUp(p);
+}
+
+Engine::Vector2 GameTest::TileScreen(int index) const {
+    Merge::Tile* tile = TheBoard().GetTile(index);
+    const Engine::Vector3 s = Merge::MergeCamera::Instance()->Camera()->WorldToScreenPoint(tile->GetTransform()->Position());
+    return {s.x, s.y};
+}
+
+void GameTest::Drag(int from, int to) {
+    const Engine::Vector2 a = TileScreen(from);
+    const Engine::Vector2 b = TileScreen(to);
+    PointerDown(a);
+    for (int i = 1; i <= 8; ++i) PointerMove(a + (b - a) * (static_cast<float>(i) / 8.0f));
+    PointerUp(b);
+}
+
+Merge::Game& GameTest::TheGame() const { return *Merge::Game::Instance(); }
+Merge::Board& GameTest::TheBoard() const { return *Merge::Game::Board(); }
+Merge::GameData& GameTest::Data() const { return Merge::Game::Instance()->Data(); }
+
+std::array<int16_t, 40> GameTest::Tiles() const {
+    TheBoard().SaveData();
+    return Data().Board.Tiles;
+}
+
+Merge::GameData GameTest::DoneState() {
+    Merge::GameData data;
+    data.Tutorial.State = Merge::TutorialState::Done;
+    return data;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,18 @@
+# Writes a C++ source that holds each given data file as bytes, looked up by file name.
+# Usage: cmake -DOUT=<file.cpp> -DFILES=<a|b|c> -P embed-data.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "")
+set(table "")
+set(index 0)
+foreach(path ${FILES})
+  get_filename_component(name ${path} NAME)
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char data${index}[] = {${bytes} 0};\n")
+  string(APPEND table "    {\"${name}\", std::string_view(reinterpret_cast<const char*>(data${index}), ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from content/Data at build time.\n#include \"content/ContentData.h\"\n\n#include <utility>\n\nnamespace Content {\nnamespace {\n${body}\nconst std::pair<std::string_view, std::string_view> files[] = {\n${table}};\n}  // namespace\n\nstd::optional<std::string_view> ContentData(std::string_view name) {\n    for (const auto& [fileName, bytes] : files)\n        if (fileName == name) return bytes;\n    return std::nullopt;\n}\n\n}  // namespace Content\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
