@@ -64,11 +64,15 @@ void GameTest::Launch() {
     backend = std::make_unique<Engine::HeadlessBackend>(*world);
     Content::RegisterScenes();
     Engine::SceneManager::LoadScene(Content::FirstScene());
-    for (int i = 0; i < 600; ++i) {
+    int frames = 0;
+    for (; frames < 600; ++frames) {
         backend->Frame();
-        if (Merge::Game::Instance() && Merge::Game::Instance()->Started()) return;
+        if (Merge::Game::Instance() && Merge::Game::Instance()->Started()) break;
     }
-    FAIL() << "the main scene never ran its first frame";
+    ASSERT_LT(frames, 600) << "the main scene never ran its first frame";
+    // The loading cover takes every touch until it has faded and gone.
+    for (; frames < 600 && Engine::SceneManager::GetSceneByName(Content::FirstScene()); ++frames) backend->Frame();
+    ASSERT_LT(frames, 600) << "the loading scene never went away";
 }
 
 void GameTest::Quit() {

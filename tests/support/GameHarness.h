@@ -27,7 +27,8 @@ protected:
 
     // Stores the state as the save entry (before Launch).
     void StoreState(const Ostrel::Games::Merge::GameData& data);
-    // Starts (or, after Quit, restarts) the game and runs frames until the main scene's first frame is done.
+    // Starts (or, after Quit, restarts) the game and runs frames until the main scene's first frame is done
+    // and the loading scene has faded away.
     void Launch();
     // Quit notices (which save), then the whole world goes, as when the process ends.
     void Quit();
