@@ -25,6 +25,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 const char* Usage() {
     return "Usage: ostrel-merge [options]\n"
            "  --headless               run without a window or audio device\n"
+           "  --console                with --headless: read commands on standard input, answer JSON lines\n"
            "  --screen WxH             screen size in pixels (default 1080x1920)\n"
            "  --safe-area-height S     height of the safe area in pixels (default: the screen height)\n"
            "  --data-dir DIR           where the preferences store lives\n"
@@ -51,6 +52,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         std::string v;
         if (arg == "--headless") {
             o.Headless = true;
+        } else if (arg == "--console") {
+            o.Console = true;
         } else if (arg == "--help" || arg == "-h") {
             o.Help = true;
         } else if (arg == "--version") {
@@ -80,6 +83,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (o.Console && !o.Headless) return fail("--console needs --headless");
+    // The console decides how many frames run; a fixed budget would contradict it.
+    if (o.Console && o.Frames) return fail("--console and --frames cannot be combined");
     if (o.SafeAreaHeight && *o.SafeAreaHeight > o.ScreenHeight)
         return fail("--safe-area-height is larger than the screen height");
     return result;

@@ -10,6 +10,7 @@ namespace App {
 // What the command line asked for.
 struct Options {
     bool Headless = false;
+    bool Console = false;  // answer automation commands on standard input (headless only)
     bool Help = false;
     bool Version = false;
     int ScreenWidth = 1080;

@@ -1,18 +1,24 @@
 #include "app/Runner.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <thread>
 
+#include "app/Console.h"
 #include "app/Options.h"
-#include "content/ContentRegistry.h"
+#include "app/Session.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Random.h"
-#include "engine/Core/SceneManager.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
 
@@ -34,13 +40,60 @@ void ApplyPlatform(const Options& o) {
     Engine::Random::InitState(seed);
 }
 
+// An unbuffered stream onto a file descriptor: each answer is one write.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int descriptor) : fd(descriptor) {}
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        const char c = traits_type::to_char_type(ch);
+        return WriteAll(&c, 1) ? ch : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        return WriteAll(s, static_cast<size_t>(n)) ? n : 0;
+    }
+
+private:
+    bool WriteAll(const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t written = ::write(fd, data, size);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return false;
+            data += written;
+            size -= static_cast<size_t>(written);
+        }
+        return true;
+    }
+
+    int fd;
+};
+
+int RunConsole(Session& session) {
+    // Standard output carries the answers and nothing else: they keep a descriptor of their own, and
+    // descriptor 1 goes to standard error so that a stray print anywhere lands with the log.
+    std::fflush(stdout);
+    const int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "ostrel-merge: cannot set up the console's output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    DescriptorBuffer buffer(answers);
+    std::ostream out(&buffer);
+    Console console(session, std::cin, out);
+    const int code = console.Run();
+    ::close(answers);
+    return code;
+}
+
 int RunHeadless(const Options& o) {
     Engine::Clock::UseVirtualClock(Engine::Clock::UtcNow());
-    Engine::World world;
-    Engine::HeadlessBackend backend(world);
-    Content::RegisterScenes();
-    Engine::SceneManager::LoadScene(Content::FirstScene());
+    Session session;
+    if (o.Console) return RunConsole(session);
 
+    session.Launch();
+    Engine::HeadlessBackend& backend = session.Backend();
     if (o.Frames) {
         backend.Frames(*o.Frames);
     } else {
@@ -55,7 +108,7 @@ int RunHeadless(const Options& o) {
             std::this_thread::sleep_until(next);
         }
     }
-    world.SendApplicationQuit();
+    session.World().SendApplicationQuit();
     return 0;
 }
 }  // namespace

@@ -76,7 +76,6 @@ void Game::Start() {
     AudioManager::SetMusicVolume(gameData.Settings.Music ? 0.6f : 0.0f);
     CheckOfflineEarnings();
     tutorial->Start();
-    started = true;
 }
 
 void Game::Update() {

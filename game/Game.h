@@ -117,8 +117,6 @@ public:
     // The live state record (the automation console reads it).
     GameData& Data() { return gameData; }
     float AspectRatio() const { return aspectRatio; }
-    // Whether the first-frame step has run.
-    bool Started() const { return started; }
 
     void Awake() override;
     void Start() override;
@@ -150,7 +148,6 @@ private:
     std::unique_ptr<Pool<TweenedText>> poolTweenedTextCoins;
     float lastTimeAutosaved = 0.0f;
     float aspectRatio = 0.0f;
-    bool started = false;
 };
 
 }  // namespace Ostrel::Games::Merge

@@ -26,6 +26,8 @@ public:
     void SetEnabled(bool value);
     // Enabled, on an object active in the hierarchy, and awake.
     bool IsActiveAndEnabled() const { return behaving; }
+    // Start has been called (drivers wait for it to know a scene is up).
+    bool Started() const { return started; }
 
     template <class T>
     T* GetComponent() const;
