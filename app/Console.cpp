@@ -24,10 +24,15 @@
 #include "engine/Platform/Clock.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/TextLabel.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/Text.h"
 #include "engine/UI/PointerEventSystem.h"
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/HandPointer.h"
 #include "game/MergeCamera.h"
 #include "game/Tile.h"
 #include "game/UI/UIBoard.h"
@@ -98,6 +103,27 @@ Engine::Vector2 ScreenPointOf(Engine::Vector3 world) {
     if (!camera) throw CommandError("there is no camera");
     const Engine::Vector3 screen = camera->WorldToScreenPoint(world);
     return {screen.x, static_cast<float>(Engine::Application::ScreenHeight()) - screen.y};
+}
+
+// Which HUD elements are shown, and the box button's fill.
+Json HudState(const Ostrel::Games::Merge::UIBoard* hud) {
+    if (!hud) return nullptr;
+    auto shown = [](const Engine::GameObject* element) { return element && element->ActiveInHierarchy(); };
+    return Json{
+        {"header", shown(hud->headerObject)},
+        {"settings", shown(hud->settingsObject)},
+        {"achievements", shown(hud->achievementsObject)},
+        {"achievementsCallToAction", shown(hud->achievementsCallToActionObject)},
+        {"box", shown(hud->boxObject)},
+        {"boxFull", shown(hud->boxFullObject)},
+        {"boxFill", hud->boxImage ? Json(hud->boxImage->FillAmount()) : Json(nullptr)},
+        {"shopButton", shown(hud->shopButtonObject)},
+        {"shopCallToAction", shown(hud->shopCallToActionObject)},
+        {"removeButton", shown(hud->removeButtonObject)},
+        {"doubleProductionActive", shown(hud->doubleProductionActiveBackground)},
+        {"logo", shown(hud->logoObject)},
+        {"handPointer", hud->handPointer && hud->handPointer->GetGameObject()->ActiveInHierarchy()},
+    };
 }
 
 Json OptionalText(const Engine::Text* text) { return text ? Json(text->GetText()) : Json(nullptr); }
@@ -239,7 +265,8 @@ Json Console::Dispatch(const Args& args) {
         {"tap-tile", &Console::TapTile},  {"drag", &Console::Drag},        {"focus", &Console::Notice},
         {"pause", &Console::Notice},      {"state", &Console::State},      {"export", &Console::Export},
         {"prefs", &Console::Prefs},       {"import", &Console::Import},    {"relaunch", &Console::Relaunch},
-        {"seed", &Console::Seed},         {"quit", &Console::Quit},
+        {"seed", &Console::Seed},         {"quit", &Console::Quit},        {"click", &Console::Widget},
+        {"press", &Console::Widget},      {"release", &Console::Widget},   {"text", &Console::TextCommand},
     };
     for (const auto& [name, handler] : commands)
         if (args.Command() == name) {
@@ -400,6 +427,62 @@ Json Console::Drag(const Args& args) {
     return FrameInfo();
 }
 
+// ---- widgets -------------------------------------------------------------------------------
+
+namespace {
+// An active UI widget by path ("UIBoard/boxButton"), or an error saying why not.
+Engine::GameObject* FindWidget(const std::string& path) {
+    Engine::GameObject* widget = Engine::GameObject::Find(path);
+    if (!widget) throw CommandError("no active object at " + Quote(path));
+    if (!widget->GetRectTransform()) throw CommandError(Quote(path) + " is not on the UI canvas");
+    return widget;
+}
+
+// The widget's centre in screen pixels, origin top-left.
+Engine::Vector2 WidgetCentre(Engine::GameObject* widget) {
+    Engine::Vector3 corners[4];
+    widget->GetRectTransform()->WorldCorners(corners);
+    Engine::Vector2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    if (const Engine::Canvas* canvas = widget->GetComponentInParent<Engine::Canvas>()) centre = canvas->CanvasToScreen(centre);
+    return {centre.x, static_cast<float>(Engine::Application::ScreenHeight()) - centre.y};
+}
+}  // namespace
+
+Json Console::Widget(const Args& args) {
+    const std::string& command = args.Command();
+    args.Expect(1, 1, command == "click" ? "click PATH" : command == "press" ? "press PATH" : "release PATH");
+    Engine::GameObject* widget = FindWidget(args.Word(0));
+    const Engine::Vector2 p = WidgetCentre(widget);
+    // What a finger there would touch, seen before the touch changes anything.
+    const Engine::GameObject* hit =
+        session.Events().RaycastAt({p.x, static_cast<float>(Engine::Application::ScreenHeight()) - p.y});
+    if (command == "click" || command == "press") PointerFrame(p.x, p.y, true);
+    if (command == "click" || command == "release") PointerFrame(p.x, p.y, false);
+    Json answer = FrameInfo();
+    answer["x"] = p.x;
+    answer["y"] = p.y;
+    answer["hit"] = hit ? Json(hit->Name()) : Json(nullptr);
+    return answer;
+}
+
+Json Console::TextCommand(const Args& args) {
+    args.Expect(1, 1, "text PATH");
+    Engine::GameObject* target = Engine::GameObject::Find(args.Word(0));
+    if (!target) throw CommandError("no active object at " + Quote(args.Word(0)));
+    Json answer = Ok();
+    if (const auto* label = target->GetComponent<Engine::Text>()) {
+        answer["text"] = label->GetText();
+    } else if (const auto* worldLabel = target->GetComponent<Engine::TextLabel>()) {
+        answer["text"] = worldLabel->Text();
+    } else if (const auto* child = target->GetComponentInChildren<Engine::Text>()) {
+        // A button's caption sits on a child.
+        answer["text"] = child->GetText();
+    } else {
+        throw CommandError(Quote(args.Word(0)) + " has no text label");
+    }
+    return answer;
+}
+
 // ---- notices and state ---------------------------------------------------------------------
 
 Json Console::Notice(const Args& args) {
@@ -450,6 +533,7 @@ Json Console::State(const Args& args) {
         {"progress", OptionalText(hud ? hud->levelProgressText : nullptr)},
     };
     answer["popups"] = OpenScreens(game);
+    answer["hud"] = HudState(hud);
     return answer;
 }
 

@@ -23,11 +23,14 @@ class Session;
 //   tap-tile I             a tap on tile I's centre
 //   drag I J               press on tile I, ten frames moving to tile J, release, one more frame
 //   focus 0|1, pause 0|1   the application notices
-//   state                  gameData, board, camera, texts, popups
+//   state                  gameData, board, camera, texts, popups, hud
 //   export                 the save entry deciphered                           -> json (null when none)
 //   prefs                  the save entry as stored                            -> value (null when none)
 //   import JSON            stores JSON as the save and launches anew from it, without saving the running game
 //   relaunch [AWAY]        quits (saving), moves the clock by AWAY seconds, launches again
+//   click PATH             press and release at the centre of the UI widget found by PATH  -> x, y, hit
+//   press PATH, release PATH   each half of a click alone
+//   text PATH              a label's current text                              -> text
 //   seed N                 seeds the global random generator
 //   quit                   sends the quit notices and ends the run
 // Commands that launch answer, with frame and realtime, once the main scene has run and the loading screen has
@@ -66,6 +69,8 @@ private:
     nlohmann::ordered_json Relaunch(const Args& args);
     nlohmann::ordered_json Seed(const Args& args);
     nlohmann::ordered_json Quit(const Args& args);
+    nlohmann::ordered_json Widget(const Args& args);
+    nlohmann::ordered_json TextCommand(const Args& args);
 
     void Frames(int count, float dt);
     // Reports the pointer at a top-left screen point and runs one frame.
