@@ -56,7 +56,11 @@ void GameTest::TearDown() {
 
 void GameTest::StoreState(const Merge::GameData& data) { Ostrel::Utils::JsonSerialization::SaveJSON(data); }
 
-void GameTest::Launch() {
+void GameTest::Launch() { Boot(false); }
+
+void GameTest::LaunchHoldingClock() { Boot(true); }
+
+void GameTest::Boot(bool holdClock) {
     Engine::Time::Reset();
     Engine::Input::Reset();
     world = std::make_unique<Engine::World>();
@@ -64,14 +68,23 @@ void GameTest::Launch() {
     backend = std::make_unique<Engine::HeadlessBackend>(*world);
     Content::RegisterScenes();
     Engine::SceneManager::LoadScene(Content::FirstScene());
+    // The backend's frame is the clock's advance plus the world's step; holding the clock skips the first.
+    const auto frame = [&] {
+        if (holdClock) {
+            world->Step(backend->FrameTime());
+        } else {
+            backend->Frame();
+        }
+    };
     int frames = 0;
     for (; frames < 600; ++frames) {
-        backend->Frame();
+        frame();
         if (Merge::Game::Instance() && Merge::Game::Instance()->Started()) break;
     }
     ASSERT_LT(frames, 600) << "the main scene never ran its first frame";
+    if (atFirstFrame) atFirstFrame();
     // The loading cover takes every touch until it has faded and gone.
-    for (; frames < 600 && Engine::SceneManager::GetSceneByName(Content::FirstScene()); ++frames) backend->Frame();
+    for (; frames < 600 && Engine::SceneManager::GetSceneByName(Content::FirstScene()); ++frames) frame();
     ASSERT_LT(frames, 600) << "the loading scene never went away";
 }
 
@@ -121,9 +134,10 @@ Engine::Vector2 GameTest::TileScreen(int index) const {
     return {s.x, s.y};
 }
 
-void GameTest::Drag(int from, int to) {
+void GameTest::Drag(int from, int to) { DragTo(from, TileScreen(to)); }
+
+void GameTest::DragTo(int from, Engine::Vector2 b) {
     const Engine::Vector2 a = TileScreen(from);
-    const Engine::Vector2 b = TileScreen(to);
     PointerDown(a);
     for (int i = 1; i <= 8; ++i) PointerMove(a + (b - a) * (static_cast<float>(i) / 8.0f));
     PointerUp(b);
@@ -141,6 +155,13 @@ std::array<int16_t, 40> GameTest::Tiles() const {
 Merge::GameData GameTest::DoneState() {
     Merge::GameData data;
     data.Tutorial.State = Merge::TutorialState::Done;
+    return data;
+}
+
+Merge::GameData GameTest::DoneState(std::initializer_list<std::pair<int, int16_t>> tiles, int level) {
+    Merge::GameData data = DoneState();
+    data.Progress.Level = level;
+    for (const auto& [index, code] : tiles) data.Board.Tiles[static_cast<size_t>(index)] = code;
     return data;
 }
 

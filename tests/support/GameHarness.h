@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Core/World.h"
@@ -30,6 +33,9 @@ protected:
     // Starts (or, after Quit, restarts) the game and runs frames until the main scene's first frame is done
     // and the loading scene has faded away.
     void Launch();
+    // Launch with the wall clock standing still while booting, so that the game sees exactly the absence
+    // a test set up (the loading frames would otherwise add to it).
+    void LaunchHoldingClock();
     // Quit notices (which save), then the whole world goes, as when the process ends.
     void Quit();
     void Step(int frames = 1, float dt = 1.0f / 60.0f);
@@ -43,6 +49,8 @@ protected:
     Engine::Vector2 TileScreen(int index) const;
     // Press on tile i, move to tile j over a few frames, release.
     void Drag(int from, int to);
+    // Press on tile i, move to a screen point over a few frames, release there.
+    void DragTo(int from, Engine::Vector2 to);
     void Tap(Engine::Vector2 p);
 
     Ostrel::Games::Merge::Game& TheGame() const;
@@ -53,11 +61,18 @@ protected:
 
     // A state past the tutorial with the given tiles (others empty).
     static Ostrel::Games::Merge::GameData DoneState();
+    // The same at that player level, with tile codes given as (tile index, code).
+    static Ostrel::Games::Merge::GameData DoneState(std::initializer_list<std::pair<int, int16_t>> tiles, int level = 1);
 
     std::filesystem::path dataDir;
     std::unique_ptr<Engine::World> world;
     std::unique_ptr<Engine::PointerEventSystem> events;
     std::unique_ptr<Engine::HeadlessBackend> backend;
+    // When set, Launch calls it right after the game's first frame, before the loading cover has gone.
+    std::function<void()> atFirstFrame;
+
+private:
+    void Boot(bool holdClock);
 };
 
 }  // namespace TestSupport
