@@ -17,6 +17,7 @@
 #include "game/Piece.h"
 #include "game/Progress.h"
 #include "game/Shop.h"
+#include "game/ThirdParties/AdsController.h"
 #include "game/Tile.h"
 #include "game/TutorialController.h"
 #include "game/TweenedText.h"
@@ -58,7 +59,8 @@ void Game::Awake() {
     progress = std::make_unique<Merge::Progress>(gameData.Progress);
     economy = std::make_unique<Merge::Economy>(gameData.Economy);
     shop = std::make_unique<Merge::Shop>(gameData.Shop);
-    // The advertising controller and the cross-promotion fetch join here with their own features.
+    ads = std::make_unique<Merge::AdsController>();
+    // The cross-promotion fetch joins here with its own feature.
     poolPieces = std::make_unique<Pool<Piece>>(templates->Piece());
     poolBoxes = std::make_unique<Pool<Box>>(templates->Box());
     poolTweenedTexts = std::make_unique<Pool<TweenedText>>(templates->TweenedText());
@@ -79,6 +81,7 @@ void Game::Start() {
 }
 
 void Game::Update() {
+    ads->Update();
     const float now = Engine::Time::RealtimeSinceStartup();
     if (now - lastTimeAutosaved > autosaveInterval) {
         lastTimeAutosaved = now;

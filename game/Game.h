@@ -36,6 +36,7 @@ class TutorialController;
 class Progress;
 class Economy;
 class Shop;
+class AdsController;
 
 // The one scene object of the main scene through which every part of the game reaches every other:
 // it loads the saved state, creates the controllers and pools, runs the start-up, autosaves, watches the
@@ -106,6 +107,7 @@ public:
     static Merge::Progress& Progress() { return *instance->progress; }
     static Merge::Economy& Economy() { return *instance->economy; }
     static Merge::Shop& Shop() { return *instance->shop; }
+    static Merge::AdsController& Ads() { return *instance->ads; }
     static SettingsData& Settings() { return instance->gameData.Settings; }
     static DoubleProductionData& DoubleProduction() { return instance->gameData.DoubleProduction; }
     static int HighestPieceDiscovered() { return instance->gameData.HighestPieceDiscovered; }
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<Merge::Progress> progress;
     std::unique_ptr<Merge::Economy> economy;
     std::unique_ptr<Merge::Shop> shop;
+    std::unique_ptr<Merge::AdsController> ads;
     std::unique_ptr<Pool<Piece>> poolPieces;
     std::unique_ptr<Pool<Box>> poolBoxes;
     std::unique_ptr<Pool<TweenedText>> poolTweenedTexts;

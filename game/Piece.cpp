@@ -12,6 +12,7 @@
 #include "game/TweenedText.h"
 #include "game/UI/UIBoard.h"
 #include "game/UI/UINewPiece.h"
+#include "game/UI/UIShop.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/OstrelTween.h"
 
@@ -100,6 +101,8 @@ void Piece::ProduceCoins() {
     float coins = CoinsProduction() * coinProductionInterval;
     if (boosted) coins *= 2.0f;
     Game::Economy().AddCoins(coins);
+    // Prices and affordability on an open shop follow the balance.
+    if (Merge::UIShop* shop = Game::UIShop(); shop && shop->IsOpen()) shop->Refresh();
     KillTween();
     tween = OstrelTween::TweenScale(GetGameObject(), 1.1f, 0.2f)
                 ->SetEasing(Game::AnimationCurves().PieceProduceCoins())

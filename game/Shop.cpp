@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/Progress.h"
 #include "game/UI/UIInfoPopup.h"
+#include "game/UI/UIShop.h"
 #include "ostrel/Audio/AudioManager.h"
 
 namespace Ostrel::Games::Merge {
@@ -88,6 +89,7 @@ void Shop::Buy(int pieceLevel) {
     }
     Game::Economy().AddCoins(-currentPrices[level]);
     currentPrices[level] = currentPrices[level] * priceMultiplier;
+    if (Merge::UIShop* screen = Game::UIShop()) screen->Refresh();
     Game::Board()->SpawnShopBoxInRandomEmptyTile(true, static_cast<int16_t>(pieceLevel));
     data->BoughtPieces[level] += 1;
     Game::Progress().OnPieceBought();

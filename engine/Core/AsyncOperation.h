@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Engine {
 
 // Background work that completes on the main thread in a later frame (scene loads and unloads, downloads).
-class AsyncOperation {
+// Always held by a shared_ptr, so that a waiting routine can keep it alive.
+class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
 public:
     bool IsDone() const { return isDone; }
     float Progress() const { return isDone ? 1.0f : progress; }

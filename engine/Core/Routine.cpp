@@ -64,14 +64,7 @@ bool WaitForOperation::await_ready() const noexcept { return !operation || opera
 void WaitForOperation::await_suspend(Routine::Handle h) const {
     RoutineWait wait;
     wait.kind = RoutineWait::Kind::Async;
-    wait.operation = operation;
-    Detail::SetWait(h, std::move(wait));
-}
-
-void WaitUntil::await_suspend(Routine::Handle h) const {
-    RoutineWait wait;
-    wait.kind = RoutineWait::Kind::Predicate;
-    wait.predicate = predicate;
+    wait.operation = operation ? operation->shared_from_this() : nullptr;
     Detail::SetWait(h, std::move(wait));
 }
 

@@ -11,12 +11,11 @@ class AsyncOperation;
 
 // What a suspended routine waits for before the world resumes it.
 struct RoutineWait {
-    enum class Kind { None, Frame, GameSeconds, RealSeconds, Async, Predicate };
+    enum class Kind { None, Frame, GameSeconds, RealSeconds, Async };
     Kind kind = Kind::None;
     int64_t setInFrame = 0;  // a wait never ends in the frame that started it
     double until = 0.0;
     std::shared_ptr<AsyncOperation> operation;
-    std::function<bool()> predicate;
 };
 
 // The return type of a routine: a C++20 coroutine that the world resumes after each frame's updates.
@@ -80,17 +79,12 @@ struct NextFrame {
 };
 
 // co_await WaitForOperation{op}: resumes once the asynchronous operation reports done.
+// Awaiters stay trivially destructible on purpose: GCC 12 may destroy a temporary awaiter twice, which
+// would release an owned member twice. The waiting routine's state keeps the operation alive instead.
 struct WaitForOperation {
-    std::shared_ptr<AsyncOperation> operation;
+    WaitForOperation(const std::shared_ptr<AsyncOperation>& op) : operation(op.get()) {}
+    AsyncOperation* operation = nullptr;
     bool await_ready() const noexcept;
-    void await_suspend(Routine::Handle h) const;
-    void await_resume() const noexcept {}
-};
-
-// co_await WaitUntil{[]{ return ready; }}: checked once per frame, from the next frame on.
-struct WaitUntil {
-    std::function<bool()> predicate;
-    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };

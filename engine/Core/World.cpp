@@ -363,7 +363,6 @@ bool World::WaitOver(const RoutineWait& wait) const {
         case RoutineWait::Kind::GameSeconds: return Time::GameTime() >= wait.until;
         case RoutineWait::Kind::RealSeconds: return Time::RealtimeSinceStartupAsDouble() >= wait.until;
         case RoutineWait::Kind::Async: return !wait.operation || wait.operation->IsDone();
-        case RoutineWait::Kind::Predicate: return !wait.predicate || wait.predicate();
     }
     return true;
 }

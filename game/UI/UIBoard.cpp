@@ -9,6 +9,8 @@
 #include "game/Shop.h"
 #include "game/TutorialController.h"
 #include "game/UI/MergeButton.h"
+#include "game/UI/UIAchievements.h"
+#include "game/UI/UIShop.h"
 #include "ostrel/Audio/AudioManager.h"
 
 namespace Ostrel::Games::Merge {
@@ -170,10 +172,17 @@ void UIBoard::ShowAllElements() {
     SetShown(shopButtonObject, Game::HighestPieceDiscovered() > 5);
 }
 
+void UIBoard::OnAchievementsButtonClick() {
+    if (Merge::UIAchievements* screen = Game::UIAchievements()) screen->Show();
+}
+
+void UIBoard::OnShopButtonClick() {
+    if (Merge::UIShop* screen = Game::UIShop()) screen->Show();
+    SetShown(shopCallToActionObject, false);
+}
+
 // The screens these buttons open arrive with their own features; until then a click only plays its sound.
-void UIBoard::OnAchievementsButtonClick() {}
 void UIBoard::OnSettingsButtonClick() {}
-void UIBoard::OnShopButtonClick() { SetShown(shopCallToActionObject, false); }
 void UIBoard::OnDoubleProductionButtonClick() {}
 
 void UIBoard::OnBoxButtonDown() {

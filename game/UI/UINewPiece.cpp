@@ -4,6 +4,7 @@
 #include "game/Game.h"
 #include "game/TutorialController.h"
 #include "game/UI/MergeButton.h"
+#include "game/UI/UIRateUsPopup.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/OstrelTween.h"
 #include "ostrel/Tweening/Sequence.h"
@@ -74,7 +75,10 @@ void UINewPiece::OnHideSequenceComplete() {
 void UINewPiece::OnOkButtonClick() {
     Game::Tutorial().OnNewPiecePopupOkButtonClick();
     Hide();
-    // Asking for a rating after levels 10, 13, 16, ... arrives with the rate-us popup.
+    // After levels 10, 13, 16, ...: often enough to catch a happy player, rarely enough not to nag.
+    if (currentPiece >= 10 && currentPiece % 3 == 1) {
+        if (Merge::UIRateUsPopup* rateUs = Game::UIRateUsPopup()) rateUs->Show();
+    }
 }
 
 }  // namespace Ostrel::Games::Merge

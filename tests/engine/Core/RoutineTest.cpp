@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Core/AsyncOperation.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
@@ -23,6 +24,10 @@ public:
         log.push_back("still running until the wait");
         co_await Engine::NextFrame{};
         log.push_back("never");
+    }
+    Engine::Routine AwaitsOperation(std::shared_ptr<Engine::AsyncOperation> op) {
+        co_await Engine::WaitForOperation{op};  // a temporary awaiter, the risky form
+        log.push_back("done " + std::to_string(Engine::Time::FrameCount()));
     }
     Engine::Routine Throws() {
         co_await Engine::NextFrame{};
@@ -88,6 +93,20 @@ TEST_F(RoutineTest, StopRoutineAndInactiveOwner) {
     stepper->GetGameObject()->SetActive(false);
     EXPECT_FALSE(stepper->StartRoutine(stepper->Waits(0.0f)));
     EXPECT_EQ(log.Count(Engine::LogType::Error), 1);
+}
+
+TEST_F(RoutineTest, WaitsForAnOperationAndKeepsItAlive) {
+    auto op = std::make_shared<Engine::AsyncOperation>();
+    stepper->StartRoutine(stepper->AwaitsOperation(op));
+    Step(3);
+    EXPECT_TRUE(stepper->log.empty());
+    op->Complete();
+    std::weak_ptr<Engine::AsyncOperation> watch = op;
+    op.reset();
+    EXPECT_FALSE(watch.expired()) << "the waiting routine holds the operation";
+    Step();
+    EXPECT_EQ(stepper->log, (std::vector<std::string>{"done 4"}));
+    EXPECT_TRUE(watch.expired()) << "and lets it go once resumed";
 }
 
 TEST_F(RoutineTest, AnExceptionEndsTheRoutineAndIsLogged) {

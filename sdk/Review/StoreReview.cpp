@@ -1,0 +1,105 @@
+#include "sdk/Review/StoreReview.h"
+
+#include <functional>
+#include <optional>
+
+#include "engine/Core/Log.h"
+#include "engine/Core/World.h"
+
+namespace Sdk::Review {
+
+namespace {
+struct Answer {
+    ReviewErrorCode error = ReviewErrorCode::NoError;
+    ReviewStep failingStep = ReviewStep::Request;
+};
+
+struct SandboxState {
+    StoreReviewSettings settings;
+    std::optional<Answer> next;
+    int requests = 0;
+    int launches = 0;
+    uint64_t lastFlow = 0;
+};
+
+SandboxState& State() {
+    static SandboxState state;
+    return state;
+}
+
+// The store answers on the main thread, never inside the call: at the start of a later frame.
+void Deliver(int frames, std::function<void()> work) {
+    Engine::World* world = Engine::World::Current();
+    if (!world) {
+        Engine::Log::Error("StoreReview: no world to answer in");
+        return;
+    }
+    if (frames <= 1) {
+        world->Post(std::move(work));
+        return;
+    }
+    world->Post([frames, work = std::move(work)]() mutable { Deliver(frames - 1, std::move(work)); });
+}
+}  // namespace
+
+const char* ToString(ReviewErrorCode code) {
+    switch (code) {
+        case ReviewErrorCode::NoError: return "NoError";
+        case ReviewErrorCode::ErrorUnknown: return "ErrorUnknown";
+        case ReviewErrorCode::PlayStoreNotFound: return "PlayStoreNotFound";
+        case ReviewErrorCode::ErrorRequestFlowInvalid: return "ErrorRequestFlowInvalid";
+        case ReviewErrorCode::ErrorLaunchFlowInvalid: return "ErrorLaunchFlowInvalid";
+    }
+    return "ErrorUnknown";
+}
+
+void StoreReview::Configure(const StoreReviewSettings& settings) { State().settings = settings; }
+const StoreReviewSettings& StoreReview::Settings() { return State().settings; }
+
+void StoreReview::SetNextResult(ReviewErrorCode error, ReviewStep failingStep) { State().next = Answer{error, failingStep}; }
+
+int StoreReview::RequestCount() { return State().requests; }
+int StoreReview::LaunchCount() { return State().launches; }
+
+void StoreReview::ResetForTests() { State() = SandboxState{}; }
+
+std::shared_ptr<RequestReviewOperation> ReviewManager::RequestReviewFlow() {
+    SandboxState& s = State();
+    ++s.requests;
+    const Answer answer = s.next.value_or(Answer{s.settings.error, s.settings.failingStep});
+    s.next.reset();
+
+    auto operation = std::make_shared<RequestReviewOperation>();
+    ReviewErrorCode error = ReviewErrorCode::NoError;
+    ReviewInfo info;
+    if (answer.error != ReviewErrorCode::NoError && answer.failingStep == ReviewStep::Request) {
+        error = answer.error;
+    } else {
+        info.FlowId = ++s.lastFlow;
+        grantedFlow = info.FlowId;
+        failingLaunchFlow = answer.error != ReviewErrorCode::NoError ? info.FlowId : 0;
+        launchError = answer.error;
+    }
+    Deliver(s.settings.latencyFrames, [operation, error, info] { operation->Finish(error, info); });
+    return operation;
+}
+
+std::shared_ptr<LaunchReviewOperation> ReviewManager::LaunchReviewFlow(const ReviewInfo& info) {
+    SandboxState& s = State();
+    ++s.launches;
+    ReviewErrorCode error = ReviewErrorCode::NoError;
+    // A review information serves one launch only, as in the store.
+    if (info.FlowId == 0 || info.FlowId != grantedFlow) {
+        error = ReviewErrorCode::ErrorLaunchFlowInvalid;
+    } else if (info.FlowId == failingLaunchFlow) {
+        error = launchError;
+    } else {
+        Engine::Log::Info("StoreReview: review flow launched (the store decides whether its dialog shows)");
+    }
+    grantedFlow = 0;
+    auto operation = std::make_shared<LaunchReviewOperation>();
+    Deliver(s.settings.latencyFrames, [operation, error] { operation->Finish(error, NoResult{}); });
+    return operation;
+}
+
+}  // namespace Sdk::Review
