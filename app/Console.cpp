@@ -43,6 +43,7 @@
 #include "game/UI/UIOfflineEarnings.h"
 #include "game/UI/UITextBanner.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
+#include "sdk/Review/StoreReview.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 
 namespace App {
@@ -267,6 +268,7 @@ Json Console::Dispatch(const Args& args) {
         {"prefs", &Console::Prefs},       {"import", &Console::Import},    {"relaunch", &Console::Relaunch},
         {"seed", &Console::Seed},         {"quit", &Console::Quit},        {"click", &Console::Widget},
         {"press", &Console::Widget},      {"release", &Console::Widget},   {"text", &Console::TextCommand},
+        {"review", &Console::Review},
     };
     for (const auto& [name, handler] : commands)
         if (args.Command() == name) {
@@ -480,6 +482,23 @@ Json Console::TextCommand(const Args& args) {
     } else {
         throw CommandError(Quote(args.Word(0)) + " has no text label");
     }
+    return answer;
+}
+
+Json Console::Review(const Args& args) {
+    args.Expect(1, 1, "review ok|fail");
+    Sdk::Review::StoreReviewSettings settings = Sdk::Review::StoreReview::Settings();
+    if (args.Word(0) == "ok") {
+        settings.error = Sdk::Review::ReviewErrorCode::NoError;
+    } else if (args.Word(0) == "fail") {
+        settings.error = Sdk::Review::ReviewErrorCode::ErrorUnknown;
+        settings.failingStep = Sdk::Review::ReviewStep::Request;
+    } else {
+        throw CommandError("usage: review ok|fail");
+    }
+    Sdk::Review::StoreReview::Configure(settings);
+    Json answer = Ok();
+    answer["review"] = args.Word(0);
     return answer;
 }
 

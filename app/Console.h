@@ -31,6 +31,7 @@ class Session;
 //   click PATH             press and release at the centre of the UI widget found by PATH  -> x, y, hit
 //   press PATH, release PATH   each half of a click alone
 //   text PATH              a label's current text                              -> text
+//   review ok|fail         the store's answer to the next review flows
 //   seed N                 seeds the global random generator
 //   quit                   sends the quit notices and ends the run
 // Commands that launch answer, with frame and realtime, once the main scene has run and the loading screen has
@@ -71,6 +72,7 @@ private:
     nlohmann::ordered_json Quit(const Args& args);
     nlohmann::ordered_json Widget(const Args& args);
     nlohmann::ordered_json TextCommand(const Args& args);
+    nlohmann::ordered_json Review(const Args& args);
 
     void Frames(int count, float dt);
     // Reports the pointer at a top-left screen point and runs one frame.

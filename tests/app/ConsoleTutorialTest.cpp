@@ -111,3 +111,35 @@ TEST(ConsoleTutorialTest, AnUnfinishedTutorialSavesNothingAndAnOpenedBoxFinishes
 }
 
 }  // namespace
+
+namespace {
+
+// Level 13 asks for a rating; with the store's review failing, the store page opens instead.
+TEST(ConsoleReviewTest, AFailingReviewFallsBackToTheStorePage) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ostrel-console-review";
+    std::filesystem::remove_all(dir);
+    Json state = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 12}, {"Progress", {{"Level", 3}}}};
+    std::vector<int> tiles(40, 0);
+    tiles[16] = 12;
+    tiles[17] = 12;
+    state["Board"]["Tiles"] = tiles;
+    const std::vector<std::string> commands = {
+        "import " + state.dump(), "review fail", "drag 16 17", "run 0.5", "click UINewPiece/okButton", "run 0.5",
+        "state", "click UIRateUsPopup/okButton", "run 0.5", "state",
+    };
+    std::string script;
+    for (const auto& c : commands) script += c + "\n";
+    const auto result = TestSupport::RunProcess(
+        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "5"}, script);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+    std::vector<Json> a;
+    std::istringstream lines(result.Stdout);
+    for (std::string line; std::getline(lines, line);) a.push_back(Json::parse(line));
+    ASSERT_EQ(a.size(), commands.size());
+    EXPECT_TRUE(Contains(a[6].at("popups"), "UIRateUsPopup"));
+    EXPECT_FALSE(Contains(a[9].at("popups"), "UIRateUsPopup"));
+    EXPECT_NE(result.Stderr.find("market://details?id="), std::string::npos) << result.Stderr;
+}
+
+}  // namespace
