@@ -26,11 +26,12 @@ const char* Usage() {
     return "Usage: ostrel-merge [options]\n"
            "  --headless               run without a window or audio device\n"
            "  --console                with --headless: read commands on standard input, answer JSON lines\n"
-           "  --screen WxH             screen size in pixels (default 1080x1920)\n"
+           "  --screen WxH             screen size in pixels (default 1080x1920; the window: 540x960 points)\n"
            "  --safe-area-height S     height of the safe area in pixels (default: the screen height)\n"
            "  --data-dir DIR           where the preferences store lives\n"
            "  --seed N                 seed of the random generator\n"
            "  --frames N               run N frames of 1/60 s, then quit\n"
+           "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
            "  --help                   show this text\n"
            "  --version                show the version\n";
 }
@@ -61,6 +62,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screen") {
             if (!value(v)) return fail("--screen needs a value WxH");
             if (!ParseSize(v, o.ScreenWidth, o.ScreenHeight)) return fail("--screen: '" + v + "' is not WxH with positive sizes");
+            o.ScreenGiven = true;
         } else if (arg == "--safe-area-height") {
             int s = 0;
             if (!value(v)) return fail("--safe-area-height needs a value");
@@ -79,6 +81,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--frames needs a value");
             if (!ParseNumber(v, n) || n < 0) return fail("--frames: '" + v + "' is not a number of frames");
             o.Frames = n;
+        } else if (arg == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+            o.Screenshot = v;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -86,6 +91,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.Console && !o.Headless) return fail("--console needs --headless");
     // The console decides how many frames run; a fixed budget would contradict it.
     if (o.Console && o.Frames) return fail("--console and --frames cannot be combined");
+    if (o.Console && !o.Screenshot.empty()) return fail("--console and --screenshot cannot be combined");
     if (o.SafeAreaHeight && *o.SafeAreaHeight > o.ScreenHeight)
         return fail("--safe-area-height is larger than the screen height");
     return result;

@@ -15,10 +15,12 @@ struct Options {
     bool Version = false;
     int ScreenWidth = 1080;
     int ScreenHeight = 1920;
+    bool ScreenGiven = false;  // the player's window is 540 x 960 points unless --screen sets its pixels
     std::optional<int> SafeAreaHeight;
     std::string DataDir;
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
+    std::string Screenshot;  // a PNG of the last frame, written before quitting
 };
 
 struct ParseResult {

@@ -14,6 +14,8 @@
 
 #include "app/Console.h"
 #include "app/Options.h"
+#include "app/PlayerRunner.h"
+#include "app/Screenshot.h"
 #include "app/Session.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Core/Application.h"
@@ -108,8 +110,14 @@ int RunHeadless(const Options& o) {
             std::this_thread::sleep_until(next);
         }
     }
+    int code = 0;
+    std::string error;
+    if (!o.Screenshot.empty() && !TakeScreenshot(o.Screenshot, error)) {
+        std::fprintf(stderr, "ostrel-merge: screenshot: %s\n", error.c_str());
+        code = 1;
+    }
     session.World().SendApplicationQuit();
-    return 0;
+    return code;
 }
 }  // namespace
 
@@ -130,7 +138,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     ApplyPlatform(o);
-    return RunHeadless(o);
+    return o.Headless ? RunHeadless(o) : RunPlayer(o);
 }
 
 }  // namespace App

@@ -1,5 +1,17 @@
 # Writes a C++ source that holds each given data file as bytes, looked up by file name.
-# Usage: cmake -DOUT=<file.cpp> -DFILES=<a|b|c> -P embed-data.cmake
+# Usage: cmake -DOUT=<file.cpp> -DFILES=<a|b|c> [-DPREFIX=<folder/>] [-DFUNCTION=<name>] [-DHEADER=<header>]
+#              [-DFROM=<what the comment names>] -P embed-data.cmake
+# PREFIX goes before each file name in the lookup ("Sprites/" makes "Sprites/coin.svg"); FUNCTION (ContentData) is
+# the lookup in namespace Content, declared in HEADER (content/ContentData.h).
+if(NOT DEFINED FUNCTION)
+  set(FUNCTION ContentData)
+endif()
+if(NOT DEFINED HEADER)
+  set(HEADER content/ContentData.h)
+endif()
+if(NOT DEFINED FROM)
+  set(FROM content/Data)
+endif()
 string(REPLACE "|" ";" FILES "${FILES}")
 set(body "")
 set(table "")
@@ -11,8 +23,16 @@ foreach(path ${FILES})
   math(EXPR size "${hexLength} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND body "const unsigned char data${index}[] = {${bytes} 0};\n")
-  string(APPEND table "    {\"${name}\", std::string_view(reinterpret_cast<const char*>(data${index}), ${size})},\n")
+  string(APPEND table "    {\"${PREFIX}${name}\", std::string_view(reinterpret_cast<const char*>(data${index}), ${size})},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-file(WRITE ${OUT}.tmp "// Generated from content/Data at build time.\n#include \"content/ContentData.h\"\n\n#include <utility>\n\nnamespace Content {\nnamespace {\n${body}\nconst std::pair<std::string_view, std::string_view> files[] = {\n${table}};\n}  // namespace\n\nstd::optional<std::string_view> ContentData(std::string_view name) {\n    for (const auto& [fileName, bytes] : files)\n        if (fileName == name) return bytes;\n    return std::nullopt;\n}\n\n}  // namespace Content\n")
+if(index EQUAL 0)
+  # No files yet: an empty table would be an array of no elements, which C++ does not allow.
+  set(lookup "std::optional<std::string_view> ${FUNCTION}(std::string_view) { return std::nullopt; }\n")
+  set(data "")
+else()
+  set(lookup "std::optional<std::string_view> ${FUNCTION}(std::string_view name) {\n    for (const auto& [fileName, bytes] : files)\n        if (fileName == name) return bytes;\n    return std::nullopt;\n}\n")
+  set(data "namespace {\n${body}\nconst std::pair<std::string_view, std::string_view> files[] = {\n${table}};\n}  // namespace\n\n")
+endif()
+file(WRITE ${OUT}.tmp "// Generated from ${FROM} at build time.\n#include \"${HEADER}\"\n\n#include <utility>\n\nnamespace Content {\n${data}${lookup}\n}  // namespace Content\n")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -97,34 +97,36 @@ Merge::UIBoard* BuildHud(Transform* parent) {
                                                                   {120.0f, 120.0f}, Ui("icon_boost", 120, 120), Color{},
                                                                   "x2", 52.0f);
 
-    GameObject* achievements = Ui::Element("achievementsObject", r, {0.0f, 0.0f}, {150.0f, 210.0f}, {200.0f, 200.0f});
+    GameObject* achievements = Ui::Element("achievementsObject", r, {0.0f, 0.0f}, {140.0f, 150.0f}, {180.0f, 180.0f});
     hud->achievementsObject = achievements;
     hud->achievementsButton = Ui::Button<Merge::MergeButton>("achievementsButton", achievements->GetTransform(), centre, {},
-                                                              {200.0f, 200.0f}, Ui("icon_achievements", 200, 200), panelColor);
+                                                              {180.0f, 180.0f}, Ui("icon_achievements", 200, 200), panelColor);
     GameObject* achievementsCta = Ui::Element("achievementsCallToActionObject", achievements->GetTransform(), {1.0f, 1.0f},
                                               {-20.0f, -20.0f}, {56.0f, 56.0f});
     Ui::AddImage(achievementsCta, Ui("ui_marker", 56, 56), Color::FromRGBA32(240, 50, 50))->SetRaycastTarget(false);
     hud->achievementsCallToActionObject = achievementsCta;
 
-    GameObject* box = Ui::Element("boxObject", r, bottom, {0.0f, 240.0f}, {300.0f, 300.0f});
+    // The bottom buttons stay inside the band that the camera fit keeps free of tiles at every level (the lowest
+    // 15.5 % of the screen), so that none covers a tile a piece could be dropped on.
+    GameObject* box = Ui::Element("boxObject", r, bottom, {0.0f, 165.0f}, {230.0f, 230.0f});
     hud->boxObject = box;
-    Ui::AddImage(Ui::Element("boxBackground", box->GetTransform(), centre, {}, {300.0f, 300.0f}), Ui("ui_box_slot", 300, 300),
+    Ui::AddImage(Ui::Element("boxBackground", box->GetTransform(), centre, {}, {230.0f, 230.0f}), Ui("ui_box_slot", 300, 300),
                  Color{0.1f, 0.08f, 0.25f, 0.9f})
         ->SetRaycastTarget(false);
-    Engine::Image* boxFill = Ui::AddImage(Ui::Element("boxImage", box->GetTransform(), centre, {}, {280.0f, 280.0f}), nullptr,
+    Engine::Image* boxFill = Ui::AddImage(Ui::Element("boxImage", box->GetTransform(), centre, {}, {214.0f, 214.0f}), nullptr,
                                           Color::FromRGBA32(255, 200, 60, 200));
     boxFill->SetFillMethod(Engine::Image::FillMethod::Vertical);
     boxFill->SetRaycastTarget(false);
     hud->boxImage = boxFill;
-    hud->boxButton = Ui::Button<Merge::MergeButton>("boxButton", box->GetTransform(), centre, {}, {260.0f, 260.0f},
+    hud->boxButton = Ui::Button<Merge::MergeButton>("boxButton", box->GetTransform(), centre, {}, {200.0f, 200.0f},
                                                      Ui("box_normal", 80, 92), Color{});
-    GameObject* full = Ui::Element("boxFullObject", box->GetTransform(), centre, {0.0f, -100.0f}, {280.0f, 80.0f});
+    GameObject* full = Ui::Element("boxFullObject", box->GetTransform(), centre, {0.0f, -80.0f}, {230.0f, 70.0f});
     Ui::AddText(full, "FULL", 60.0f, Color::FromRGBA32(255, 80, 80));
     hud->boxFullObject = full;
 
-    GameObject* shop = Ui::Element("shopButtonObject", r, {1.0f, 0.0f}, {-150.0f, 210.0f}, {200.0f, 200.0f});
+    GameObject* shop = Ui::Element("shopButtonObject", r, {1.0f, 0.0f}, {-140.0f, 150.0f}, {180.0f, 180.0f});
     hud->shopButtonObject = shop;
-    hud->shopButton = Ui::Button<Merge::MergeButton>("shopButton", shop->GetTransform(), centre, {}, {200.0f, 200.0f},
+    hud->shopButton = Ui::Button<Merge::MergeButton>("shopButton", shop->GetTransform(), centre, {}, {180.0f, 180.0f},
                                                       Ui("icon_shop", 200, 200), panelColor);
     GameObject* shopCta = Ui::Element("shopCallToActionObject", shop->GetTransform(), {1.0f, 1.0f}, {-20.0f, -20.0f}, {56.0f, 56.0f});
     Ui::AddImage(shopCta, Ui("ui_marker", 56, 56), Color::FromRGBA32(240, 50, 50))->SetRaycastTarget(false);
@@ -132,15 +134,15 @@ Merge::UIBoard* BuildHud(Transform* parent) {
 
     // Inside the bottom band that the camera fit keeps free of tiles at every level (the lowest 15.5 % of
     // the screen), so that the button never covers a tile a piece could be dropped on.
-    GameObject* remove = Ui::Element("removeButtonObject", r, bottom, {0.0f, 170.0f}, {220.0f, 220.0f});
+    GameObject* remove = Ui::Element("removeButtonObject", r, bottom, {0.0f, 165.0f}, {220.0f, 220.0f});
     Ui::AddImage(remove, Ui("icon_remove", 220, 220), Color::FromRGBA32(220, 60, 60));
     auto* hover = remove->AddComponent<Merge::PointerEventTrigger>();
     hover->onPointerEnter = [hud] { hud->OnPointerEnterRemoveButton(); };
     hover->onPointerExit = [hud] { hud->OnPointerExitRemoveButton(); };
     hud->removeButtonObject = remove;
 
-    GameObject* logo = Ui::Element("logoObject", r, bottom, {0.0f, 60.0f}, {600.0f, 100.0f});
-    Ui::AddText(logo, "OSTREL MERGE", 60.0f, gold);
+    GameObject* logo = Ui::Element("logoObject", r, bottom, {0.0f, 25.0f}, {500.0f, 50.0f});
+    Ui::AddText(logo, "OSTREL MERGE", 40.0f, gold);
     hud->logoObject = logo;
 
     GameObject* hand = Ui::Element("handPointer", r, centre, {}, {150.0f, 150.0f});

@@ -1,0 +1,201 @@
+#include "engine/Backends/Sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Core/Log.h"
+
+namespace Engine {
+
+namespace {
+constexpr int firstChannels = 32;
+
+int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+struct SdlAudio::Impl {
+    struct Chunk {
+        AudioClipRef Clip;  // kept so that the address stays this clip's
+        Mix_Chunk* Data = nullptr;
+    };
+    // Which source sounds on a channel, and with what.
+    struct Channel {
+        const AudioSource* Owner = nullptr;
+        Mix_Chunk* Playing = nullptr;
+    };
+
+    bool subsystem = false;
+    bool open = false;
+    int frequency = 0;
+    Uint16 format = 0;
+    int channelsOut = 0;
+    std::unordered_map<const AudioClip*, Chunk> chunks;
+    std::unordered_map<const AudioSource*, int> channelOf;
+    std::vector<Channel> channels;
+
+    ~Impl() { Close(); }
+
+    void Close() {
+        if (open) {
+            Mix_HaltChannel(-1);
+            for (auto& [clip, chunk] : chunks) Mix_FreeChunk(chunk.Data);
+            chunks.clear();
+            Mix_CloseAudio();
+            Mix_Quit();
+            open = false;
+        }
+        if (subsystem) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            subsystem = false;
+        }
+    }
+
+    Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
+        auto it = chunks.find(clip.get());
+        if (it != chunks.end()) return it->second.Data;
+        Mix_Chunk* data = Convert(*clip);
+        if (data) chunks.emplace(clip.get(), Chunk{clip, data});
+        return data;
+    }
+
+    Mix_Chunk* Convert(const AudioClip& clip) {
+        if (clip.Samples.empty() || clip.Channels <= 0 || clip.Channels > 8 || clip.SampleRate <= 0) return nullptr;
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels), clip.SampleRate, format,
+                              static_cast<Uint8>(channelsOut), frequency) < 0) {
+            Log::Warning("cannot convert the sound '" + clip.Name + "': " + SDL_GetError());
+            return nullptr;
+        }
+        const size_t bytes = clip.Samples.size() * sizeof(int16_t);
+        cvt.len = static_cast<int>(bytes);
+        cvt.buf = static_cast<Uint8*>(SDL_malloc(bytes * static_cast<size_t>(cvt.len_mult)));
+        if (!cvt.buf) return nullptr;
+        std::memcpy(cvt.buf, clip.Samples.data(), bytes);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+            SDL_free(cvt.buf);
+            return nullptr;
+        }
+        auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+        if (!chunk) {
+            SDL_free(cvt.buf);
+            return nullptr;
+        }
+        // allocated = 1: Mix_FreeChunk frees the samples with SDL_free.
+        chunk->allocated = 1;
+        chunk->abuf = cvt.buf;
+        chunk->alen = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
+        chunk->volume = MIX_MAX_VOLUME;
+        return chunk;
+    }
+
+    // The source's own channel; channels of sources that fell silent are handed on when they run out.
+    int ChannelFor(const AudioSource& source) {
+        auto it = channelOf.find(&source);
+        if (it != channelOf.end()) return it->second;
+        int free = -1;
+        for (int i = 0; i < static_cast<int>(channels.size()); ++i)
+            if (!channels[static_cast<size_t>(i)].Owner) {
+                free = i;
+                break;
+            }
+        if (free < 0) {
+            for (int i = 0; i < static_cast<int>(channels.size()); ++i) {
+                Channel& c = channels[static_cast<size_t>(i)];
+                if (!Mix_Playing(i)) {
+                    channelOf.erase(c.Owner);
+                    c = {};
+                    if (free < 0) free = i;
+                }
+            }
+        }
+        if (free < 0) {
+            free = static_cast<int>(channels.size());
+            channels.resize(channels.size() * 2);
+            Mix_AllocateChannels(static_cast<int>(channels.size()));
+        }
+        channels[static_cast<size_t>(free)].Owner = &source;
+        channelOf[&source] = free;
+        return free;
+    }
+};
+
+SdlAudio::SdlAudio() : impl(std::make_unique<Impl>()) {}
+
+SdlAudio::~SdlAudio() {
+    if (AudioOutput::Current() == this) AudioOutput::SetCurrent(nullptr);
+}
+
+bool SdlAudio::Open(std::string& error) {
+    if (impl->open) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    impl->subsystem = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = Mix_GetError();
+        impl->Close();
+        return false;
+    }
+    impl->open = true;
+    Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channelsOut);
+    impl->channels.assign(firstChannels, {});
+    Mix_AllocateChannels(firstChannels);
+    return true;
+}
+
+bool SdlAudio::IsOpen() const { return impl->open; }
+
+void SdlAudio::SetPaused(bool paused) {
+    if (!impl->open) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+void SdlAudio::Play(AudioSource& source) {
+    if (!impl->open || !source.Clip()) return;
+    Mix_Chunk* chunk = impl->ChunkFor(source.Clip());
+    if (!chunk) return;
+    const int channel = impl->ChannelFor(source);
+    Mix_Volume(channel, MixerVolume(source.Volume()));
+    if (Mix_PlayChannel(channel, chunk, source.Loop() ? -1 : 0) < 0) {
+        impl->channels[static_cast<size_t>(channel)].Playing = nullptr;
+        return;
+    }
+    impl->channels[static_cast<size_t>(channel)].Playing = chunk;
+}
+
+void SdlAudio::Stop(AudioSource& source) {
+    if (!impl->open) return;
+    auto it = impl->channelOf.find(&source);
+    if (it == impl->channelOf.end()) return;
+    Mix_HaltChannel(it->second);
+    impl->channels[static_cast<size_t>(it->second)] = {};
+    impl->channelOf.erase(it);
+}
+
+void SdlAudio::VolumeChanged(AudioSource& source) {
+    if (!impl->open) return;
+    auto it = impl->channelOf.find(&source);
+    if (it != impl->channelOf.end()) Mix_Volume(it->second, MixerVolume(source.Volume()));
+}
+
+bool SdlAudio::IsPlaying(const AudioSource& source) const {
+    if (!impl->open) return false;
+    auto it = impl->channelOf.find(&source);
+    if (it == impl->channelOf.end()) return false;
+    const Impl::Channel& c = impl->channels[static_cast<size_t>(it->second)];
+    return c.Playing && Mix_Playing(it->second) && Mix_GetChunk(it->second) == c.Playing;
+}
+
+int SdlAudio::ChannelCount() const { return static_cast<int>(impl->channels.size()); }
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Audio/AudioSource.h"
+
+namespace Engine {
+
+// The player's sound: SDL_mixer, each source on a mixer channel of its own, each clip converted once to the
+// device's format. Install it with AudioOutput::SetCurrent after Open succeeded; without a device the game runs
+// silently as it does headless.
+class SdlAudio : public AudioOutput {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Opens the default device; false (error says why) when there is none.
+    bool Open(std::string& error);
+    bool IsOpen() const;
+
+    // Holds every channel while the application is in the background.
+    void SetPaused(bool paused);
+
+    void Play(AudioSource& source) override;
+    void Stop(AudioSource& source) override;
+    void VolumeChanged(AudioSource& source) override;
+    bool IsPlaying(const AudioSource& source) const override;
+
+    int ChannelCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace Engine

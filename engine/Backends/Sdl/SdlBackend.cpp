@@ -1,0 +1,332 @@
+#include "engine/Backends/Sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "engine/Audio/AudioSource.h"
+#include "engine/Backends/Sdl/SdlAudio.h"
+#include "engine/Backends/Sdl/SdlRenderer.h"
+#include "engine/Core/Application.h"
+#include "engine/Core/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Core/World.h"
+
+namespace Engine {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// The original engine's cap on one frame's time, so that a stall does not throw everything forward at once.
+constexpr float longestFrame = 1.0f / 3.0f;
+constexpr float phoneAspect = 9.0f / 16.0f;
+constexpr int defaultFrameRate = 60;
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderer> drawer;
+    SdlAudio audio;
+    bool videoStarted = false;
+
+    Area screen;  // the game's screen inside the drawable area
+    float portraitAspect = phoneAspect;
+    bool fullscreen = false;
+    bool paused = false;
+    bool focused = true;
+    bool quit = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+
+    Clock::time_point origin = Clock::now();
+    Clock::time_point lastFrame{};
+    Clock::time_point nextFrame{};
+    bool firstFrame = true;
+
+    ~Impl() {
+        drawer.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    void Layout() {
+        int w = 1;
+        int h = 1;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+        // Fullscreen keeps the shape the window last had, if that was a portrait one.
+        if (!fullscreen && w < h) portraitAspect = static_cast<float>(w) / static_cast<float>(h);
+        screen = ScreenArea(w, h, fullscreen, portraitAspect);
+        if (Application::ScreenWidth() != screen.Width || Application::ScreenHeight() != screen.Height)
+            Application::SetScreen(screen.Width, screen.Height);
+    }
+
+    // A window point as a screen point of the game (pixels, origin at the lower-left corner).
+    Vector2 ToScreen(float windowX, float windowY) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &dw, &dh);
+        return SdlBackend::ToScreen(screen, windowX * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                                    windowY * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)));
+    }
+
+    Vector2 FingerToScreen(float x, float y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return ToScreen(x * static_cast<float>(ww), y * static_cast<float>(wh));
+    }
+
+    void SetPaused(World& world, bool value) {
+        if (paused == value) return;
+        paused = value;
+        audio.SetPaused(value);
+        world.SendApplicationPause(value);
+    }
+
+    void SetFocus(World& world, bool value) {
+        if (focused == value) return;
+        focused = value;
+        world.SendApplicationFocus(value);
+    }
+
+    void SetFullscreen(bool value) {
+        if (fullscreen == value || !window) return;
+        if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+            return;
+        }
+        fullscreen = value;
+        Layout();
+    }
+
+    void Handle(World& world, const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        Layout();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        SetFocus(world, true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        SetFocus(world, false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        SetPaused(world, true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        SetPaused(world, false);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SetPaused(world, true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetPaused(world, false);
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (drawer) drawer->ClearCaches();
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_F11 ||
+                     ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))))
+                    SetFullscreen(!fullscreen);
+                break;
+            // Touches come as finger events; the mouse events SDL makes of them would report each touch twice.
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::ReportPointerPosition(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    Input::ReportPointerPosition(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Input::ReportPointerButton(e.type == SDL_MOUSEBUTTONDOWN);
+                }
+                break;
+            case SDL_FINGERDOWN:
+                if (!fingerDown) {
+                    fingerDown = true;
+                    finger = e.tfinger.fingerId;
+                    Input::ReportPointerPosition(FingerToScreen(e.tfinger.x, e.tfinger.y));
+                    Input::ReportPointerButton(true);
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerDown && e.tfinger.fingerId == finger)
+                    Input::ReportPointerPosition(FingerToScreen(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (fingerDown && e.tfinger.fingerId == finger) {
+                    fingerDown = false;
+                    Input::ReportPointerPosition(FingerToScreen(e.tfinger.x, e.tfinger.y));
+                    Input::ReportPointerButton(false);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Render(World& world) {
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect viewport{screen.X, screen.Y, screen.Width, screen.Height};
+        SDL_RenderSetViewport(renderer, &viewport);
+        drawer->Draw(world);
+        SDL_RenderPresent(renderer);
+    }
+
+    void Pace() {
+        const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : defaultFrameRate;
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto now = Clock::now();
+        nextFrame += period;
+        // After a stall, start the rhythm afresh instead of racing to catch up.
+        if (nextFrame < now - period) nextFrame = now;
+        std::this_thread::sleep_until(nextFrame);
+    }
+};
+
+SdlBackend::SdlBackend() : impl(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() = default;
+
+bool SdlBackend::Open(const Settings& settings, std::string& error) {
+    // Touch is handled as touch, and a mouse must not pretend to be a finger.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL's video: ") + SDL_GetError();
+        return false;
+    }
+    impl->videoStarted = true;
+
+    int w = std::max(1, settings.Width);
+    int h = std::max(1, settings.Height);
+    SDL_Rect usable{};
+    if (!settings.SizeInPixels && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
+        // The default phone-sized window must fit a small desktop; shrink it, keeping its shape.
+        w = std::max(1, w * usable.h / h);
+        h = usable.h;
+    }
+    impl->window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    if (const auto icon = settings.Icon.empty() || !settings.Assets ? std::nullopt : settings.Assets(settings.Icon)) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(icon->data(), static_cast<int>(icon->size()))) {
+            if (SDL_Surface* picture = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+                SDL_SetWindowIcon(impl->window, picture);
+                SDL_FreeSurface(picture);
+            }
+            SDL_RWclose(rw);
+        }
+    }
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        error = std::string("cannot make a renderer: ") + SDL_GetError();
+        return false;
+    }
+    if (settings.SizeInPixels) {
+        // On a high-density display a window point is several pixels; ask for the points that give the pixels.
+        int dw = w;
+        int dh = h;
+        SDL_GetRendererOutputSize(impl->renderer, &dw, &dh);
+        if ((dw != w || dh != h) && dw > 0 && dh > 0)
+            SDL_SetWindowSize(impl->window, std::max(1, w * w / dw), std::max(1, h * h / dh));
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->renderer, &info);
+    Log::Info(std::string("drawing with SDL's '") + (info.name ? info.name : "?") + "' renderer");
+
+    impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
+    impl->Layout();
+
+    if (settings.Audio) {
+        std::string audioError;
+        if (impl->audio.Open(audioError))
+            AudioOutput::SetCurrent(&impl->audio);
+        else
+            Log::Warning("no audio device (" + audioError + "); the game runs silently");
+    }
+    impl->origin = Clock::now();
+    impl->nextFrame = impl->origin;
+    return true;
+}
+
+void SdlBackend::UseRealClock() {
+    const Clock::time_point origin = impl->origin;
+    Time::SetRealtimeSource([origin] { return std::chrono::duration<double>(Clock::now() - origin).count(); });
+}
+
+bool SdlBackend::Frame(World& world) {
+    if (!impl->drawer) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) impl->Handle(world, e);
+    if (impl->quit) Application::Quit();
+    if (Application::QuitRequested()) return false;
+
+    const auto now = Clock::now();
+    const float fps = static_cast<float>(Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : defaultFrameRate);
+    float dt = impl->firstFrame ? 1.0f / fps : std::chrono::duration<float>(now - impl->lastFrame).count();
+    impl->firstFrame = false;
+    impl->lastFrame = now;
+    dt = std::clamp(dt, 0.0f, longestFrame);
+    // A phone does not run a backgrounded game; neither does a minimised window.
+    if (!impl->paused) {
+        world.Step(dt);
+        impl->Render(world);
+    }
+    if (Application::QuitRequested()) return false;
+    impl->Pace();
+    return true;
+}
+
+bool SdlBackend::Fullscreen() const { return impl->fullscreen; }
+
+void SdlBackend::SetFullscreen(bool fullscreen) { impl->SetFullscreen(fullscreen); }
+
+bool SdlBackend::AudioAvailable() const { return impl->audio.IsOpen(); }
+
+SdlBackend::Area SdlBackend::ScreenArea(int w, int h, bool fullscreen, float portraitAspect) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (!fullscreen || !(portraitAspect > 0.0f)) return {0, 0, w, h};
+    int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * portraitAspect)));
+    int ph = h;
+    if (pw > w) {
+        pw = w;
+        ph = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) / portraitAspect)), 1, h);
+    }
+    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+Vector2 SdlBackend::ToScreen(const Area& area, float x, float y) {
+    return {x - static_cast<float>(area.X), static_cast<float>(area.Height) - (y - static_cast<float>(area.Y))};
+}
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/Backends/Sdl/AssetSource.h"
+#include "engine/Math/Vector2.h"
+
+namespace Engine {
+
+class World;
+
+// The player's platform: a resizable portrait window drawn through SDL's renderer, the mouse or first touch as the
+// pointer, the mixer as the audio output and the steady clock as real time.
+//
+// The game's screen is the window's drawable area in pixels. In fullscreen (F11, Alt+Enter) the screen keeps the
+// window's portrait shape, centred between black bars, and the pointer is mapped into it.
+class SdlBackend {
+public:
+    struct Settings {
+        int Width = 540;              // the window's size: in window points...
+        int Height = 960;
+        bool SizeInPixels = false;    // ...or in drawable pixels (high-density displays differ)
+        std::string Title = "Ostrel Merge";
+        AssetSource Assets;
+        std::string Icon;             // the window's icon, a picture of the assets ("Sprites/app_icon.svg")
+        bool Audio = true;
+    };
+
+    SdlBackend();
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window and the renderer (and the audio device, without which the game runs silently).
+    bool Open(const Settings& settings, std::string& error);
+
+    // Makes the steady clock the source of real time; again after anything that resets the time.
+    void UseRealClock();
+
+    // One frame of the player: the window's events (pointer, focus, pause, resize, close), a step of the world by
+    // the real time passed, drawing, presenting, and waiting for the target frame rate. False once the window was
+    // closed or the application asked to quit.
+    bool Frame(World& world);
+
+    bool Fullscreen() const;
+    void SetFullscreen(bool fullscreen);
+    bool AudioAvailable() const;
+
+    // Where the game's screen lies in the drawable area (pixels, origin top-left): all of it in a window; in
+    // fullscreen the largest centred area of the portrait shape (width / height).
+    struct Area {
+        int X = 0;
+        int Y = 0;
+        int Width = 1;
+        int Height = 1;
+        bool operator==(const Area&) const = default;
+    };
+    static Area ScreenArea(int drawableWidth, int drawableHeight, bool fullscreen, float portraitAspect);
+    // A drawable pixel position (origin top-left) as a point of the game's screen (origin lower-left).
+    static Vector2 ToScreen(const Area& area, float x, float y);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace Engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Backends/Sdl/AssetSource.h"
+
+struct SDL_Renderer;
+
+namespace Engine {
+
+class World;
+
+// Draws a world's frame through an SDL renderer: the sprites and text labels of the world in sorting order through
+// the main camera, then every enabled canvas in scene order, each in hierarchy order. Pictures and text are
+// rasterised once and kept while they are drawn unchanged (dropped after EvictAfterFrames frames unused).
+class SdlRenderer {
+public:
+    // The renderer is borrowed; it must outlive this drawer (textures are made on it).
+    SdlRenderer(SDL_Renderer* renderer, AssetSource assets, FontFiles fonts = FontFiles::Default());
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Draws the frame of the world (which must be the current one) into the renderer's viewport, whose size is
+    // taken to be the application's screen. Nothing is presented.
+    void Draw(World& world);
+
+    // Forgets every texture (after the renderer lost them).
+    void ClearCaches();
+
+    struct Counters {
+        int64_t Frames = 0;
+        int64_t Rasters = 0;   // pictures rasterised since the start
+        int64_t Layouts = 0;   // labels laid out since the start
+        int Sprites = 0;       // world sprites drawn in the last frame
+        int Labels = 0;        // world text labels drawn in the last frame
+        int Images = 0;        // canvas images drawn in the last frame
+        int Texts = 0;         // canvas texts drawn in the last frame
+        size_t CachedRasters = 0;
+        size_t CachedTexts = 0;
+    };
+    Counters Stats() const;
+
+    static constexpr int EvictAfterFrames = 300;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace Engine

@@ -1,0 +1,152 @@
+#include "engine/Backends/Sdl/SpriteCache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Core/Log.h"
+
+namespace Engine {
+
+namespace {
+using SdlDetail::SurfacePtr;
+using SdlDetail::TexturePtr;
+
+// Frames at one size after which a picture counts as still and gets its exact size.
+constexpr int64_t settleFrames = 15;
+constexpr int largestRaster = 4096;
+
+int Pixels(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, largestRaster); }
+
+bool SoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+}  // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* r, AssetSource source) : renderer(r), assets(std::move(source)) {}
+
+SpriteCache::~SpriteCache() = default;
+
+int SpriteCache::BucketSize(float pixels) {
+    if (!(pixels > 4.0f)) return 4;
+    const float step = std::ceil(8.0f * std::log2(pixels) - 1e-4f);
+    const int size = static_cast<int>(std::ceil(std::exp2(step / 8.0f) - 1e-3f));
+    return std::clamp(std::max(size, static_cast<int>(std::ceil(pixels))), 1, largestRaster);
+}
+
+Color SpriteCache::Placeholder(const Sprite& sprite) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : sprite.Name.empty() ? sprite.Source : sprite.Name) h = (h ^ c) * 16777619u;
+    auto channel = [&](int shift) { return 0.45f + 0.55f * static_cast<float>((h >> shift) & 0xFFu) / 255.0f; };
+    return {channel(0), channel(8), channel(16), 1.0f};
+}
+
+SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
+    auto link = links.find(&sprite);
+    if (link != links.end() && link->second.SourcePath == sprite.Source) return *link->second.Target;
+    Source& source = sources[sprite.Source];
+    if (!source.Looked) {
+        source.Looked = true;
+        if (assets) source.Bytes = assets(sprite.Source);
+    }
+    links[&sprite] = SpriteLink{sprite.Source, &source};
+    return source;
+}
+
+SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
+    if (!source.Bytes || source.Broken) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(source.Bytes->data(), static_cast<int>(source.Bytes->size()));
+    SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    if (!raw) {
+        source.Broken = true;
+        Log::Warning("cannot rasterise '" + path + "': " + SDL_GetError());
+        return nullptr;
+    }
+    ++rasterCount;
+    // One format everywhere, the one the software renderer blends fastest.
+    return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width, int height) {
+    return RasteriseSource(SourceOf(sprite), sprite.Source, std::clamp(width, 1, largestRaster),
+                           std::clamp(height, 1, largestRaster));
+}
+
+const SpriteCache::Entry* SpriteCache::Find(const Source& source, int width, int height) const {
+    for (const Entry& e : source.Entries)
+        if (e.Width == width && e.Height == height) return &e;
+    return nullptr;
+}
+
+int64_t SpriteCache::SteadyFrames(Source& source, int width, int height, int64_t frame) {
+    std::erase_if(source.Requests, [frame](const Request& r) { return r.Last < frame - 1; });
+    for (Request& r : source.Requests)
+        if (r.Width == width && r.Height == height) {
+            r.Last = frame;
+            return frame - r.First + 1;
+        }
+    source.Requests.push_back({width, height, frame, frame});
+    return 1;
+}
+
+SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame) {
+    const int w = Pixels(width);
+    const int h = Pixels(height);
+    Source& source = SourceOf(sprite);
+    if (!source.Bytes || source.Broken) return {nullptr, w, h};
+
+    auto use = [frame](const Entry& e) {
+        const_cast<Entry&>(e).LastUsed = frame;
+        return Raster{e.Texture.get(), e.TextureWidth, e.TextureHeight};
+    };
+    const int64_t steady = SteadyFrames(source, w, h, frame);
+    if (const Entry* exact = Find(source, w, h)) return use(*exact);
+
+    int rw = w;
+    int rh = h;
+    if (!source.Entries.empty() && steady < settleFrames) {
+        rw = BucketSize(width);
+        rh = BucketSize(height);
+        // Any raster between the drawn size and its bucket serves as well as the bucket's own.
+        const Entry* best = nullptr;
+        for (const Entry& e : source.Entries)
+            if (e.Width >= w && e.Width <= rw && e.Height >= h && e.Height <= rh &&
+                (!best || e.Width * e.Height < best->Width * best->Height))
+                best = &e;
+        if (best) return use(*best);
+    }
+
+    SurfacePtr surface = RasteriseSource(source, sprite.Source, rw, rh);
+    if (!surface) return {nullptr, w, h};
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!texture) {
+        Log::Warning("cannot make a texture for '" + sprite.Source + "': " + SDL_GetError());
+        return {nullptr, w, h};
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still pictures
+    // at their exact size anyway.
+    SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    source.Entries.push_back(Entry{rw, rh, surface->w, surface->h, std::move(texture), frame});
+    return use(source.Entries.back());
+}
+
+void SpriteCache::Evict(int64_t oldestKept) {
+    for (auto& [path, source] : sources)
+        std::erase_if(source.Entries, [oldestKept](const Entry& e) { return e.LastUsed < oldestKept; });
+}
+
+void SpriteCache::Clear() {
+    for (auto& [path, source] : sources) source.Entries.clear();
+}
+
+size_t SpriteCache::CachedRasters() const {
+    size_t n = 0;
+    for (const auto& [path, source] : sources) n += source.Entries.size();
+    return n;
+}
+
+}  // namespace Engine

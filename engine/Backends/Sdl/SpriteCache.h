@@ -1,0 +1,97 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Backends/Sdl/AssetSource.h"
+#include "engine/Backends/Sdl/SdlHandles.h"
+#include "engine/Math/Color.h"
+#include "engine/Render/Sprite.h"
+
+namespace Engine {
+
+// The rasters of the sprites' SVG pictures, made at the size they are drawn at and kept while they are used.
+//
+// A picture seen for the first time, or drawn at one size for a few frames running, is rasterised at exactly that
+// size, so still frames are pixel-exact; while it changes size (a scale tween) the size is rounded up to a bucket of
+// eight steps per octave, so a tween rasterises a handful of times at most and then draws from the cache.
+class SpriteCache {
+public:
+    SpriteCache(SDL_Renderer* renderer, AssetSource assets);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    struct Raster {
+        SDL_Texture* Texture = nullptr;  // null: the picture is missing, draw Placeholder instead
+        int Width = 0;                   // the texture's size (the picture keeps its own aspect inside the request)
+        int Height = 0;
+    };
+    // The texture to draw the sprite with at about width x height pixels in frame `frame`.
+    Raster Get(const Sprite& sprite, float width, float height, int64_t frame);
+
+    // A fresh raster of exactly width x height pixels, for composing into other pictures (inline sprites of text).
+    // Null when the picture is missing.
+    SdlDetail::SurfacePtr Rasterise(const Sprite& sprite, int width, int height);
+
+    // The stand-in colour of a missing picture: the same for the same name, light enough to be tinted.
+    static Color Placeholder(const Sprite& sprite);
+    // The bucket a drawn size is rounded up to while it changes.
+    static int BucketSize(float pixels);
+
+    // Drops rasters not used since frame `oldestKept`.
+    void Evict(int64_t oldestKept);
+    void Clear();
+
+    // How many rasters were made (tests and benchmarks check that still frames make none).
+    int64_t RasterCount() const { return rasterCount; }
+    size_t CachedRasters() const;
+
+private:
+    struct Entry {
+        int Width;  // as requested
+        int Height;
+        int TextureWidth;
+        int TextureHeight;
+        SdlDetail::TexturePtr Texture;
+        int64_t LastUsed;
+    };
+    // A size asked for in every frame from First to Last.
+    struct Request {
+        int Width;
+        int Height;
+        int64_t First;
+        int64_t Last;
+    };
+    struct Source {
+        std::optional<std::string_view> Bytes;
+        bool Looked = false;
+        bool Broken = false;  // the bytes did not rasterise; warned once
+        std::vector<Entry> Entries;
+        std::vector<Request> Requests;
+    };
+    struct SpriteLink {
+        std::string SourcePath;  // to notice a sprite object reused for another picture
+        Source* Target;
+    };
+
+    Source& SourceOf(const Sprite& sprite);
+    SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
+    const Entry* Find(const Source& source, int width, int height) const;
+    // For how many frames running the size has been asked for, this one included.
+    static int64_t SteadyFrames(Source& source, int width, int height, int64_t frame);
+
+    SDL_Renderer* renderer;
+    AssetSource assets;
+    std::unordered_map<std::string, Source> sources;     // nodes stay put, so links may point into it
+    std::unordered_map<const Sprite*, SpriteLink> links;
+    int64_t rasterCount = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,268 @@
+#include "engine/Backends/Sdl/TextCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Backends/Sdl/SpriteCache.h"
+#include "engine/Core/Log.h"
+
+namespace Engine {
+
+namespace {
+using SdlDetail::SurfacePtr;
+using SdlDetail::TexturePtr;
+
+constexpr int largestFont = 600;
+
+uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+uint32_t Rgb(Color c) { return (uint32_t{Channel(c.r)} << 16) | (uint32_t{Channel(c.g)} << 8) | Channel(c.b); }
+
+bool SoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// One laid-out piece of a line: a stretch of text in one font and colour, a space, or an inline sprite.
+struct Piece {
+    enum class Kind { Text, Space, Sprite } Kind;
+    std::string Text;
+    TTF_Font* Font = nullptr;
+    SDL_Color Colour{};
+    SpriteRef Picture;
+    int Width = 0;
+    int Height = 0;  // sprites only
+};
+
+struct Line {
+    std::vector<Piece> Pieces;
+    int Width = 0;
+    int Ascent = 0;
+    int Descent = 0;
+    int Skip = 0;
+    bool HasWord = false;
+
+    void Measure(TTF_Font* font) {
+        Ascent = std::max(Ascent, TTF_FontAscent(font));
+        Descent = std::max(Descent, -TTF_FontDescent(font));
+        Skip = std::max(Skip, TTF_FontLineSkip(font));
+    }
+    void TrimTrailingSpaces() {
+        while (!Pieces.empty() && Pieces.back().Kind == Piece::Kind::Space) {
+            Width -= Pieces.back().Width;
+            Pieces.pop_back();
+        }
+    }
+    int Height() const { return std::max(Skip, Ascent + Descent); }
+};
+
+int TextWidth(TTF_Font* font, const std::string& text) {
+    int w = 0;
+    int h = 0;
+    return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* r, SpriteCache& s, FontFiles f) : renderer(r), sprites(s), fonts(std::move(f)) {
+    ttfReady = TTF_Init() == 0;
+    if (!ttfReady) {
+        fontUsable = false;
+        Log::Warning(std::string("text cannot be drawn: ") + TTF_GetError());
+    }
+}
+
+TextCache::~TextCache() {
+    entries.clear();
+    for (auto& [size, font] : fontsBySize) TTF_CloseFont(font);
+    if (ttfReady) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int pixels) {
+    if (!fontUsable) return nullptr;
+    pixels = std::clamp(pixels, 1, largestFont);
+    auto it = fontsBySize.find(pixels);
+    if (it != fontsBySize.end()) return it->second;
+    // The bold face reads better at the small sizes of a phone's HUD.
+    TTF_Font* font = fonts.Bold.empty() ? nullptr : TTF_OpenFont(fonts.Bold.c_str(), pixels);
+    if (!font && !fonts.Regular.empty()) font = TTF_OpenFont(fonts.Regular.c_str(), pixels);
+    if (!font) {
+        fontUsable = false;
+        Log::Warning("no font to draw text with ('" + fonts.Bold + "', '" + fonts.Regular + "'): " + TTF_GetError());
+        return nullptr;
+    }
+    fontsBySize.emplace(pixels, font);
+    return font;
+}
+
+SurfacePtr TextCache::Layout(const Request& request) {
+    ++layoutCount;
+    const Color base{request.BaseColor.r, request.BaseColor.g, request.BaseColor.b, 1.0f};
+    ParseRichText(*request.Text, request.BaseSize, base, runs);
+    const int wrap = static_cast<int>(std::floor(request.WrapWidth + 0.5f));
+
+    std::vector<Line> lines(1);
+    TTF_Font* lastFont = Font(static_cast<int>(std::lround(request.BaseSize * request.PixelsPerUnit)));
+    if (!lastFont) return nullptr;
+    auto fits = [&](int width) { return wrap <= 0 || !lines.back().HasWord || lines.back().Width + width <= wrap; };
+    auto breakLine = [&] {
+        lines.back().TrimTrailingSpaces();
+        if (lines.back().Skip == 0) lines.back().Measure(lastFont);
+        lines.emplace_back();
+    };
+    auto add = [&](Piece piece) {
+        Line& line = lines.back();
+        line.Width += piece.Width;
+        if (piece.Kind != Piece::Kind::Space) line.HasWord = true;
+        line.Pieces.push_back(std::move(piece));
+    };
+
+    for (const RichTextRun& run : runs) {
+        TTF_Font* font = Font(static_cast<int>(std::lround(run.Size * request.PixelsPerUnit)));
+        if (!font) return nullptr;
+        lastFont = font;
+        const SDL_Color colour{Channel(run.Color.r), Channel(run.Color.g), Channel(run.Color.b), Channel(run.Color.a)};
+        if (run.Kind == RichTextRun::Kind::Sprite) {
+            SpriteRef picture = request.SpriteAt ? request.SpriteAt(request.Owner, run.SpriteIndex) : nullptr;
+            if (!picture) continue;
+            const int h = std::max(1, TTF_FontAscent(font) - TTF_FontDescent(font) / 2);
+            const float aspect = picture->Size.y > 0.0f ? picture->Size.x / picture->Size.y : 1.0f;
+            const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
+            if (!fits(w)) breakLine();
+            lines.back().Measure(font);
+            add(Piece{Piece::Kind::Sprite, {}, font, colour, std::move(picture), w, h});
+            continue;
+        }
+        const std::string& text = run.Text;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == '\n') {
+                lines.back().Measure(font);
+                breakLine();
+                ++i;
+                continue;
+            }
+            const bool space = text[i] == ' ';
+            size_t j = i;
+            while (j < text.size() && text[j] != '\n' && (text[j] == ' ') == space) ++j;
+            std::string token = text.substr(i, j - i);
+            i = j;
+            const int w = TextWidth(font, token);
+            if (space) {
+                // A wrapped line starts at its first word.
+                if (lines.back().Pieces.empty() && lines.size() > 1 && wrap > 0) continue;
+                lines.back().Measure(font);
+                add(Piece{Piece::Kind::Space, std::move(token), font, colour, nullptr, w, 0});
+                continue;
+            }
+            if (!fits(w)) breakLine();
+            lines.back().Measure(font);
+            add(Piece{Piece::Kind::Text, std::move(token), font, colour, nullptr, w, 0});
+        }
+    }
+    lines.back().TrimTrailingSpaces();
+    if (lines.back().Skip == 0) lines.back().Measure(lastFont);
+
+    int width = 0;
+    int height = 0;
+    bool anything = false;
+    for (const Line& line : lines) {
+        width = std::max(width, line.Width);
+        height += line.Height();
+        anything = anything || line.HasWord;
+    }
+    if (!anything || width <= 0 || height <= 0) return nullptr;
+
+    SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!block) return nullptr;
+    SDL_FillRect(block.get(), nullptr, 0);
+    const int shift = request.Alignment == Align::Left ? 0 : (request.Alignment == Align::Center ? 1 : 2);
+    int top = 0;
+    for (const Line& line : lines) {
+        int x = (width - line.Width) * shift / 2;
+        const int baseline = top + line.Ascent;
+        for (size_t p = 0; p < line.Pieces.size();) {
+            const Piece& piece = line.Pieces[p];
+            if (piece.Kind == Piece::Kind::Sprite) {
+                SDL_Rect at{x, baseline - TTF_FontAscent(piece.Font), piece.Width, piece.Height};
+                if (SurfacePtr picture = sprites.Rasterise(*piece.Picture, piece.Width, piece.Height)) {
+                    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+                    at.x += (piece.Width - picture->w) / 2;
+                    at.y += (piece.Height - picture->h) / 2;
+                    SDL_BlitSurface(picture.get(), nullptr, block.get(), &at);
+                } else {
+                    const Color c = SpriteCache::Placeholder(*piece.Picture);
+                    SDL_FillRect(block.get(), &at, SDL_MapRGBA(block->format, Channel(c.r), Channel(c.g), Channel(c.b), 255));
+                }
+                x += piece.Width;
+                ++p;
+                continue;
+            }
+            // Neighbouring text of one style goes to the font in one piece, for its kerning.
+            std::string merged = piece.Text;
+            int advance = piece.Width;
+            size_t q = p + 1;
+            for (; q < line.Pieces.size(); ++q) {
+                const Piece& next = line.Pieces[q];
+                if (next.Kind == Piece::Kind::Sprite || next.Font != piece.Font ||
+                    std::memcmp(&next.Colour, &piece.Colour, sizeof(SDL_Color)) != 0)
+                    break;
+                merged += next.Text;
+                advance += next.Width;
+            }
+            if (SurfacePtr glyphs{TTF_RenderUTF8_Blended(piece.Font, merged.c_str(), piece.Colour)}) {
+                // Straight copies: the pieces do not overlap, and blending onto the clear block would darken the edges.
+                SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_NONE);
+                SDL_Rect at{x, baseline - TTF_FontAscent(piece.Font), glyphs->w, glyphs->h};
+                SDL_BlitSurface(glyphs.get(), nullptr, block.get(), &at);
+            }
+            x += advance;
+            p = q;
+        }
+        top += line.Height();
+    }
+    return block;
+}
+
+TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
+    if (!request.Text || request.Text->empty() || !fontUsable) return {};
+    const int quarterPixels = static_cast<int>(std::lround(request.BaseSize * request.PixelsPerUnit * 4.0f));
+    if (quarterPixels <= 0) return {};
+    const uint32_t rgb = Rgb(request.BaseColor);
+    const int wrap = static_cast<int>(std::lround(request.WrapWidth));
+    Entry& entry = entries[request.Owner];
+    entry.LastUsed = frame;
+    const bool laidOut = entry.Texture || entry.Width < 0;
+    if (laidOut && entry.Revision == request.Revision && entry.QuarterPixels == quarterPixels && entry.Rgb == rgb &&
+        entry.Wrap == wrap && entry.Alignment == request.Alignment && entry.Text == *request.Text) {
+        if (!entry.Texture) return {};
+        return {entry.Texture.get(), entry.Width, entry.Height};
+    }
+
+    entry.Text = *request.Text;
+    entry.Revision = request.Revision;
+    entry.QuarterPixels = quarterPixels;
+    entry.Rgb = rgb;
+    entry.Wrap = wrap;
+    entry.Alignment = request.Alignment;
+    entry.Texture.reset();
+    entry.Width = -1;  // laid out, nothing to show
+    entry.Height = 0;
+    SurfacePtr block = Layout(request);
+    if (!block) return {};
+    entry.Texture.reset(SDL_CreateTextureFromSurface(renderer, block.get()));
+    if (!entry.Texture) return {};
+    SDL_SetTextureBlendMode(entry.Texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.Texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    entry.Width = block->w;
+    entry.Height = block->h;
+    return {entry.Texture.get(), entry.Width, entry.Height};
+}
+
+void TextCache::Evict(int64_t oldestKept) {
+    std::erase_if(entries, [oldestKept](const auto& e) { return e.second.LastUsed < oldestKept; });
+}
+
+void TextCache::Clear() { entries.clear(); }
+
+}  // namespace Engine

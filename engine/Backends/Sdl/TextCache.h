@@ -1,0 +1,88 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Backends/Sdl/AssetSource.h"
+#include "engine/Backends/Sdl/SdlHandles.h"
+#include "engine/Math/Color.h"
+#include "engine/Render/Sprite.h"
+#include "engine/UI/RichText.h"
+
+namespace Engine {
+
+class SpriteCache;
+
+// Rich-text labels laid out and rasterised into one texture each, kept per label for as long as its text, size,
+// colour and wrap width stay the same. Alpha is left out of the texture so that fades cost nothing.
+class TextCache {
+public:
+    enum class Align { Left, Center, Right };
+
+    // What a label shows, as the drawer sees it this frame.
+    struct Request {
+        const void* Owner = nullptr;     // the label component: one cached texture each
+        uint64_t Revision = 0;
+        const std::string* Text = nullptr;
+        float BaseSize = 0.0f;           // in the label's units
+        float PixelsPerUnit = 1.0f;      // pixels per label unit
+        Color BaseColor;                 // alpha ignored: it is applied when drawing
+        float WrapWidth = 0.0f;          // pixels; 0 for no wrapping
+        Align Alignment = Align::Center; // of the lines within the block
+        SpriteRef (*SpriteAt)(const void* owner, int index) = nullptr;
+    };
+    struct Block {
+        SDL_Texture* Texture = nullptr;  // null when there is nothing to draw
+        int Width = 0;
+        int Height = 0;
+    };
+
+    TextCache(SDL_Renderer* renderer, SpriteCache& sprites, FontFiles fonts);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    Block Get(const Request& request, int64_t frame);
+
+    void Evict(int64_t oldestKept);
+    void Clear();
+    // How many times a label was laid out (a still frame lays out none).
+    int64_t LayoutCount() const { return layoutCount; }
+    size_t CachedBlocks() const { return entries.size(); }
+    bool HasFont() const { return fontUsable; }
+
+private:
+    struct Entry {
+        std::string Text;
+        uint64_t Revision = 0;
+        int QuarterPixels = 0;
+        uint32_t Rgb = 0;
+        int Wrap = 0;
+        Align Alignment = Align::Center;
+        SdlDetail::TexturePtr Texture;
+        int Width = 0;
+        int Height = 0;
+        int64_t LastUsed = 0;
+    };
+
+    TTF_Font* Font(int pixels);
+    SdlDetail::SurfacePtr Layout(const Request& request);
+
+    SDL_Renderer* renderer;
+    SpriteCache& sprites;
+    FontFiles fonts;
+    bool ttfReady = false;
+    bool fontUsable = true;
+    std::map<int, TTF_Font*> fontsBySize;
+    std::unordered_map<const void*, Entry> entries;
+    std::vector<RichTextRun> runs;
+    int64_t layoutCount = 0;
+};
+
+}  // namespace Engine
