@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Screenshot.h"
 #include "app/Session.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Core/Application.h"
@@ -268,7 +269,7 @@ Json Console::Dispatch(const Args& args) {
         {"prefs", &Console::Prefs},       {"import", &Console::Import},    {"relaunch", &Console::Relaunch},
         {"seed", &Console::Seed},         {"quit", &Console::Quit},        {"click", &Console::Widget},
         {"press", &Console::Widget},      {"release", &Console::Widget},   {"text", &Console::TextCommand},
-        {"review", &Console::Review},
+        {"review", &Console::Review},     {"screenshot", &Console::ScreenshotCommand},
     };
     for (const auto& [name, handler] : commands)
         if (args.Command() == name) {
@@ -482,6 +483,17 @@ Json Console::TextCommand(const Args& args) {
     } else {
         throw CommandError(Quote(args.Word(0)) + " has no text label");
     }
+    return answer;
+}
+
+Json Console::ScreenshotCommand(const Args& args) {
+    args.Expect(1, 1, "screenshot FILE");
+    std::string error;
+    if (!TakeScreenshot(std::string(args.Rest()), error)) throw CommandError("screenshot: " + error);
+    Json answer = Ok();
+    answer["file"] = std::string(args.Rest());
+    answer["width"] = Engine::Application::ScreenWidth();
+    answer["height"] = Engine::Application::ScreenHeight();
     return answer;
 }
 

@@ -32,6 +32,7 @@ class Session;
 //   press PATH, release PATH   each half of a click alone
 //   text PATH              a label's current text                              -> text
 //   review ok|fail         the store's answer to the next review flows
+//   screenshot FILE        the current frame, software-rendered, as a PNG       -> file, width, height
 //   seed N                 seeds the global random generator
 //   quit                   sends the quit notices and ends the run
 // Commands that launch answer, with frame and realtime, once the main scene has run and the loading screen has
@@ -73,6 +74,7 @@ private:
     nlohmann::ordered_json Widget(const Args& args);
     nlohmann::ordered_json TextCommand(const Args& args);
     nlohmann::ordered_json Review(const Args& args);
+    nlohmann::ordered_json ScreenshotCommand(const Args& args);
 
     void Frames(int count, float dt);
     // Reports the pointer at a top-left screen point and runs one frame.

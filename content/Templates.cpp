@@ -20,7 +20,7 @@ constexpr int floatingTextOrder = 2000;
 Merge::TweenedText* MakeText(Engine::Transform* parent, Engine::SpriteRef coin) {
     Engine::GameObject* go = Engine::GameObject::Create("TweenedText", parent);
     auto* label = go->AddComponent<Engine::TextLabel>();
-    label->SetFontSize(0.42f);
+    label->SetFontSize(0.3f);
     label->SetSortingOrder(floatingTextOrder);
     if (coin) label->SetSpriteAsset(0, std::move(coin));
     auto* text = go->AddComponent<Merge::TweenedText>();

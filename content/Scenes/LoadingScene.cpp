@@ -8,7 +8,8 @@ namespace Content {
 
 void BuildLoadingScene() {
     Engine::GameObject* canvasObject = Engine::GameObject::CreateUI("LoadingCanvas");
-    canvasObject->AddComponent<Engine::Canvas>();
+    // Over the main scene's UI while it fades, and taking every touch until it is gone.
+    canvasObject->AddComponent<Engine::Canvas>()->SetSortingOrder(100);
     Engine::GameObject* cover = Ui::Stretched("LoadingScreen", canvasObject->GetTransform());
     Ui::AddImage(cover, nullptr, Engine::Color::FromRGBA32(24, 20, 52));
     Engine::CanvasGroup* group = Ui::AddGroup(cover);

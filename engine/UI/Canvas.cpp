@@ -1,5 +1,7 @@
 #include "engine/UI/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
@@ -48,6 +50,15 @@ void Canvas::Awake() {
 void Canvas::LateUpdate() { RefreshRoot(); }
 
 Canvas* Canvas::Main() { return Canvases().First(World::Current()); }
+
+void Canvas::InDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    const World* world = World::Current();
+    for (const auto& entry : Canvases().Entries())
+        if (entry.Item->GetGameObject()->GetWorld() == world) out.push_back(entry.Item);
+    // The registry keeps creation order, so a stable sort leaves ties in it.
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+}
 
 void Canvas::OnEnable() {
     if (GetGameObject()->GetRectTransform()) Canvases().Add(this, serial);

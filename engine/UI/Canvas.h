@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "engine/Core/Component.h"
@@ -30,12 +32,20 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
+    // Canvases draw in ascending sorting order (ties: the one made first draws first); the topmost takes
+    // pointer events first. A loading cover sits above the game's own UI this way.
+    int SortingOrder() const { return sortingOrder; }
+    void SetSortingOrder(int value) { sortingOrder = value; }
+
     // The first enabled canvas of the current world in creation order.
     static Canvas* Main();
+    // The current world's enabled canvases in drawing order.
+    static void InDrawOrder(std::vector<Canvas*>& out);
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    int sortingOrder = 0;
     uint64_t serial;  // creation order, for Main()
 };
 

@@ -67,11 +67,15 @@ PointerEventSystem::~PointerEventSystem() {
 }
 
 GameObject* PointerEventSystem::RaycastCanvas(Vector2 screen) const {
-    Canvas* canvas = Canvas::Main();
-    if (!canvas) return nullptr;
-    // The screen may have changed since the canvas's last LateUpdate.
-    canvas->RefreshRoot();
-    return TopmostGraphic(canvas->GetGameObject(), canvas->ScreenToCanvas(screen), {});
+    Canvas::InDrawOrder(canvasScratch);
+    // The canvas drawn last is on top and takes the pointer first.
+    for (auto it = canvasScratch.rbegin(); it != canvasScratch.rend(); ++it) {
+        Canvas* canvas = *it;
+        // The screen may have changed since the canvas's last LateUpdate.
+        canvas->RefreshRoot();
+        if (GameObject* hit = TopmostGraphic(canvas->GetGameObject(), canvas->ScreenToCanvas(screen), {})) return hit;
+    }
+    return nullptr;
 }
 
 GameObject* PointerEventSystem::RaycastWorld(Vector2 screen) const {

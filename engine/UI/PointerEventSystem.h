@@ -1,11 +1,15 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Core/Object.h"
 #include "engine/Math/Vector2.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/PointerEvents.h"
 
 namespace Engine {
+
+class Canvas;
 
 class GameObject;
 class World;
@@ -56,6 +60,7 @@ private:
     Ref<GameObject> pressed;
     Ref<GameObject> clickCandidate;
     Vector2 pressPosition{};
+    mutable std::vector<Canvas*> canvasScratch;
 };
 
 }  // namespace Engine

@@ -166,6 +166,9 @@ void SdlRenderer::Impl::Draw(World& world) {
                 DrawSprite(*static_cast<const SpriteRenderer*>(item.Drawable));
         }
     }
+    // Collected in scene order; canvases draw by their sorting order, ties keeping that order.
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
     for (Canvas* canvas : canvases) DrawCanvas(*canvas);
 
     if (frame % evictEvery == 0) {

@@ -270,6 +270,19 @@ TEST_F(EventSystemTest, TheTopmostRaycastTargetIsHit) {
     }
 }
 
+TEST_F(EventSystemTest, TheCanvasWithTheHigherSortingOrderIsOnTop) {
+    GameObject* cover = world->CreateGameObject("Cover", nullptr, true);
+    cover->AddComponent<Engine::Canvas>()->SetSortingOrder(100);
+    GameObject* game = Picture("Game");  // on the first canvas, made earlier
+    GameObject* onCover = Picture("OnCover", cover);
+    EXPECT_EQ(events->RaycastAt(Centre), onCover);
+    cover->SetActive(false);
+    EXPECT_EQ(events->RaycastAt(Centre), game) << "a gone cover lets the game's UI through";
+    cover->SetActive(true);
+    onCover->GetComponent<Engine::Image>()->SetRaycastTarget(false);
+    EXPECT_EQ(events->RaycastAt(Centre), game) << "a cover with nothing hit there lets the pointer through";
+}
+
 TEST_F(EventSystemTest, AHandlerOnAParentHearsItsChildren) {
     GameObject* button = Element("Button", nullptr, Centre, {400.0f, 100.0f});
     PointerRecorder* recorder = Listen(button);
