@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "app/ContentAssets.h"
+#include "app/Screenshot.h"
+#include "content/ContentRegistry.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Backends/Sdl/OffscreenRenderer.h"
+#include "engine/Core/Application.h"
+#include "engine/Render/Camera.h"
+#include "game/Board.h"
+#include "game/Game.h"
+#include "game/MergeCamera.h"
+#include "game/Tile.h"
+#include "game/UI/UIInfoPopup.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+namespace Merge = Ostrel::Games::Merge;
+
+// What a look at the screen can check without eyes: its size, that it is not one flat colour, and that
+// the parts that must be drawn are.
+class ScreenshotTest : public TestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Engine::Application::SetScreen(540, 960);
+    }
+
+    // Distinct colours on a coarse grid over a rectangle of the picture (rows from the top).
+    static size_t Colours(const Engine::OffscreenRenderer& r, int x0, int y0, int x1, int y1) {
+        std::set<uint32_t> seen;
+        for (int y = y0; y < y1; y += 6)
+            for (int x = x0; x < x1; x += 6) seen.insert(r.Pixel(x, y));
+        return seen.size();
+    }
+
+    // The PNG's own width and height, from its header.
+    static std::pair<int, int> PngSize(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char h[24] = {};
+        in.read(reinterpret_cast<char*>(h), sizeof h);
+        auto big = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+        return {big(16), big(20)};
+    }
+};
+
+TEST_F(ScreenshotTest, TheFirstFrameAFullBoardAndAPopupAreDrawn) {
+    // A full board mid-game.
+    auto state = DoneState();
+    state.Progress.Level = 35;
+    state.HighestPieceDiscovered = 39;
+    for (size_t i = 0; i < state.Board.Tiles.size(); ++i) state.Board.Tiles[i] = static_cast<int16_t>(1 + i % 39);
+    state.Board.Tiles[5] = 101;
+    StoreState(state);
+    Launch();
+
+    Engine::OffscreenRenderer renderer(540, 960, App::ContentAssets());
+    ASSERT_TRUE(renderer.Valid()) << renderer.Error();
+    renderer.Render(*world);
+    EXPECT_GT(Colours(renderer, 0, 0, 540, 960), 50u) << "not a blank picture";
+
+    // Every tile's centre shows its piece or box, not the background around the board.
+    const Engine::Camera* camera = Merge::MergeCamera::Instance()->Camera();
+    const uint32_t background = renderer.Pixel(2, 480);
+    for (int i = 0; i < TheBoard().GetTilesCount(); ++i) {
+        const Engine::Vector3 p = camera->WorldToScreenPoint(TheBoard().GetTile(i)->GetTransform()->Position());
+        const int x = static_cast<int>(p.x);
+        const int y = 960 - static_cast<int>(p.y);
+        EXPECT_NE(renderer.Pixel(x, y), background) << "tile " << i;
+        EXPECT_GT(Colours(renderer, x - 20, y - 20, x + 20, y + 20), 3u) << "tile " << i << " has a picture";
+    }
+    EXPECT_GT(Colours(renderer, 40, 20, 500, 130), 5u) << "the header's texts";
+
+    const std::string file = (dataDir / "full.png").string();
+    std::string error;
+    ASSERT_TRUE(App::TakeScreenshot(file, error)) << error;
+    EXPECT_EQ(PngSize(file), (std::pair<int, int>{540, 960}));
+
+    // A popup darkens the board behind it and draws its panel.
+    const uint32_t beforeCorner = renderer.Pixel(270, 900);
+    Merge::Game::UIInfoPopup()->Show("Hello", "A message");
+    Run(0.3f);
+    renderer.Render(*world);
+    EXPECT_NE(renderer.Pixel(270, 900), beforeCorner) << "the backdrop dims what is behind";
+    EXPECT_GT(Colours(renderer, 100, 380, 440, 580), 5u) << "the panel with its texts";
+}
+
+TEST_F(ScreenshotTest, TheFirstFrameOfANewGameShowsTheLoadingCover) {
+    // Up to the first drawn frame only: the loading cover, still opaque.
+    world = std::make_unique<Engine::World>();
+    backend = std::make_unique<Engine::HeadlessBackend>(*world);
+    Content::RegisterScenes();
+    Engine::SceneManager::LoadScene(Content::FirstScene());
+    backend->Frame();
+    Engine::OffscreenRenderer renderer(540, 960, App::ContentAssets());
+    renderer.Render(*world);
+    const uint32_t cover = renderer.Pixel(10, 10);
+    EXPECT_EQ(renderer.Pixel(530, 950), cover) << "the cover fills the screen";
+    EXPECT_GT(Colours(renderer, 0, 300, 540, 600), 2u) << "with its title";
+}
+
+}  // namespace
