@@ -6,10 +6,12 @@ editor. The player rasterises them with SDL2_image (nanosvg), so only what nanos
 basic shapes, paths, groups with transforms, linear and radial gradients and opacities. No text
 elements (nanosvg has no fonts), filters, masks, clip paths or CSS.
 
-Usage: python3 tools/make-sprites.py [--out DIR] [--tintable]
+Usage: python3 tools/make-sprites.py [--out DIR] [--coloured]
 
---tintable draws the UI chrome that the scenes tint (panel, header, badge, marker, slot, button,
-banner) in white and greys instead of colour, for a renderer that multiplies the tint in.
+The UI chrome that the scene tints (panel, header, level badge, marker, box slot, button, banner, close
+button, slot card, ribbon, medal holder) is drawn in white and greys, because the renderer multiplies the
+tint into the picture: the tint supplies the colour. --coloured draws it in its own colours instead, for
+showing the pictures untinted. Icons and pictures are always in full colour.
 """
 
 import argparse
@@ -1428,70 +1430,101 @@ def draw_star(on):
 
 
 # ----------------------------------------------------------------------------------------------
-# UI chrome. Each takes a palette so a tinting renderer can get neutral versions.
+# UI chrome: the frames that the scene multiplies its tint into. By default they are drawn in white and
+# greys, so that the tint gives them their colour: white shows the tint itself, a grey a darker shade of it.
+# Only the lines and shades that should stay dark under any tint are dark greys. The coloured palette is
+# the look for a renderer that draws them untinted.
 
 
-def palette(tintable):
-    if tintable:
-        return dict(panel=("#ffffff", "#d8d8d8", "#ffffff", "#bdbdbd"), header=("#ffffff", 0.85),
-                    badge=("#ffffff", "#cfcfcf", "#eeeeee", "#9a9a9a"), marker=("#ffffff", "#d0d0d0", "#3a3a3a"),
-                    slot=("#ffffff", "#bfbfbf", "#e0e0e0"), button=("#ffffff", "#e0e0e0", "#9a9a9a"),
-                    banner=("#ffffff", "#d6d6d6", "#a0a0a0", "#ffffff"))
-    return dict(panel=("#4c3aa8", "#231a5c", "#b49cff", "#140e38"), header=("#140f33", 0.72),
-                badge=("#7a5cff", "#3a248f", "#ffe27a", "#a0700a"), marker=("#ff5a5a", "#c01a2a", "#ffffff"),
-                slot=("#3a2c86", "#1a1248", "#9d86e6"), button=("#ffc04a", "#ff8a10", "#a04a00"),
-                banner=("#ff5a8a", "#c0245a", "#7a0f38", "#ffd34d"))
+def palette(coloured):
+    if coloured:
+        return dict(
+            panel=dict(top="#4c3aa8", bottom="#231a5c", rim="#b49cff", edge="#140e38", groove="#ffffff",
+                       groove_op=0.16, gloss=0.14),
+            header=dict(top="#140f33", bottom="#140f33", op=0.72, rim="#ffffff", rim_op=0.14, gloss=0.1),
+            badge=dict(top="#7a5cff", bottom="#3a248f", rim_light="#ffe27a", rim_dark="#a0700a", gloss=0.22),
+            marker=dict(light="#ff5a5a", dark="#c01a2a", ring="#ffffff", mark="#ffffff"),
+            box_slot=dict(top="#1a1248", bottom="#3a2c86", border="#9d86e6"),
+            button=dict(top="#ffc04a", bottom="#ff8a10", edge="#a04a00"),
+            banner=dict(top="#ff7aa0", bottom="#c0245a", tail="#c0245a", fold="#7a0f38", outline="#560a27",
+                        stitch="#ffd34d", stitch_light=None, gloss=0.16),
+            close=dict(ring_light="#ff9aa8", ring_dark="#a01a30", top="#ff6a78", bottom="#c8203a", outline="#5a0a18",
+                       cross="#ffffff", cross_edge="#5a0a18"),
+            slot=dict(top="#4a3a9c", bottom="#2e2470", lip="#140e38", gloss=0.22),
+            ribbon=dict(top="#ff6a78", bottom="#c8203a", outline="#5a0a18", gloss=0.45),
+            medal_slot=dict(ring_light="#5a4aa0", ring_dark="#1a1248", outline="#0c0824", top="#0c0824",
+                            bottom="#2a2060", op=0.85),
+        )
+    return dict(
+        panel=dict(top="#ececec", bottom="#c4c4c4", rim="#ffffff", edge="#3a3a3a", groove="#8c8c8c", groove_op=1.0,
+                   gloss=0.45),
+        header=dict(top="#d6d6d6", bottom="#bcbcbc", op=0.85, rim="#ffffff", rim_op=1.0, gloss=0.35),
+        badge=dict(top="#c4c4c4", bottom="#707070", rim_light="#ffffff", rim_dark="#8c8c8c", gloss=0.45),
+        marker=dict(light="#f4f4f4", dark="#a8a8a8", ring="#ffffff", mark="#262626"),
+        box_slot=dict(top="#8c8c8c", bottom="#c0c0c0", border="#d8d8d8"),
+        button=dict(top="#e6e6e6", bottom="#c2c2c2", edge="#7a7a7a"),
+        banner=dict(top="#ececec", bottom="#c4c4c4", tail="#a6a6a6", fold="#5e5e5e", outline="#4a4a4a",
+                    stitch="#8a8a8a", stitch_light="#ffffff", gloss=0.4),
+        close=dict(ring_light="#ffffff", ring_dark="#9a9a9a", top="#ececec", bottom="#bcbcbc", outline="#3e3e3e",
+                   cross="#3a3a3a", cross_edge=None),
+        slot=dict(top="#e2e2e2", bottom="#cdcdcd", lip="#5a5a5a", gloss=0.5),
+        ribbon=dict(top="#f2f2f2", bottom="#c0c0c0", outline="#404040", gloss=0.6),
+        medal_slot=dict(ring_light="#ffffff", ring_dark="#a0a0a0", outline="#8a8a8a", top="#9a9a9a",
+                        bottom="#d2d2d2", op=0.55),
+    )
 
 
 def draw_panel(p):
-    top, bottom, border, edge = p["panel"]
+    c = p["panel"]
     s = Svg(900, 700)
-    s.rect(4, 4, 892, 692, 60, fill=edge)
-    s.rect(10, 10, 880, 680, 54, fill=s.lin([(0, top), (1, bottom)]), stroke=border, stroke_width=10)
-    s.rect(24, 24, 852, 652, 42, stroke="#ffffff", stroke_width=3, stroke_opacity=0.16)
-    s.rect(30, 30, 840, 150, 36, fill=s.lin([(0, "#ffffff", 0.14), (1, "#ffffff", 0)]))
+    s.rect(4, 4, 892, 692, 60, fill=c["edge"])
+    s.rect(10, 10, 880, 680, 54, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), stroke=c["rim"], stroke_width=10)
+    s.rect(24, 24, 852, 652, 42, stroke=c["groove"], stroke_width=3, stroke_opacity=c["groove_op"])
+    s.rect(30, 30, 840, 150, 36, fill=s.lin([(0, "#ffffff", c["gloss"]), (1, "#ffffff", 0)]))
     return s
 
 
 def draw_header(p):
-    fill, op = p["header"]
+    c = p["header"]
     s = Svg(1000, 260)
-    s.rect(6, 6, 988, 248, 56, fill=fill, fill_opacity=op, stroke="#ffffff", stroke_width=4, stroke_opacity=0.14)
-    s.rect(22, 18, 956, 90, 40, fill=s.lin([(0, "#ffffff", 0.1), (1, "#ffffff", 0)]))
+    s.rect(6, 6, 988, 248, 56, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), fill_opacity=c["op"],
+           stroke=c["rim"], stroke_width=4, stroke_opacity=c["rim_op"])
+    s.rect(22, 18, 956, 90, 40, fill=s.lin([(0, "#ffffff", c["gloss"]), (1, "#ffffff", 0)]))
     return s
 
 
 def draw_level_badge(p):
-    inner_top, inner_bottom, rim_light, rim_dark = p["badge"]
+    c = p["badge"]
     s = Svg(170, 170)
     s.path(poly(star_pts(85, 87, 16, 82, 70)), fill="#000000", fill_opacity=0.3)
-    s.path(poly(star_pts(85, 85, 16, 82, 70)), fill=s.lin([(0, lighten(rim_light, 0.4)), (0.5, rim_light),
-                                                           (1, rim_dark)], 0, 0, 1, 1),
-           stroke=darken(rim_dark, 0.3), stroke_width=3, stroke_linejoin="round")
-    s.circle(85, 85, 63, fill=darken(rim_dark, 0.2))
-    s.circle(85, 85, 59, fill=s.rad([(0, lighten(inner_top, 0.25)), (0.6, inner_top), (1, inner_bottom)],
-                                    cx=0.4, cy=0.35, r=0.75), stroke=lighten(rim_light, 0.3), stroke_width=3)
-    s.path("M40,70 A47 47 0 0 1 130,70 A60 40 0 0 0 40,70Z", fill="#ffffff", fill_opacity=0.22)
+    s.path(poly(star_pts(85, 85, 16, 82, 70)), fill=s.lin([(0, lighten(c["rim_light"], 0.4)), (0.5, c["rim_light"]),
+                                                           (1, c["rim_dark"])], 0, 0, 1, 1),
+           stroke=darken(c["rim_dark"], 0.3), stroke_width=3, stroke_linejoin="round")
+    s.circle(85, 85, 63, fill=darken(c["rim_dark"], 0.2))
+    s.circle(85, 85, 59, fill=s.rad([(0, lighten(c["top"], 0.25)), (0.6, c["top"]), (1, c["bottom"])],
+                                    cx=0.4, cy=0.35, r=0.75), stroke=lighten(c["rim_light"], 0.3), stroke_width=3)
+    s.path("M40,70 A47 47 0 0 1 130,70 A60 40 0 0 0 40,70Z", fill="#ffffff", fill_opacity=c["gloss"])
     return s
 
 
 def draw_marker(p):
-    light, dark, mark = p["marker"]
+    c = p["marker"]
     s = Svg(56, 56)
     s.circle(28, 29.5, 25, fill="#000000", fill_opacity=0.3)
-    s.circle(28, 28, 24.5, fill=s.rad([(0, lighten(light, 0.3)), (0.6, light), (1, dark)], cx=0.4, cy=0.35, r=0.7),
-             stroke="#ffffff", stroke_width=3.5)
-    s.line((28, 14), (28, 32), mark, 6.5)
-    s.circle(28, 41.5, 3.6, fill=mark)
+    s.circle(28, 28, 24.5, fill=s.rad([(0, lighten(c["light"], 0.3)), (0.6, c["light"]), (1, c["dark"])],
+                                      cx=0.4, cy=0.35, r=0.7), stroke=c["ring"], stroke_width=3.5)
+    s.line((28, 14), (28, 32), c["mark"], 6.5)
+    s.circle(28, 41.5, 3.6, fill=c["mark"])
     return s
 
 
 def draw_box_slot(p):
-    inner_top, inner_bottom, border = p["slot"]
+    c = p["box_slot"]
+    border = c["border"]
     s = Svg(300, 300)
     s.rect(6, 10, 288, 288, 58, fill="#000000", fill_opacity=0.3)
     s.rect(6, 6, 288, 288, 58, fill=s.lin([(0, lighten(border, 0.35)), (1, darken(border, 0.35))], 0, 0, 1, 1))
-    s.rect(20, 20, 260, 260, 46, fill=s.lin([(0, inner_bottom), (1, inner_top)]), stroke=darken(border, 0.5),
+    s.rect(20, 20, 260, 260, 46, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), stroke=darken(border, 0.5),
            stroke_width=3)
     s.rect(20, 20, 260, 260, 46, stroke="#ffffff", stroke_width=2, stroke_opacity=0.15)
     for x, y in ((40, 40), (260, 40), (260, 260), (40, 260)):
@@ -1500,30 +1533,94 @@ def draw_box_slot(p):
 
 
 def draw_button(p):
-    top, bottom, edge = p["button"]
+    c = p["button"]
+    edge = c["edge"]
     s = Svg(400, 140)
     s.rect(6, 14, 388, 120, 54, fill=darken(edge, 0.2))
-    s.rect(6, 6, 388, 118, 54, fill=s.lin([(0, top), (1, bottom)]), stroke=darken(edge, 0.2), stroke_width=5)
+    s.rect(6, 6, 388, 118, 54, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), stroke=darken(edge, 0.2), stroke_width=5)
     s.rect(24, 14, 352, 50, 25, fill=s.lin([(0, "#ffffff", 0.6), (1, "#ffffff", 0.08)]))
     s.rect(14, 98, 372, 14, 7, fill=edge, fill_opacity=0.25)
     return s
 
 
 def draw_banner(p):
-    face, face_dark, fold, trim = p["banner"]
+    c = p["banner"]
     s = Svg(1000, 160)
     # Swallow-tailed ends sit behind the band, joined by small dark folds.
     for side in (-1, 1):
         x_out, x_in = (4, 180) if side < 0 else (996, 820)
         tail = [(x_in, 44), (x_out, 44), (x_out + side * -40, 97), (x_out, 150), (x_in, 150)]
-        s.path(poly(tail), fill=face_dark, stroke=darken(fold, 0.3), stroke_width=4, stroke_linejoin="round")
+        s.path(poly(tail), fill=c["tail"], stroke=c["outline"], stroke_width=4, stroke_linejoin="round")
         band_end = 120 if side < 0 else 880
-        s.path(poly([(band_end, 128), (x_in, 150), (x_in, 128)]), fill=fold)
-    s.rect(120, 10, 760, 120, 10, fill=s.lin([(0, lighten(face, 0.15)), (1, face_dark)]), stroke=darken(fold, 0.3),
-           stroke_width=5)
-    s.path(dashes([(134, 22), (866, 22), (866, 118), (134, 118)], 16, 10), stroke=trim, stroke_width=4,
-           stroke_opacity=0.9)
-    s.rect(130, 16, 740, 34, 8, fill="#ffffff", fill_opacity=0.16)
+        s.path(poly([(band_end, 128), (x_in, 150), (x_in, 128)]), fill=c["fold"])
+    s.rect(120, 10, 760, 120, 10, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), stroke=c["outline"], stroke_width=5)
+    stitches = dashes([(134, 22), (866, 22), (866, 118), (134, 118)], 16, 10)
+    if c["stitch_light"]:
+        # Stitches pressed into the band: a dark dash over a light one, a pixel lower.
+        s.path(stitches, stroke=c["stitch_light"], stroke_width=4, transform="translate(0,2)")
+    s.path(stitches, stroke=c["stitch"], stroke_width=4, stroke_opacity=0.9)
+    s.rect(130, 16, 740, 34, 8, fill="#ffffff", fill_opacity=c["gloss"])
+    return s
+
+
+def draw_close(p):
+    c = p["close"]
+    s = Svg(110, 110)
+    s.circle(55, 58, 51, fill="#000000", fill_opacity=0.3)
+    s.circle(55, 55, 50, fill=s.lin([(0, c["ring_light"]), (1, c["ring_dark"])], 0, 0, 0.7, 1), stroke=c["outline"],
+             stroke_width=3)
+    s.circle(55, 55, 41, fill=s.rad([(0, lighten(c["top"], 0.3)), (0.55, c["top"]), (1, c["bottom"])],
+                                    cx=0.4, cy=0.32, r=0.75), stroke=darken(c["ring_dark"], 0.25), stroke_width=2)
+    gloss(s, 44, 31, 20, 8, op=0.5, rot=-25)
+    # The cross has the proportions of a bold "X" and sits just inside one drawn over the button, so that a
+    # caption on top covers it exactly.
+    cx, top, bottom, half = 55.5, 32.5, 75.5, 5
+    arms = [[(cx + side * (-16 - half), top), (cx + side * (-16 + half), top), (cx + side * (16 + half), bottom),
+             (cx + side * (16 - half), bottom)] for side in (-1, 1)]
+    if c["cross_edge"]:
+        # Both outlines first, so that neither crosses the other arm.
+        for arm in arms:
+            s.path(poly(arm), stroke=c["cross_edge"], stroke_width=5, stroke_linejoin="round")
+    for arm in arms:
+        s.path(poly(arm), fill=c["cross"])
+    return s
+
+
+def draw_slot(p):
+    # Drawn for 192 x 202 but also stretched far wider, so its detail runs across it, not along it: a face with
+    # soft corners, a lip along the bottom, shading from top to bottom and no outline down the sides.
+    c = p["slot"]
+    s = Svg(192, 202)
+    s.rect(2, 10, 188, 190, 14, fill="#000000", fill_opacity=0.25)
+    s.rect(2, 8, 188, 190, 14, fill=c["lip"])
+    s.rect(2, 2, 188, 190, 14, fill=s.lin([(0, c["top"]), (0.8, c["bottom"]), (1, darken(c["bottom"], 0.08))]))
+    s.rect(8, 5, 176, 50, 10, fill=s.lin([(0, "#ffffff", c["gloss"]), (1, "#ffffff", 0)]))
+    s.rect(6, 6, 180, 3, 1.5, fill="#ffffff", fill_opacity=min(1.0, c["gloss"] + 0.3))
+    return s
+
+
+def draw_ribbon(p):
+    # A small notched band for a "new" caption; the caption itself is text on top of it.
+    c = p["ribbon"]
+    s = Svg(66, 30)
+    band = [(1.5, 3), (64.5, 3), (60.5, 15), (64.5, 27), (1.5, 27), (5.5, 15)]
+    s.path(poly(band), fill="#000000", fill_opacity=0.3, transform="translate(0,1.5)")
+    s.path(poly(band), fill=s.lin([(0, c["top"]), (1, c["bottom"])]), stroke=c["outline"], stroke_width=1.6,
+           stroke_linejoin="round")
+    s.path(poly([(4.5, 5), (61.5, 5), (60.2, 9), (5.8, 9)]), fill="#ffffff", fill_opacity=c["gloss"])
+    s.path(poly([(4.6, 22.5), (61.4, 22.5), (62.8, 25), (3.2, 25)]), fill=c["outline"], fill_opacity=0.25)
+    return s
+
+
+def draw_medal_slot(p):
+    # A round holder the medals sit in: a bevelled ring round a sunken middle.
+    c = p["medal_slot"]
+    s = Svg(124, 124)
+    s.circle(62, 62, 59, fill=s.lin([(0, c["ring_light"]), (1, c["ring_dark"])], 0, 0, 0.7, 1),
+             stroke=c["outline"], stroke_width=2.5)
+    s.circle(62, 62, 49, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), fill_opacity=c["op"],
+             stroke=c["outline"], stroke_width=2.5)
+    s.path(crescent(62, 62, 48, 7, 60), fill="#000000", fill_opacity=0.12)
     return s
 
 
@@ -1760,8 +1857,8 @@ def draw_app_icon():
 # ----------------------------------------------------------------------------------------------
 
 
-def sprites(tintable):
-    p = palette(tintable)
+def sprites(coloured):
+    p = palette(coloured)
     out = {f"piece_{lv:02d}": (lambda lv=lv: draw_piece(lv)) for lv in range(1, 40)}
     out.update({
         "piece_unknown": draw_unknown,
@@ -1785,6 +1882,10 @@ def sprites(tintable):
         "ui_box_slot": lambda: draw_box_slot(p),
         "ui_button": lambda: draw_button(p),
         "ui_banner": lambda: draw_banner(p),
+        "ui_slot": lambda: draw_slot(p),
+        "ui_ribbon": lambda: draw_ribbon(p),
+        "ui_medal_slot": lambda: draw_medal_slot(p),
+        "icon_close": lambda: draw_close(p),
         "icon_settings": draw_settings,
         "icon_boost": draw_boost,
         "icon_achievements": draw_trophy,
@@ -1805,11 +1906,11 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(here, "..", "content", "Sprites"))
-    ap.add_argument("--tintable", action="store_true", help="neutral greys for the tinted UI chrome")
+    ap.add_argument("--coloured", action="store_true", help="the UI chrome in colour instead of tintable greys")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     count = 0
-    for name, draw in sprites(args.tintable).items():
+    for name, draw in sprites(args.coloured).items():
         svg = draw()
         text = svg.text()
         # A malformed file would only show up as a missing picture in the player: fail here instead.

@@ -83,7 +83,7 @@ Merge::UIBoard* BuildHud(Transform* parent) {
     GameObject* settings = Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-80.0f, -345.0f}, {120.0f, 120.0f});
     hud->settingsObject = settings;
     hud->settingsButton = Ui::Button<Merge::MergeButton>("settingsButton", settings->GetTransform(), centre, {}, {120.0f, 120.0f},
-                                                          Ui("icon_settings", 120, 120), panelColor);
+                                                          Ui("icon_settings", 120, 120), Color{});
 
     GameObject* boost = Ui::Element("doubleProductionButtonObject", r, {1.0f, 1.0f}, {-80.0f, -485.0f}, {120.0f, 120.0f});
     hud->doubleProductionButtonObject = boost;
@@ -94,13 +94,12 @@ Merge::UIBoard* BuildHud(Transform* parent) {
     Ui::AddImage(inactive, nullptr, panelColor)->SetRaycastTarget(false);
     hud->doubleProductionInactiveBackground = inactive;
     hud->doubleProductionButton = Ui::Button<Merge::MergeButton>("doubleProductionButton", boost->GetTransform(), centre, {},
-                                                                  {120.0f, 120.0f}, Ui("icon_boost", 120, 120), Color{},
-                                                                  "x2", 52.0f);
+                                                                  {120.0f, 120.0f}, Ui("icon_boost", 120, 120), Color{});
 
     GameObject* achievements = Ui::Element("achievementsObject", r, {0.0f, 0.0f}, {140.0f, 150.0f}, {180.0f, 180.0f});
     hud->achievementsObject = achievements;
     hud->achievementsButton = Ui::Button<Merge::MergeButton>("achievementsButton", achievements->GetTransform(), centre, {},
-                                                              {180.0f, 180.0f}, Ui("icon_achievements", 200, 200), panelColor);
+                                                              {180.0f, 180.0f}, Ui("icon_achievements", 200, 200), Color{});
     GameObject* achievementsCta = Ui::Element("achievementsCallToActionObject", achievements->GetTransform(), {1.0f, 1.0f},
                                               {-20.0f, -20.0f}, {56.0f, 56.0f});
     Ui::AddImage(achievementsCta, Ui("ui_marker", 56, 56), Color::FromRGBA32(240, 50, 50))->SetRaycastTarget(false);
@@ -127,7 +126,7 @@ Merge::UIBoard* BuildHud(Transform* parent) {
     GameObject* shop = Ui::Element("shopButtonObject", r, {1.0f, 0.0f}, {-140.0f, 150.0f}, {180.0f, 180.0f});
     hud->shopButtonObject = shop;
     hud->shopButton = Ui::Button<Merge::MergeButton>("shopButton", shop->GetTransform(), centre, {}, {180.0f, 180.0f},
-                                                      Ui("icon_shop", 200, 200), panelColor);
+                                                      Ui("icon_shop", 200, 200), Color{});
     GameObject* shopCta = Ui::Element("shopCallToActionObject", shop->GetTransform(), {1.0f, 1.0f}, {-20.0f, -20.0f}, {56.0f, 56.0f});
     Ui::AddImage(shopCta, Ui("ui_marker", 56, 56), Color::FromRGBA32(240, 50, 50))->SetRaycastTarget(false);
     hud->shopCallToActionObject = shopCta;
@@ -135,7 +134,7 @@ Merge::UIBoard* BuildHud(Transform* parent) {
     // Inside the bottom band that the camera fit keeps free of tiles at every level (the lowest 15.5 % of
     // the screen), so that the button never covers a tile a piece could be dropped on.
     GameObject* remove = Ui::Element("removeButtonObject", r, bottom, {0.0f, 165.0f}, {220.0f, 220.0f});
-    Ui::AddImage(remove, Ui("icon_remove", 220, 220), Color::FromRGBA32(220, 60, 60));
+    Ui::AddImage(remove, Ui("icon_remove", 220, 220), Color{});
     auto* hover = remove->AddComponent<Merge::PointerEventTrigger>();
     hover->onPointerEnter = [hud] { hud->OnPointerEnterRemoveButton(); };
     hover->onPointerExit = [hud] { hud->OnPointerExitRemoveButton(); };
