@@ -64,8 +64,8 @@ case "$cmd" in
         ;;
     bench)
         ensure_packages "${BASE_PACKAGES[@]}"
-        build build -DCMAKE_BUILD_TYPE=Release
-        for b in build/bench/*; do
+        build build-bench -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_TESTS=OFF
+        for b in build-bench/bench/*; do
             [ -x "$b" ] && [ -f "$b" ] && "$b"
         done
         ;;
