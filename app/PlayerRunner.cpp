@@ -1,5 +1,6 @@
 #include "app/PlayerRunner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -8,11 +9,14 @@
 #include "app/Screenshot.h"
 #include "app/Session.h"
 #include "engine/Backends/Sdl/SdlBackend.h"
+#include "engine/Core/Log.h"
 #include "engine/Core/World.h"
+#include "game/Game.h"
 
 namespace App {
 
 int RunPlayer(const Options& o) {
+    const auto started = std::chrono::steady_clock::now();
     Engine::SdlBackend backend;
     Engine::SdlBackend::Settings settings;
     settings.Assets = ContentAssets();
@@ -32,7 +36,16 @@ int RunPlayer(const Options& o) {
     session.Launch();
     backend.UseRealClock();
     int frames = 0;
-    while ((!o.Frames || frames < *o.Frames) && backend.Frame(session.World())) ++frames;
+    bool reported = false;
+    while ((!o.Frames || frames < *o.Frames) && backend.Frame(session.World())) {
+        ++frames;
+        // How long a player waits for the game: the first drawn frame after the main scene's first step.
+        if (!reported && Ostrel::Games::Merge::Game::Instance() && Ostrel::Games::Merge::Game::Instance()->Started()) {
+            reported = true;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            Engine::Log::Info("first frame of the main scene drawn " + std::to_string(ms.count()) + " ms after start");
+        }
+    }
     int code = 0;
     if (!o.Screenshot.empty() && !TakeScreenshot(o.Screenshot, error)) {
         std::fprintf(stderr, "ostrel-merge: screenshot: %s\n", error.c_str());

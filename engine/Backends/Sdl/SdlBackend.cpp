@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <thread>
 
@@ -17,6 +18,17 @@
 #include "engine/Core/World.h"
 
 namespace Engine {
+
+namespace {
+// A GPU render device (Linux's DRM render nodes); an explicit SDL_RENDER_DRIVER choice always wins.
+bool HasRenderDevice() {
+    if (const char* chosen = SDL_getenv("SDL_RENDER_DRIVER"); chosen && *chosen) return std::string(chosen) != "software";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+}  // namespace
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -215,6 +227,8 @@ SdlBackend::~SdlBackend() = default;
 bool SdlBackend::Open(const Settings& settings, std::string& error) {
     // Touch is handled as touch, and a mouse must not pretend to be a finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The software renderer's frames go to the window directly, not through an emulated OpenGL texture.
+    if (!HasRenderDevice()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL's video: ") + SDL_GetError();
@@ -245,7 +259,10 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
             SDL_RWclose(rw);
         }
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    // Without a GPU, SDL's "accelerated" renderer is OpenGL emulated on the CPU, several times slower than its
+    // own software renderer drawing straight into the window's memory; only a machine with a render device
+    // gets the accelerated one.
+    if (HasRenderDevice()) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
