@@ -6,6 +6,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Math/Color.h"
+#include "engine/Render/InlineSprites.h"
 #include "engine/Render/Sprite.h"
 
 namespace Engine {
@@ -41,20 +42,14 @@ private:
     Color color{};
     float alpha = 1.0f;
     int sortingOrder = 0;
-    std::vector<SpriteRef> spriteAssets;
+    InlineSprites spriteAssets;
     uint64_t revision = 0;
 };
 
 inline void TextLabel::SetSpriteAsset(int index, SpriteRef sprite) {
-    if (index < 0) return;
-    if (static_cast<size_t>(index) >= spriteAssets.size()) spriteAssets.resize(static_cast<size_t>(index) + 1);
-    spriteAssets[static_cast<size_t>(index)] = std::move(sprite);
-    ++revision;
+    if (spriteAssets.Set(index, std::move(sprite))) ++revision;
 }
 
-inline SpriteRef TextLabel::SpriteAt(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= spriteAssets.size()) return nullptr;
-    return spriteAssets[static_cast<size_t>(index)];
-}
+inline SpriteRef TextLabel::SpriteAt(int index) const { return spriteAssets.At(index); }
 
 }  // namespace Engine

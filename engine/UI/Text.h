@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Render/InlineSprites.h"
 #include "engine/Render/Sprite.h"
 #include "engine/UI/Graphic.h"
 
@@ -27,22 +28,16 @@ public:
     Alignment GetAlignment() const { return alignment; }
     void SetAlignment(Alignment value) { alignment = value; ++revision; }
     void SetSpriteAsset(int index, SpriteRef sprite) {
-        if (index < 0) return;
-        if (static_cast<size_t>(index) >= spriteAssets.size()) spriteAssets.resize(static_cast<size_t>(index) + 1);
-        spriteAssets[static_cast<size_t>(index)] = std::move(sprite);
-        ++revision;
+        if (spriteAssets.Set(index, std::move(sprite))) ++revision;
     }
-    SpriteRef SpriteAt(int index) const {
-        if (index < 0 || static_cast<size_t>(index) >= spriteAssets.size()) return nullptr;
-        return spriteAssets[static_cast<size_t>(index)];
-    }
+    SpriteRef SpriteAt(int index) const { return spriteAssets.At(index); }
     uint64_t Revision() const { return revision; }
 
 private:
     std::string text;
     float fontSize = 48.0f;  // canvas units
     Alignment alignment = Alignment::Center;
-    std::vector<SpriteRef> spriteAssets;
+    InlineSprites spriteAssets;
     uint64_t revision = 0;
 };
 

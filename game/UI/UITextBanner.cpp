@@ -1,13 +1,9 @@
 #include "game/UI/UITextBanner.h"
 
 #include "engine/Core/GameObject.h"
-#include "ostrel/Tweening/OstrelTween.h"
-#include "ostrel/Tweening/Sequence.h"
+#include "game/UI/GroupFade.h"
 
 namespace Ostrel::Games::Merge {
-
-using Ostrel::Tweening::EasingType;
-using Ostrel::Tweening::OstrelTween;
 
 void UITextBanner::Awake() { GetGameObject()->SetActive(false); }
 
@@ -15,18 +11,14 @@ void UITextBanner::Show(const std::string& text) {
     if (!GetGameObject()->ActiveSelf()) {
         GetGameObject()->SetActive(true);
         canvasGroup->SetAlpha(0.0f);
-        Ostrel::Tweening::Sequence sequence;
-        sequence.Add(OstrelTween::TweenAlpha(canvasGroup, 1.0f, 0.2f)->SetEasing(EasingType::OutQuad));
+        FadeGroupIn(canvasGroup);
     }
     if (textMesh) textMesh->SetText(text);
 }
 
 void UITextBanner::Hide() {
     if (!GetGameObject()->ActiveSelf()) return;
-    Ostrel::Tweening::Sequence sequence;
-    sequence.Add(OstrelTween::TweenAlpha(canvasGroup, 0.0f, 0.2f)->SetEasing(EasingType::OutQuad));
-    Engine::GameObject* go = GetGameObject();
-    sequence.OnComplete([go] { go->SetActive(false); });
+    FadeGroupOutAndHide(canvasGroup, GetGameObject());
 }
 
 }  // namespace Ostrel::Games::Merge
