@@ -5,30 +5,15 @@
 
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/GameObject.h"
+#include "tests/support/AudioFakes.h"
 #include "tests/support/WorldFixture.h"
 
 using Engine::AudioSource;
 
 namespace {
 
-Engine::AudioClipRef Clip(int milliseconds) {
-    auto clip = std::make_shared<Engine::AudioClip>();
-    clip->SampleRate = 1000;
-    clip->Samples.assign(static_cast<size_t>(milliseconds), 0);
-    return clip;
-}
-
-// Stands in for the mixer: counts the calls and answers IsPlaying as told.
-class RecordingOutput : public Engine::AudioOutput {
-public:
-    void Play(AudioSource& s) override { ++plays[&s]; }
-    void Stop(AudioSource& s) override { ++stops[&s]; }
-    void VolumeChanged(AudioSource& s) override { ++volumeChanges[&s]; }
-    bool IsPlaying(const AudioSource&) const override { return deviceSounds; }
-
-    std::map<const AudioSource*, int> plays, stops, volumeChanges;
-    bool deviceSounds = true;
-};
+using TestSupport::RecordingOutput;
+Engine::AudioClipRef Clip(int milliseconds) { return TestSupport::SilentClip(milliseconds); }
 
 class AudioSourceTest : public TestSupport::WorldTest {
 protected:

@@ -6,6 +6,7 @@
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/GameObject.h"
 #include "ostrel/Audio/AudioManager.h"
+#include "tests/support/AudioFakes.h"
 #include "tests/support/WorldFixture.h"
 
 using Engine::AudioSource;
@@ -13,22 +14,8 @@ using Ostrel::Audio::AudioManager;
 
 namespace {
 
-Engine::AudioClipRef Clip(int milliseconds) {
-    auto clip = std::make_shared<Engine::AudioClip>();
-    clip->SampleRate = 1000;
-    clip->Samples.assign(static_cast<size_t>(milliseconds), 0);
-    return clip;
-}
-
-// Counts the starts the mixer is asked for.
-class CountingOutput : public Engine::AudioOutput {
-public:
-    void Play(AudioSource& s) override { ++plays[&s]; }
-    void Stop(AudioSource&) override {}
-    void VolumeChanged(AudioSource&) override {}
-    bool IsPlaying(const AudioSource&) const override { return true; }
-    std::map<const AudioSource*, int> plays;
-};
+using CountingOutput = TestSupport::RecordingOutput;
+Engine::AudioClipRef Clip(int milliseconds) { return TestSupport::SilentClip(milliseconds); }
 
 class AudioManagerTest : public TestSupport::WorldTest {
 protected:
