@@ -1,6 +1,5 @@
 #include "engine/UI/Canvas.h"
 
-#include <algorithm>
 
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
@@ -56,8 +55,18 @@ void Canvas::InDrawOrder(std::vector<Canvas*>& out) {
     const World* world = World::Current();
     for (const auto& entry : Canvases().Entries())
         if (entry.Item->GetGameObject()->GetWorld() == world) out.push_back(entry.Item);
-    // The registry keeps creation order, so a stable sort leaves ties in it.
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // The registry keeps creation order, which the sort keeps among equals.
+    SortForDrawing(out);
+}
+
+void Canvas::SortForDrawing(std::vector<Canvas*>& canvases) {
+    // Insertion sort: stable, in place, and quickest for the few canvases a game has.
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        Canvas* moving = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1]->SortingOrder() > moving->SortingOrder(); --j) canvases[j] = canvases[j - 1];
+        canvases[j] = moving;
+    }
 }
 
 void Canvas::OnEnable() {

@@ -41,6 +41,9 @@ public:
     static Canvas* Main();
     // The current world's enabled canvases in drawing order.
     static void InDrawOrder(std::vector<Canvas*>& out);
+    // Orders canvases for drawing by sorting order, keeping the given order among equals; allocates nothing,
+    // as it runs every frame over a handful of canvases.
+    static void SortForDrawing(std::vector<Canvas*>& canvases);
     void OnEnable() override;
     void OnDisable() override;
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "sdk/Review/StoreReview.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/ReviewSandbox.h"
 
 namespace {
 
@@ -13,16 +13,8 @@ using Sdk::Review::ReviewManager;
 using Sdk::Review::ReviewStep;
 using Sdk::Review::StoreReview;
 
-class StoreReviewTest : public TestSupport::WorldTest {
+class StoreReviewTest : public TestSupport::ReviewSandboxTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        StoreReview::ResetForTests();
-    }
-    void TearDown() override {
-        StoreReview::ResetForTests();
-        WorldTest::TearDown();
-    }
     // Steps frames until the operation is done; the frames it took.
     int Await(const Engine::AsyncOperation& operation) {
         int frames = 0;

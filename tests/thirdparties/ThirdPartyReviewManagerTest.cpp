@@ -3,7 +3,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "sdk/Review/StoreReview.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/ReviewSandbox.h"
 #include "thirdparties/ThirdPartyReviewManager.h"
 
 namespace {
@@ -13,17 +13,7 @@ using Sdk::Review::ReviewErrorCode;
 using Sdk::Review::ReviewStep;
 using Sdk::Review::StoreReview;
 
-class ThirdPartyReviewManagerTest : public TestSupport::WorldTest {
-protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        StoreReview::ResetForTests();
-    }
-    void TearDown() override {
-        StoreReview::ResetForTests();
-        WorldTest::TearDown();
-    }
-};
+using ThirdPartyReviewManagerTest = TestSupport::ReviewSandboxTest;
 
 TEST_F(ThirdPartyReviewManagerTest, OneManagerOnAnObjectThatSurvivesSceneLoads) {
     ThirdPartyReviewManager* manager = ThirdPartyReviewManager::Instance();

@@ -167,8 +167,7 @@ void SdlRenderer::Impl::Draw(World& world) {
         }
     }
     // Collected in scene order; canvases draw by their sorting order, ties keeping that order.
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    Canvas::SortForDrawing(canvases);
     for (Canvas* canvas : canvases) DrawCanvas(*canvas);
 
     if (frame % evictEvery == 0) {

@@ -217,3 +217,22 @@ TEST_F(CanvasTest, ChangesReachTheActiveComponentsOfTheSubtree) {
 }
 
 }  // namespace
+
+namespace {
+
+class CanvasOrderTest : public TestSupport::WorldTest {};
+
+TEST_F(CanvasOrderTest, CanvasesDrawBySortingOrderKeepingCreationOrderAmongEquals) {
+    const int orders[] = {5, 0, 100, 0, 5};
+    std::vector<Engine::Canvas*> made;
+    for (int order : orders) {
+        auto* canvas = world->CreateGameObject("c", nullptr, true)->AddComponent<Engine::Canvas>();
+        canvas->SetSortingOrder(order);
+        made.push_back(canvas);
+    }
+    std::vector<Engine::Canvas*> drawn;
+    Engine::Canvas::InDrawOrder(drawn);
+    EXPECT_EQ(drawn, (std::vector<Engine::Canvas*>{made[1], made[3], made[0], made[4], made[2]}));
+}
+
+}  // namespace
