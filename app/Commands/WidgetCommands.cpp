@@ -1,0 +1,215 @@
+#include "app/Commands/ConsoleCommand.h"
+#include "app/Console.h"
+#include "app/Screenshot.h"
+#include "app/Session.h"
+#include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/TextLabel.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/PointerEventSystem.h"
+#include "engine/UI/Text.h"
+#include "game/Board.h"
+#include "game/Game.h"
+#include "game/GameData.h"
+#include "game/HandPointer.h"
+#include "game/MergeCamera.h"
+#include "game/Tile.h"
+#include "game/UI/UIBoard.h"
+#include "game/UI/UIDebug.h"
+#include "game/UI/UIInfoPopup.h"
+#include "game/UI/UILoadingAd.h"
+#include "game/UI/UINewPiece.h"
+#include "game/UI/UIOfflineEarnings.h"
+#include "game/UI/UITextBanner.h"
+#include "ostrel/Persistence/JsonSerialization.h"
+
+// click, press, release, text, state, screenshot: the screens' widgets and what the game shows.
+namespace App {
+
+namespace {
+
+using Ostrel::Games::Merge::Game;
+
+// An active UI widget by path ("UIBoard/boxButton"), or an error saying why not.
+Engine::GameObject* FindWidget(const std::string& path) {
+    Engine::GameObject* widget = Engine::GameObject::Find(path);
+    if (!widget) throw CommandError("no active object at " + Quote(path));
+    if (!widget->GetRectTransform()) throw CommandError(Quote(path) + " is not on the UI canvas");
+    return widget;
+}
+
+// The widget's centre in screen pixels, origin top-left.
+Engine::Vector2 WidgetCentre(Engine::GameObject* widget) {
+    Engine::Vector3 corners[4];
+    widget->GetRectTransform()->WorldCorners(corners);
+    Engine::Vector2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    if (const Engine::Canvas* canvas = widget->GetComponentInParent<Engine::Canvas>())
+        centre = canvas->CanvasToScreen(centre);
+    return {centre.x, static_cast<float>(Engine::Application::ScreenHeight()) - centre.y};
+}
+
+Json Widget(Console& console, const ConsoleArgs& args) {
+    const std::string& command = args.Command();
+    args.Expect(1, 1, command == "click" ? "click PATH" : command == "press" ? "press PATH" : "release PATH");
+    Engine::GameObject* widget = FindWidget(args.Word(0));
+    const Engine::Vector2 p = WidgetCentre(widget);
+    // What a finger there would touch, seen before the touch changes anything.
+    const Engine::GameObject* hit =
+        console.GetSession().Events().RaycastAt({p.x, static_cast<float>(Engine::Application::ScreenHeight()) - p.y});
+    if (command == "click" || command == "press") console.PointerFrame(p.x, p.y, true);
+    if (command == "click" || command == "release") console.PointerFrame(p.x, p.y, false);
+    Json answer = console.FrameInfo();
+    answer["x"] = p.x;
+    answer["y"] = p.y;
+    answer["hit"] = hit ? Json(hit->Name()) : Json(nullptr);
+    return answer;
+}
+
+Json TextCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(1, 1, "text PATH");
+    Engine::GameObject* target = Engine::GameObject::Find(args.Word(0));
+    if (!target) throw CommandError("no active object at " + Quote(args.Word(0)));
+    Json answer = Ok();
+    if (const auto* label = target->GetComponent<Engine::Text>()) {
+        answer["text"] = label->GetText();
+    } else if (const auto* worldLabel = target->GetComponent<Engine::TextLabel>()) {
+        answer["text"] = worldLabel->Text();
+    } else if (const auto* child = target->GetComponentInChildren<Engine::Text>()) {
+        // A button's caption sits on a child.
+        answer["text"] = child->GetText();
+    } else {
+        throw CommandError(Quote(args.Word(0)) + " has no text label");
+    }
+    return answer;
+}
+
+Json ScreenshotCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(1, 1, "screenshot FILE");
+    std::string error;
+    if (!TakeScreenshot(std::string(args.Rest()), error)) throw CommandError("screenshot: " + error);
+    Json answer = Ok();
+    answer["file"] = std::string(args.Rest());
+    answer["width"] = Engine::Application::ScreenWidth();
+    answer["height"] = Engine::Application::ScreenHeight();
+    return answer;
+}
+
+// ---- state ---------------------------------------------------------------------------------
+
+// Which HUD elements are shown, and the box button's fill.
+Json HudState(const Ostrel::Games::Merge::UIBoard* hud) {
+    if (!hud) return nullptr;
+    auto shown = [](const Engine::GameObject* element) { return element && element->ActiveInHierarchy(); };
+    return Json{
+        {"header", shown(hud->headerObject)},
+        {"settings", shown(hud->settingsObject)},
+        {"achievements", shown(hud->achievementsObject)},
+        {"achievementsCallToAction", shown(hud->achievementsCallToActionObject)},
+        {"box", shown(hud->boxObject)},
+        {"boxFull", shown(hud->boxFullObject)},
+        {"boxFill", hud->boxImage ? Json(hud->boxImage->FillAmount()) : Json(nullptr)},
+        {"shopButton", shown(hud->shopButtonObject)},
+        {"shopCallToAction", shown(hud->shopCallToActionObject)},
+        {"removeButton", shown(hud->removeButtonObject)},
+        {"doubleProductionActive", shown(hud->doubleProductionActiveBackground)},
+        {"logo", shown(hud->logoObject)},
+        {"handPointer", hud->handPointer && hud->handPointer->GetGameObject()->ActiveInHierarchy()},
+    };
+}
+
+Json OptionalText(const Engine::Text* text) {
+    return text ? Json(text->GetText()) : Json(nullptr);
+}
+
+bool Shown(const Engine::Component* screen) {
+    return screen && screen->GetGameObject()->ActiveInHierarchy();
+}
+
+// For screens this file knows only by declaration: their root is named after the class.
+bool ShownByName(const void* screen, const char* name) {
+    return screen && Engine::GameObject::Find(name);
+}
+
+// The screens over the HUD that are showing, in the order Game declares them.
+Json OpenScreens(const Game& game) {
+    const std::pair<const char*, bool> screens[] = {
+        {"UIOfflineEarnings", Shown(game.uiOfflineEarnings)},
+        {"UINewPiece", Shown(game.uiNewPiece)},
+        {"UIShop", ShownByName(game.uiShop, "UIShop")},
+        {"UIInfoPopup", Shown(game.uiInfoPopup)},
+        {"UIRateUsPopup", ShownByName(game.uiRateUsPopup, "UIRateUsPopup")},
+        {"UITextBanner", Shown(game.uiTextBanner)},
+        {"UISurpriseBox", ShownByName(game.uiSurpriseBox, "UISurpriseBox")},
+        {"UIDebug", Shown(game.uiDebug)},
+        {"UIAchievements", ShownByName(game.uiAchievements, "UIAchievements")},
+        {"UISettings", ShownByName(game.uiSettings, "UISettings")},
+        {"UILoadingAd", Shown(game.uiLoadingAd)},
+        {"UIDoubleProduction", ShownByName(game.uiDoubleProduction, "UIDoubleProduction")},
+    };
+    Json open = Json::array();
+    for (const auto& [name, shown] : screens)
+        if (shown) open.push_back(name);
+    return open;
+}
+
+Json State(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "state");
+    Game& game = RunningGame();
+    const Ostrel::Games::Merge::Board& board = *game.board;
+    // The board keeps its contents in its tiles; the record holds them only once saved into it.
+    game.board->SaveData();
+
+    Json answer = Ok();
+    answer["gameData"] = Json::parse(ToJsonText(game.Data()));
+
+    Json tiles = Json::array();
+    for (const int16_t code : game.Data().Board.Tiles) tiles.push_back(code);
+    Json shown = Json::array();
+    for (int i = 0; i < board.GetTilesCount(); ++i)
+        shown.push_back(board.GetTile(i)->GetGameObject()->ActiveInHierarchy());
+    answer["board"] = Json{
+        {"tiles", tiles},
+        {"shown", shown},
+        {"TilesFull", board.TilesFull()},
+        {"CanMerge", board.CanMerge()},
+        {"CoinsProduction", board.CoinsProduction()},
+        {"MinX", board.MinX()},
+        {"MaxX", board.MaxX()},
+        {"MinY", board.MinY()},
+        {"MaxY", board.MaxY()},
+    };
+
+    const Engine::Camera* camera = game.camera ? game.camera->Camera() : nullptr;
+    if (camera) {
+        const Engine::Vector3 p = camera->GetTransform()->Position();
+        answer["camera"] = Json{{"size", camera->OrthographicSize()}, {"x", p.x}, {"y", p.y}, {"z", p.z}};
+    } else {
+        answer["camera"] = nullptr;
+    }
+
+    const Ostrel::Games::Merge::UIBoard* hud = game.uiBoard;
+    answer["texts"] = Json{
+        {"money", OptionalText(hud ? hud->moneyText : nullptr)},
+        {"production", OptionalText(hud ? hud->moneyProductionText : nullptr)},
+        {"level", OptionalText(hud ? hud->levelText : nullptr)},
+        {"progress", OptionalText(hud ? hud->levelProgressText : nullptr)},
+    };
+    answer["popups"] = OpenScreens(game);
+    answer["hud"] = HudState(hud);
+    return answer;
+}
+
+constexpr ConsoleCommand commands[] = {
+    {"click", Widget},     {"press", Widget}, {"release", Widget},
+    {"text", TextCommand}, {"state", State},  {"screenshot", ScreenshotCommand},
+};
+
+}  // namespace
+
+std::span<const ConsoleCommand> WidgetCommands() {
+    return commands;
+}
+
+}  // namespace App

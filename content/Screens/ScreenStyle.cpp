@@ -1,0 +1,28 @@
+#include "content/Screens/ScreenStyle.h"
+
+#include "content/GameContent.h"
+#include "game/UI/MergeButton.h"
+
+namespace Content::ScreenStyle {
+
+Engine::SpriteRef Picture(const char* name, float w, float h) {
+    return MakeSprite(name, w, h);
+}
+
+GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, Engine::CanvasGroup*& group,
+                      Engine::RectTransform*& panel) {
+    GameObject* root = Ui::Stretched(name, parent);
+    Ui::AddImage(root, nullptr, dimColor);
+    group = Ui::AddGroup(root);
+    GameObject* p = Ui::Element("panel", root->GetTransform(), centre, {0.0f, 0.0f}, panelSize);
+    Ui::AddImage(p, Picture("ui_panel", 900, 700), panelColor);
+    panel = p->GetRectTransform();
+    return root;
+}
+
+Merge::MergeButton* CloseCross(Engine::RectTransform* panel) {
+    return Ui::Button<Merge::MergeButton>("closeButton", panel, {1.0f, 1.0f}, {-75.0f, -75.0f}, {110.0f, 110.0f},
+                                          Picture("icon_close", 110, 110), Color::FromRGBA32(200, 60, 80), "X", 64.0f);
+}
+
+}  // namespace Content::ScreenStyle

@@ -1,0 +1,27 @@
+#include "content/Screens/UIAchievements.h"
+
+#include "content/Screens/AchievementItem.h"
+#include "content/Screens/ScreenStyle.h"
+#include "game/UI/UIAchievements.h"
+
+namespace Content {
+
+using namespace ScreenStyle;
+
+Merge::UIAchievements* BuildUIAchievements(Transform* parent) {
+    Engine::CanvasGroup* group = nullptr;
+    Engine::RectTransform* panel = nullptr;
+    GameObject* root = PopupRoot("UIAchievements", parent, {1000.0f, 1660.0f}, group, panel);
+    auto* screen = root->AddComponent<Merge::UIAchievements>();
+    screen->canvasGroup = group;
+    screen->panelTransform = panel;
+    Ui::AddText(Ui::Element("title", panel, top, {0.0f, -75.0f}, {700.0f, 110.0f}), "Achievements", 80.0f, gold);
+    screen->closeButton = CloseCross(panel);
+    screen->content = Ui::Element("content", panel, top, {0.0f, -890.0f}, {960.0f, 1480.0f})->GetRectTransform();
+    screen->slotTemplate = {"AchievementItem", BuildAchievementItem};
+    screen->rewardButtonNormalColor = Color::FromRGBA32(60, 200, 90);
+    screen->rewardButtonLockedColor = Color::FromRGBA32(110, 104, 140);
+    return screen;
+}
+
+}  // namespace Content

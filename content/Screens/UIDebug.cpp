@@ -1,0 +1,19 @@
+#include "content/Screens/UIDebug.h"
+
+#include "content/Screens/ScreenStyle.h"
+#include "game/UI/UIDebug.h"
+
+namespace Content {
+
+using namespace ScreenStyle;
+
+Merge::UIDebug* BuildUIDebug(Transform* parent) {
+    GameObject* root = Ui::Element("UIDebug", parent, {0.0f, 0.5f}, {260.0f, 0.0f}, {500.0f, 600.0f});
+    auto* debug = root->AddComponent<Merge::UIDebug>();
+    debug->content = Ui::AddText(root, "", 28.0f, Color{1.0f, 1.0f, 1.0f, 0.8f}, Engine::Text::Alignment::Left);
+    // The on-screen log is for developers; players never see it.
+    root->SetActive(false);
+    return debug;
+}
+
+}  // namespace Content
