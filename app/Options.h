@@ -21,6 +21,8 @@ struct Options {
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
     std::string Screenshot;  // a PNG of the last frame, written before quitting
+    std::string Scene;       // the scene to start in instead of the game (a developer's test scene)
+    bool DebugLog = false;   // show the on-screen debug log from the start
 };
 
 struct ParseResult {

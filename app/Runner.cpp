@@ -17,7 +17,9 @@
 #include "app/PlayerRunner.h"
 #include "app/Screenshot.h"
 #include "app/Session.h"
+#include "content/ContentRegistry.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
+#include "engine/Backends/Sdl/SdlMessageBoxes.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Random.h"
@@ -91,7 +93,7 @@ int RunConsole(Session& session) {
 
 int RunHeadless(const Options& o) {
     Engine::Clock::UseVirtualClock(Engine::Clock::UtcNow());
-    Session session;
+    Session session(Session::SceneSetup(o.Scene));
     if (o.Console) return RunConsole(session);
 
     session.Launch();
@@ -123,12 +125,16 @@ int RunHeadless(const Options& o) {
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The player shows each desktop message box from a helper run of this program (see SdlMessageBoxes).
+    if (!args.empty() && args.front() == Engine::SdlMessageBoxes::HelperFlag)
+        return Engine::SdlMessageBoxes::RunHelper({args.begin() + 1, args.end()});
     ParseResult parsed = ParseOptions(args);
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "ostrel-merge: %s\n%s", parsed.Error.c_str(), Usage());
         return 2;
     }
     const Options& o = parsed.Value;
+    Content::SetDebugLogShown(o.DebugLog);
     if (o.Help) {
         std::fputs(Usage(), stdout);
         return 0;

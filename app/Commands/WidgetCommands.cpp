@@ -198,6 +198,7 @@ Json State(Console&, const ConsoleArgs& args) {
     };
     answer["popups"] = OpenScreens(game);
     answer["hud"] = HudState(hud);
+    answer["dialogs"] = DialogsState();
     return answer;
 }
 

@@ -10,6 +10,7 @@
 #include "game/TutorialController.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/UIAchievements.h"
+#include "game/UI/UISettings.h"
 #include "game/UI/UIShop.h"
 #include "ostrel/Audio/AudioManager.h"
 
@@ -181,8 +182,11 @@ void UIBoard::OnShopButtonClick() {
     SetShown(shopCallToActionObject, false);
 }
 
+void UIBoard::OnSettingsButtonClick() {
+    if (Merge::UISettings* screen = Game::UISettings()) screen->Show();
+}
+
 // The screens these buttons open arrive with their own features; until then a click only plays its sound.
-void UIBoard::OnSettingsButtonClick() {}
 void UIBoard::OnDoubleProductionButtonClick() {}
 
 void UIBoard::OnBoxButtonDown() {
