@@ -68,7 +68,10 @@ int32_t NativeDialog::Show(DialogKind kind, const std::string& title, const std:
         }
         const int32_t confirm = kind == DialogKind::Select ? 1 : 0;
         // The box was closed without a choice, or could not be shown: the user did not confirm.
-        s.boxes[id] = desktop->Show(request, [id, confirm](int button) { Answer(id, button == confirm); });
+        s.boxes[id] = desktop->Show(request, [id, confirm](int button) {
+            State().boxes.erase(id);  // the desktop's box is gone already
+            Answer(id, button == confirm);
+        });
     }
     return id;
 }

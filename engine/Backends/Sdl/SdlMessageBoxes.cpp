@@ -63,7 +63,7 @@ uint64_t SdlMessageBoxes::Show(const MessageBoxRequest& request, Answer answer) 
     box.buttons = static_cast<int>(count);
     box.answer = std::move(answer);
     // No shell sees the texts: they go to the helper as plain arguments.
-    const int error = ::posix_spawn(&box.pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&box.pid, helper.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
         Log::Warning(std::string("message box: cannot start its helper: ") + std::strerror(error));
         // Answered as closed at the next poll, never from inside Show.

@@ -18,7 +18,8 @@ class SdlMessageBoxes : public MessageBoxPresenter {
 public:
     static constexpr const char* HelperFlag = "--message-box-helper";
 
-    SdlMessageBoxes() = default;
+    // The program that shows each box: this one, unless a test names the game's executable.
+    explicit SdlMessageBoxes(std::string helperProgram = "/proc/self/exe") : helper(std::move(helperProgram)) {}
     ~SdlMessageBoxes() override;
     SdlMessageBoxes(const SdlMessageBoxes&) = delete;
     SdlMessageBoxes& operator=(const SdlMessageBoxes&) = delete;
@@ -50,6 +51,7 @@ private:
         int button = -1;
     };
 
+    std::string helper;
     std::vector<Box> boxes;
     std::vector<Answered> answeredScratch;
     uint64_t nextHandle = 1;
