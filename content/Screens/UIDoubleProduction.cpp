@@ -15,7 +15,7 @@ Merge::UIDoubleProduction* BuildUIDoubleProduction(Transform* parent) {
     auto* popup = root->AddComponent<Merge::UIDoubleProduction>();
     popup->canvasGroup = group;
     popup->panelTransform = panel;
-    Ui::AddText(Ui::Element("title", panel, top, {0.0f, -100.0f}, {820.0f, 120.0f}), "Double Production", 76.0f, gold);
+    Ui::AddText(Ui::Element("title", panel, top, {-40.0f, -100.0f}, {700.0f, 120.0f}), "Double Production", 62.0f, gold);
     popup->closeButton = CloseCross(panel);
     Ui::AddImage(Ui::Element("icon", panel, top, {0.0f, -300.0f}, {220.0f, 220.0f}), Picture("icon_boost", 220, 220))
         ->SetRaycastTarget(false);
