@@ -20,6 +20,7 @@
 #include "game/GameData.h"
 #include "game/HandPointer.h"
 #include "game/MergeCamera.h"
+#include "game/ThirdParties/AdsController.h"
 #include "game/Tile.h"
 #include "game/UI/UIBoard.h"
 #include "game/UI/UIDebug.h"
@@ -29,6 +30,7 @@
 #include "game/UI/UIOfflineEarnings.h"
 #include "game/UI/UITextBanner.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "sdk/MobileAds/Sandbox.h"
 
 // click, press, release, text, active, state, screenshot: the screens' widgets and what the game shows.
 namespace App {
@@ -202,6 +204,31 @@ Json OpenScreens(const Game& game) {
     return open;
 }
 
+// The advertising as the player meets it: what the network shows (from its read-out) and the controller's
+// records of the banner, the interstitial and each rewarded zone.
+Json AdsState(const Ostrel::Games::Merge::AdsController& ads) {
+    const Json network = Sdk::MobileAds::Sandbox::StateJson();
+    Json zones = Json::object();
+    for (const auto& [id, info] : ads.Rewardeds()) {
+        zones[id] = Json{
+            {"IsLoaded", info.IsLoaded},
+            {"ShowOnFetched", info.ShowOnFetched},
+            {"ShouldFetch", info.ShouldFetch},
+            {"ShouldGiveReward", info.ShouldGiveReward},
+            {"LastTimeFetched", info.LastTimeFetched},
+        };
+    }
+    return Json{
+        {"showing", network.at("showing")},
+        {"banner", Json{{"loaded", network.at("banner").at("loaded")}, {"visible", network.at("banner").at("visible")}}},
+        {"consent", Json{{"status", network.at("consent").at("status")},
+                         {"formShowing", network.at("consent").at("formShowing")}}},
+        {"zones", zones},
+        {"interstitialLoaded", ads.InterstitialLoaded()},
+        {"lastTimeInterstitialShowed", ads.LastTimeInterstitialShowed()},
+    };
+}
+
 Json State(Console&, const ConsoleArgs& args) {
     args.Expect(0, 0, "state");
     Game& game = RunningGame();
@@ -246,6 +273,7 @@ Json State(Console&, const ConsoleArgs& args) {
     };
     answer["popups"] = OpenScreens(game);
     answer["hud"] = HudState(hud);
+    answer["ads"] = AdsState(Game::Ads());
     return answer;
 }
 
