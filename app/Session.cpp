@@ -13,6 +13,7 @@
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/TweenManager.h"
 #include "sdk/NativeDialog/NativeDialog.h"
+#include "thirdparties/Ads/Ads.h"
 
 namespace App {
 
@@ -60,6 +61,8 @@ void Session::Launch() {
     Engine::Time::Reset();
     Engine::Application::ClearQuitRequest();
     Sdk::NativeDialog::NativeDialog::ResetForTests();
+    // The ad facade keeps its provider (and, in it, the game's callback object) for the life of a process.
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
 
     world = std::make_unique<Engine::World>();
     events = std::make_unique<Engine::PointerEventSystem>(*world);
