@@ -179,7 +179,8 @@ void Network::LoadBanner(uint64_t id, const AdRequest& request) {
         const bool visible = !r->Hidden;
         Redraw();
         events->Loaded.Raise();
-        if (visible) events->ImpressionRecorded.Raise();
+        // A handler may have destroyed the view meanwhile.
+        if (visible && FindBanner(id)) events->ImpressionRecorded.Raise();
     });
 }
 

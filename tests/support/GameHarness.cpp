@@ -19,6 +19,7 @@
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "ostrel/Tweening/TweenManager.h"
+#include "sdk/MobileAds/Sandbox.h"
 
 namespace TestSupport {
 
@@ -35,6 +36,7 @@ void GameTest::SetUp() {
     Engine::Application::ResetForTests();
     Engine::Application::SetDataDirectory(dataDir.string());
     Engine::PlayerPrefs::Reload();
+    Sdk::MobileAds::Sandbox::ResetForTests();
     // 2026-06-15 12:00 UTC: a fixed, ordinary moment.
     Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
     Engine::Random::InitState(1234);
@@ -48,6 +50,7 @@ void GameTest::TearDown() {
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
     Engine::SceneManager::ClearRegistry();
+    Sdk::MobileAds::Sandbox::ResetForTests();
     Engine::Clock::UseSystemClock();
     Engine::Log::SetMuted(false);
     std::error_code ignored;
