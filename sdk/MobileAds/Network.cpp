@@ -409,8 +409,7 @@ SandboxState Network::State() {
     return s;
 }
 
-void Network::Reset() {
-    settings = Settings{};
+void Network::Relaunch() {
     initialized = false;
     eventsOnMainThread = false;
     pending.clear();

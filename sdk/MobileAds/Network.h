@@ -99,7 +99,8 @@ public:
     bool initialized = false;
     bool eventsOnMainThread = false;
 
-    void Reset();
+    // Everything but the settings.
+    void Relaunch();
 
     // What the overlay draws.
     struct Showing {

@@ -107,6 +107,9 @@ public:
     // "consent": {"status","formShowing"}, "fill", "latency", "served": [...]}.
     static nlohmann::ordered_json StateJson();
 
+    // A new launch of the application in this process: views, the ad or form on screen, pending answers and the
+    // consent status (read again from the preferences store) go; the settings stay.
+    static void Relaunch();
     // Everything back to the defaults: settings, views, pending answers, consent status (the stored answer stays
     // in the preferences store; ConsentInformation::Reset forgets it).
     static void ResetForTests();
