@@ -64,11 +64,18 @@ void Network::Tick() {
     const double now = Now();
     Engine::World* world = Engine::World::Current();
     if (!pending.empty() && world) {
-        dueScratch.clear();
-        // Stable: answers due in the same frame keep the order of their requests.
-        auto firstLater = std::stable_partition(pending.begin(), pending.end(), [now](const Pending& p) { return p.Due <= now; });
-        std::move(pending.begin(), firstLater, std::back_inserter(dueScratch));
-        pending.erase(pending.begin(), firstLater);
+        // Answers due in the same frame keep the order of their requests; the rest stay, compacted in place
+        // (nothing is allocated while nothing is due).
+        size_t kept = 0;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].Due <= now) {
+                dueScratch.push_back(std::move(pending[i]));
+            } else {
+                if (kept != i) pending[kept] = std::move(pending[i]);
+                ++kept;
+            }
+        }
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
         for (Pending& p : dueScratch) world->Post(std::move(p.Work));
         dueScratch.clear();
     }
