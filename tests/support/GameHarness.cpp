@@ -98,6 +98,8 @@ void GameTest::Quit() {
     world.reset();
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
+    // The process ends: the ad network's views and pending answers go with it (its settings stay).
+    Sdk::MobileAds::Sandbox::Relaunch();
 }
 
 void GameTest::Step(int frames, float dt) {

@@ -381,4 +381,34 @@ TEST_F(SandboxNetworkTest, TheServedRecordSaysWhetherTheRequestCameFromTheBuilde
     EXPECT_FALSE(state.Served[1].FromBuilder);
 }
 
+TEST_F(SandboxNetworkTest, ARelaunchDropsViewsAndPendingAnswersButKeepsTheSettings) {
+    Sandbox::SetLatency(3.0);
+    Sandbox::SetFill(AdFormat::Interstitial, false);
+    Sandbox::SetConsentUpdateAnswer(Ads::ConsentUpdateAnswer::Required);
+    auto shown = LoadedRewarded();  // latency 0 for this one
+    shown->Show(nullptr);
+    Sandbox::SetLatency(3.0);
+    auto pending = StartLoad(AdFormat::Rewarded, std::string(Ads::TestUnits::Rewarded2));
+    auto bannerResult = StartLoad(AdFormat::Banner, std::string(Ads::TestUnits::Banner));
+    ASSERT_EQ(Sandbox::State().PendingLoads, 2);
+
+    Sandbox::Relaunch();
+    const Ads::SandboxState state = Sandbox::State();
+    EXPECT_FALSE(state.Showing);
+    EXPECT_EQ(state.PendingLoads, 0);
+    EXPECT_EQ(state.BannerUnit, "");
+    EXPECT_EQ(Sandbox::Latency(), 3.0);
+    EXPECT_FALSE(Sandbox::Fill(AdFormat::Interstitial));
+    EXPECT_EQ(Sandbox::GetConsentUpdateAnswer(), Ads::ConsentUpdateAnswer::Required);
+    StepSeconds(4.0);
+    EXPECT_FALSE(pending->answered);
+    EXPECT_FALSE(bannerResult->answered);
+    EXPECT_TRUE(banner->IsDestroyed()) << "a view of the last launch is dead";
+
+    Sandbox::ResetForTests();
+    EXPECT_EQ(Sandbox::Latency(), Sandbox::DefaultLatency);
+    EXPECT_TRUE(Sandbox::Fill(AdFormat::Interstitial));
+    EXPECT_EQ(Sandbox::GetConsentUpdateAnswer(), Ads::ConsentUpdateAnswer::NotRequired);
+}
+
 }  // namespace
