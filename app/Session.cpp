@@ -11,7 +11,6 @@
 #include "game/Game.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/TweenManager.h"
-#include "sdk/MobileAds/Sandbox.h"
 
 namespace App {
 
@@ -46,7 +45,6 @@ void Session::Launch() {
     Engine::Input::Reset();
     Engine::Time::Reset();
     Engine::Application::ClearQuitRequest();
-    Sdk::MobileAds::Sandbox::Relaunch();
 
     world = std::make_unique<Engine::World>();
     events = std::make_unique<Engine::PointerEventSystem>(*world);

@@ -39,6 +39,13 @@ void StoreAnswer(std::string_view answer) {
 
 Network& Network::Get() {
     static Network network;
+    // The world the network drew in has ended, as the application does when its process ends: what belonged to
+    // that launch (views, the ad on screen, answers on their way) goes with it. Checked on every use, so that the
+    // next launch never hears an answer meant for the last one.
+    if (network.overlayMade && !network.overlay) {
+        network.overlayMade = false;
+        network.Relaunch();
+    }
     return network;
 }
 
@@ -94,6 +101,7 @@ void Network::Tick() {
 SandboxOverlay* Network::Overlay() {
     if (SandboxOverlay* existing = overlay.Get()) return existing;
     overlay = SandboxOverlay::Create();
+    overlayMade = overlay.Get() != nullptr;
     return overlay.Get();
 }
 
@@ -148,6 +156,7 @@ uint64_t Network::AddBanner(const BannerView& view, std::shared_ptr<BannerEvents
     record.Position = view.GetPosition();
     record.Events = std::move(events);
     banners.push_back(std::move(record));
+    Overlay();  // the view belongs to this launch's world
     return banners.back().Id;
 }
 
@@ -428,7 +437,8 @@ void Network::Relaunch() {
     underAge = false;
     served.clear();
     servedCount = 0;
-    Redraw();
+    // Nothing is left to draw: an overlay of this world is cleared, none is made.
+    if (SandboxOverlay* o = overlay.Get()) o->Refresh();
 }
 
 }  // namespace Sdk::MobileAds::Detail

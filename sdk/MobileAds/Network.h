@@ -143,6 +143,7 @@ private:
     std::deque<ServedAd> served;
     uint64_t servedCount = 0;
     Engine::Ref<SandboxOverlay> overlay;
+    bool overlayMade = false;  // an overlay was made, so its going means its world ended
 };
 
 }  // namespace Sdk::MobileAds::Detail

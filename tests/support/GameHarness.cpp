@@ -19,7 +19,6 @@
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "ostrel/Tweening/TweenManager.h"
-#include "sdk/MobileAds/Sandbox.h"
 
 namespace TestSupport {
 
@@ -36,7 +35,6 @@ void GameTest::SetUp() {
     Engine::Application::ResetForTests();
     Engine::Application::SetDataDirectory(dataDir.string());
     Engine::PlayerPrefs::Reload();
-    Sdk::MobileAds::Sandbox::ResetForTests();
     // 2026-06-15 12:00 UTC: a fixed, ordinary moment.
     Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
     Engine::Random::InitState(1234);
@@ -50,7 +48,6 @@ void GameTest::TearDown() {
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
     Engine::SceneManager::ClearRegistry();
-    Sdk::MobileAds::Sandbox::ResetForTests();
     Engine::Clock::UseSystemClock();
     Engine::Log::SetMuted(false);
     std::error_code ignored;
@@ -98,8 +95,6 @@ void GameTest::Quit() {
     world.reset();
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
-    // The process ends: the ad network's views and pending answers go with it (its settings stay).
-    Sdk::MobileAds::Sandbox::Relaunch();
 }
 
 void GameTest::Step(int frames, float dt) {

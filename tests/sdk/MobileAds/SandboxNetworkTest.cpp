@@ -411,4 +411,28 @@ TEST_F(SandboxNetworkTest, ARelaunchDropsViewsAndPendingAnswersButKeepsTheSettin
     EXPECT_EQ(Sandbox::GetConsentUpdateAnswer(), Ads::ConsentUpdateAnswer::NotRequired);
 }
 
+TEST_F(SandboxNetworkTest, TheEndOfItsWorldEndsTheLaunchToo) {
+    Sandbox::SetLatency(2.0);
+    auto shown = LoadedRewarded();
+    shown->Show(nullptr);
+    Sandbox::SetLatency(2.0);
+    bool answered = false;
+    Ads::RewardedAd::Load(std::string(Ads::TestUnits::Rewarded2), {},
+                          [&](std::shared_ptr<Ads::RewardedAd>, std::optional<Ads::LoadAdError>) { answered = true; });
+    ASSERT_TRUE(Sandbox::IsShowing());
+
+    world.reset();
+    world = std::make_unique<Engine::World>();
+    EXPECT_FALSE(Sandbox::IsShowing());
+    EXPECT_EQ(Sandbox::State().PendingLoads, 0);
+    EXPECT_EQ(Sandbox::Latency(), 2.0) << "the settings stay";
+    Step(200);
+    EXPECT_FALSE(answered) << "no answer of the last launch reaches the new one";
+    // The new world gets an overlay of its own when the network is used again.
+    Sandbox::SetLatency(0.0);
+    auto again = StartLoad(AdFormat::Rewarded, std::string(Ads::TestUnits::Rewarded2));
+    Step();
+    EXPECT_TRUE(again->gotAd);
+}
+
 }  // namespace

@@ -33,10 +33,15 @@ class SandboxOverlayTest : public TestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        Sandbox::ResetForTests();
         Engine::Application::SetScreen(540, 960);
         StoreState(DoneState({{17, 103}, {16, 2}}, 3));
         Launch();
         Sandbox::SetLatency(0.0);
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        Sandbox::ResetForTests();
     }
 
     static size_t Colours(const Engine::OffscreenRenderer& r, int x0, int y0, int x1, int y1) {
