@@ -32,6 +32,8 @@ const char* Usage() {
            "  --seed N                 seed of the random generator\n"
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
+           "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
+           "                           not-required (the default), obtained or error\n"
            "  --help                   show this text\n"
            "  --version                show the version\n";
 }
@@ -84,6 +86,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.Screenshot = v;
+        } else if (arg == "--ads-consent") {
+            if (!value(v)) return fail("--ads-consent needs a status");
+            o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
+            if (!o.AdsConsent)
+                return fail("--ads-consent: '" + v + "' is not unknown, required, not-required, obtained or error");
         } else {
             return fail("unknown option '" + arg + "'");
         }

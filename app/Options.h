@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/MobileAds/Sandbox.h"
+
 namespace App {
 
 // What the command line asked for.
@@ -21,6 +23,8 @@ struct Options {
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
     std::string Screenshot;  // a PNG of the last frame, written before quitting
+    // What the sandbox ad network's consent updates report (default: not required).
+    std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };
 
 struct ParseResult {

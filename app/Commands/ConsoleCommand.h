@@ -66,6 +66,7 @@ std::span<const ConsoleCommand> BoardCommands();   // pointer, tap, tile, tap-ti
 std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, text, active, state, screenshot
 std::span<const ConsoleCommand> LaunchCommands();  // clock, focus, pause, export, prefs, import, relaunch
 std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review
+std::span<const ConsoleCommand> AdsCommands();     // the sandbox ad network: ads ...
 
 // ---- helpers the groups share ----
 
