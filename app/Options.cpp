@@ -36,6 +36,8 @@ const char* Usage() {
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
            "  --scene NAME             start in the test scene NAME (TestAds, TestGameServices, TestInApps)\n"
            "  --debug-log              show the on-screen debug log (the player's F3 toggles it)\n"
+           "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
+           "                           not-required (the default), obtained or error\n"
            "  --help                   show this text\n"
            "  --version                show the version\n";
 }
@@ -98,6 +100,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.Scene = v;
         } else if (arg == "--debug-log") {
             o.DebugLog = true;
+        } else if (arg == "--ads-consent") {
+            if (!value(v)) return fail("--ads-consent needs a status");
+            o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
+            if (!o.AdsConsent)
+                return fail("--ads-consent: '" + v + "' is not unknown, required, not-required, obtained or error");
         } else {
             return fail("unknown option '" + arg + "'");
         }

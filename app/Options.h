@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/MobileAds/Sandbox.h"
+
 namespace App {
 
 // What the command line asked for.
@@ -23,6 +25,8 @@ struct Options {
     std::string Screenshot;  // a PNG of the last frame, written before quitting
     std::string Scene;       // the scene to start in instead of the game (a developer's test scene)
     bool DebugLog = false;   // show the on-screen debug log from the start
+    // What the sandbox ad network's consent updates report (default: not required).
+    std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };
 
 struct ParseResult {

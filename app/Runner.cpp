@@ -25,6 +25,7 @@
 #include "engine/Core/Random.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
+#include "sdk/MobileAds/Sandbox.h"
 
 namespace App {
 
@@ -44,6 +45,7 @@ void ApplyPlatform(const Options& o) {
     const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
     Engine::Random::InitState(seed);
+    if (o.AdsConsent) Sdk::MobileAds::Sandbox::SetConsentUpdateAnswer(*o.AdsConsent);
 }
 
 // An unbuffered stream onto a file descriptor: each answer is one write.
