@@ -21,6 +21,7 @@ struct Options {
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
     std::string Screenshot;  // a PNG of the last frame, written before quitting
+    std::string RemoteConfig;  // the remote configuration's address (http, https or file)
 };
 
 struct ParseResult {

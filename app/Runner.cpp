@@ -18,11 +18,13 @@
 #include "app/Screenshot.h"
 #include "app/Session.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
+#include "engine/Backends/Sdl/SdlImageDecoder.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
+#include "sdk/RemoteConfig/ConfigManager.h"
 
 namespace App {
 
@@ -37,6 +39,9 @@ void ApplyPlatform(const Options& o) {
     const int safe = o.SafeAreaHeight.value_or(o.ScreenHeight);
     Engine::Application::SetSafeArea(Engine::Rect(0.0f, 0.0f, static_cast<float>(o.ScreenWidth), static_cast<float>(safe)));
     if (!o.DataDir.empty()) Engine::Application::SetDataDirectory(o.DataDir);
+    // Downloaded pictures decode through SDL_image in the player and headless alike.
+    Engine::SdlImageDecoder::Install();
+    Sdk::RemoteConfig::ConfigManager::SetAddress(o.RemoteConfig);
     const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
     Engine::Random::InitState(seed);

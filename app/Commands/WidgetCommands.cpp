@@ -15,6 +15,7 @@
 #include "game/GameData.h"
 #include "game/HandPointer.h"
 #include "game/MergeCamera.h"
+#include "game/ThirdParties/CrossPromotionController.h"
 #include "game/Tile.h"
 #include "game/UI/UIBoard.h"
 #include "game/UI/UIDebug.h"
@@ -154,6 +155,18 @@ Json OpenScreens(const Game& game) {
     return open;
 }
 
+// The promotion record in force, whether its picture has arrived, and where the record came from.
+Json CrossPromoState() {
+    using Ostrel::Games::Merge::CrossPromotionController;
+    const auto& info = CrossPromotionController::CrossPromo();
+    return Json{{"gameName", info.gameName},
+                {"imageURL", info.imageURL},
+                {"gameID", info.gameID},
+                {"URL", info.URL()},
+                {"picture", info.imageTexture != nullptr},
+                {"origin", CrossPromotionController::Origin()}};
+}
+
 Json State(Console&, const ConsoleArgs& args) {
     args.Expect(0, 0, "state");
     Game& game = RunningGame();
@@ -198,6 +211,7 @@ Json State(Console&, const ConsoleArgs& args) {
     };
     answer["popups"] = OpenScreens(game);
     answer["hud"] = HudState(hud);
+    answer["crossPromo"] = CrossPromoState();
     return answer;
 }
 
