@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 
+#include "content/ContentRegistry.h"
+
 namespace App {
 
 namespace {
@@ -46,6 +48,8 @@ const char* Usage() {
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
            "  --remote-config URL      fetch the remote configuration from URL (http, https or file)\n"
+           "  --scene NAME             start in the test scene NAME (TestAds, TestGameServices, TestInApps)\n"
+           "  --debug-log              show the on-screen debug log (the player's F3 toggles it)\n"
            "  --help                   show this text\n"
            "  --version                show the version\n";
 }
@@ -103,6 +107,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!RemoteConfigAddress(v))
                 return fail("--remote-config: '" + v + "' is not an http, https or file address");
             o.RemoteConfig = v;
+        } else if (arg == "--scene") {
+            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+            if (!Content::IsTestScene(v)) {
+                std::string known;
+                for (const char* name : Content::TestScenes()) known += std::string(known.empty() ? "" : ", ") + name;
+                return fail("--scene: '" + v + "' is not a scene to start in (one of " + known + ")");
+            }
+            o.Scene = v;
+        } else if (arg == "--debug-log") {
+            o.DebugLog = true;
         } else {
             return fail("unknown option '" + arg + "'");
         }

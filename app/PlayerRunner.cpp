@@ -32,7 +32,7 @@ int RunPlayer(const Options& o) {
         return 1;
     }
     // The session's world goes before the backend, so that its sound sources still find the mixer.
-    Session session;
+    Session session(Session::SceneSetup(o.Scene));
     session.Launch();
     backend.UseRealClock();
     int frames = 0;

@@ -17,8 +17,10 @@
 #include "app/PlayerRunner.h"
 #include "app/Screenshot.h"
 #include "app/Session.h"
+#include "content/ContentRegistry.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Backends/Sdl/SdlImageDecoder.h"
+#include "engine/Backends/Sdl/SdlMessageBoxes.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Random.h"
@@ -42,6 +44,8 @@ void ApplyPlatform(const Options& o) {
     // Downloaded pictures decode through SDL_image in the player and headless alike.
     Engine::SdlImageDecoder::Install();
     Sdk::RemoteConfig::ConfigManager::SetAddress(o.RemoteConfig);
+    // The desktop game stands for the Android phone: its ads run the Android provider over the sandbox network.
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
     const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
     Engine::Random::InitState(seed);
@@ -96,7 +100,7 @@ int RunConsole(Session& session) {
 
 int RunHeadless(const Options& o) {
     Engine::Clock::UseVirtualClock(Engine::Clock::UtcNow());
-    Session session;
+    Session session(Session::SceneSetup(o.Scene));
     if (o.Console) return RunConsole(session);
 
     session.Launch();
@@ -128,12 +132,16 @@ int RunHeadless(const Options& o) {
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The player shows each desktop message box from a helper run of this program (see SdlMessageBoxes).
+    if (!args.empty() && args.front() == Engine::SdlMessageBoxes::HelperFlag)
+        return Engine::SdlMessageBoxes::RunHelper({args.begin() + 1, args.end()});
     ParseResult parsed = ParseOptions(args);
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "ostrel-merge: %s\n%s", parsed.Error.c_str(), Usage());
         return 2;
     }
     const Options& o = parsed.Value;
+    Content::SetDebugLogShown(o.DebugLog);
     if (o.Help) {
         std::fputs(Usage(), stdout);
         return 0;

@@ -4,6 +4,7 @@
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
+#include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/World.h"
@@ -13,6 +14,8 @@
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/TweenManager.h"
 #include "sdk/RemoteConfig/ConfigManager.h"
+#include "sdk/NativeDialog/NativeDialog.h"
+#include "thirdparties/Ads/Ads.h"
 
 namespace App {
 
@@ -24,6 +27,18 @@ Session::Setup Session::GameSetup() {
         [] {
             const auto* game = Ostrel::Games::Merge::Game::Instance();
             return game && game->Started() && !Engine::SceneManager::GetSceneByName(Content::FirstScene());
+        },
+    };
+}
+
+Session::Setup Session::SceneSetup(const std::string& scene) {
+    if (scene.empty()) return GameSetup();
+    return Setup{
+        [] { Content::RegisterScenes(); },
+        scene,
+        [scene] {
+            const Engine::Scene* active = Engine::SceneManager::GetActiveScene();
+            return active && active->Name() == scene;
         },
     };
 }
@@ -49,6 +64,9 @@ void Session::Launch() {
     Engine::Input::Reset();
     Engine::Time::Reset();
     Engine::Application::ClearQuitRequest();
+    Sdk::NativeDialog::NativeDialog::ResetForTests();
+    // The ad facade keeps its provider (and, in it, the game's callback object) for the life of a process.
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
 
     world = std::make_unique<Engine::World>();
     events = std::make_unique<Engine::PointerEventSystem>(*world);

@@ -6,6 +6,7 @@
 #include "content/ContentData.h"
 #include "content/SoundBank.h"
 #include "content/Templates.h"
+#include "engine/Core/Application.h"
 
 namespace Content {
 
@@ -18,6 +19,12 @@ json Read(const char* name) {
     auto text = ContentData(name);
     if (!text) throw std::runtime_error(std::string("content data file missing: ") + name);
     return json::parse(*text);
+}
+
+std::string WithVersion(std::string text) {
+    constexpr std::string_view field = "{version}";
+    if (const size_t at = text.find(field); at != std::string::npos) text.replace(at, field.size(), Engine::Application::Version());
+    return text;
 }
 
 Engine::AnimationCurve Curve(const json& keys) {
@@ -59,7 +66,8 @@ GameContent Load() {
     c.strings.TutorialDropBox2 = strings.at("TutorialDropBox2");
     c.strings.TutorialAcceptNewPiecePopup = strings.at("TutorialAcceptNewPiecePopup");
     c.strings.NewPieceHeader = strings.at("NewPieceHeader");
-    c.strings.VersionCodeString = strings.at("VersionCodeString");
+    // The version line names the build's own version, the one --version prints.
+    c.strings.VersionCodeString = WithVersion(strings.at("VersionCodeString"));
 
     const json pieces = Read("pieces.json");
     const float offset = pieces.at("offsetY");

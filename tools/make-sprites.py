@@ -1778,6 +1778,24 @@ def draw_promo_placeholder():
     return s
 
 
+def draw_switch(on):
+    # The settings' on/off switch: one pair of pictures for every switch, so it reads the same everywhere.
+    s = Svg(200, 100)
+    track = "#46c85a" if on else "#8a86a0"
+    s.rect(6, 10, 188, 80, rx=40, fill=darken(track, 0.35))
+    s.rect(10, 14, 180, 72, rx=36, fill=s.lin([(0, lighten(track, 0.2)), (1, track)]))
+    knob_x = 150 if on else 50
+    s.circle(knob_x, 52, 34, fill="#000000", fill_opacity=0.25)
+    s.circle(knob_x, 50, 32, fill=s.lin([(0, "#ffffff"), (1, "#dcd8ee")]), stroke=ICON_INK, stroke_width=4)
+    if on:
+        s.path(poly([(38, 52), (52, 66), (76, 36)], close=False), stroke="#ffffff", stroke_width=10,
+               stroke_linecap="round", stroke_linejoin="round")
+    else:
+        s.line((128, 36), (156, 64), "#ffffff", 10, stroke_linecap="round")
+        s.line((156, 36), (128, 64), "#ffffff", 10, stroke_linecap="round")
+    return s
+
+
 def draw_light_rays():
     s = Svg(760, 760)
     g = s.rad([(0, "#fffbe8", 0.95), (0.25, "#fff2a8", 0.75), (0.7, "#fff2a8", 0.2), (1, "#fff2a8", 0)],
@@ -1909,6 +1927,8 @@ def sprites(coloured):
         "icon_sound_off": lambda: draw_sound(False),
         "icon_music_on": lambda: draw_music(True),
         "icon_music_off": lambda: draw_music(False),
+        "ui_switch_on": lambda: draw_switch(True),
+        "ui_switch_off": lambda: draw_switch(False),
         "app_icon": draw_app_icon,
     })
     return out

@@ -63,9 +63,10 @@ struct ConsoleCommand {
 // The command groups, each in a file of its own; the console dispatches over all of them.
 std::span<const ConsoleCommand> FrameCommands();   // step, run, seed, quit
 std::span<const ConsoleCommand> BoardCommands();   // pointer, tap, tile, tap-tile, drag
-std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, text, state, screenshot
+std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, text, active, state, screenshot
 std::span<const ConsoleCommand> LaunchCommands();  // clock, focus, pause, export, prefs, import, relaunch
 std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review, services, downloads
+std::span<const ConsoleCommand> ServiceCommands(); // urls, dialog, scene
 
 // ---- helpers the groups share ----
 
@@ -73,6 +74,8 @@ Json Ok();
 Json Failure(std::string_view message);
 // An echo of the input for an error message: short, and plain ASCII so that the answer stays valid UTF-8.
 std::string Quote(std::string_view text);
+// The open native dialogs, as `state` lists them.
+Json DialogsState();
 // The running main scene's game, or an error.
 Ostrel::Games::Merge::Game& RunningGame();
 

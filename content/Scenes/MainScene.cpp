@@ -5,12 +5,15 @@
 #include "content/Screens/UIAchievements.h"
 #include "content/Screens/UIBoard.h"
 #include "content/Screens/UIDebug.h"
+#include "content/Screens/UIDoubleProduction.h"
 #include "content/Screens/UIInfoPopup.h"
 #include "content/Screens/UILoadingAd.h"
 #include "content/Screens/UINewPiece.h"
 #include "content/Screens/UIOfflineEarnings.h"
 #include "content/Screens/UIRateUsPopup.h"
+#include "content/Screens/UISettings.h"
 #include "content/Screens/UIShop.h"
+#include "content/Screens/UISurpriseBox.h"
 #include "content/Screens/UITextBanner.h"
 #include "content/UiBuilder.h"
 #include "engine/Render/Camera.h"
@@ -19,6 +22,7 @@
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/HandPointer.h"
+#include "game/UI/DesktopKeys.h"
 #include "game/MergeCamera.h"
 
 namespace Content {
@@ -34,6 +38,7 @@ void BuildMainScene() {
     game->sounds = &content.sounds;
     game->thirdpartiesConfig = &content.thirdparties;
     game->achievementDefs = &content.achievements;
+    gameObject->AddComponent<Merge::DesktopKeys>();
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->GetTransform()->SetPosition({0.0f, 0.0f, -10.0f});
@@ -66,6 +71,9 @@ void BuildMainScene() {
     game->uiOfflineEarnings = BuildUIOfflineEarnings(s);
     game->uiShop = BuildUIShop(s);
     game->uiAchievements = BuildUIAchievements(s);
+    game->uiSettings = BuildUISettings(s);
+    game->uiDoubleProduction = BuildUIDoubleProduction(s);
+    game->uiSurpriseBox = BuildUISurpriseBox(s);
     game->uiNewPiece = BuildUINewPiece(s);
     game->uiRateUsPopup = BuildUIRateUsPopup(s);
     game->uiInfoPopup = BuildUIInfoPopup(s);

@@ -1,5 +1,6 @@
 #include "content/Screens/UIDebug.h"
 
+#include "content/ContentRegistry.h"
 #include "content/Screens/ScreenStyle.h"
 #include "game/UI/UIDebug.h"
 
@@ -11,8 +12,8 @@ Merge::UIDebug* BuildUIDebug(Transform* parent) {
     GameObject* root = Ui::Element("UIDebug", parent, {0.0f, 0.5f}, {260.0f, 0.0f}, {500.0f, 600.0f});
     auto* debug = root->AddComponent<Merge::UIDebug>();
     debug->content = Ui::AddText(root, "", 28.0f, Color{1.0f, 1.0f, 1.0f, 0.8f}, Engine::Text::Alignment::Left);
-    // The on-screen log is for developers; players never see it.
-    root->SetActive(false);
+    // The on-screen log is for developers: hidden unless the run asks for it (F3 in the player toggles it).
+    root->SetActive(DebugLogShown());
     return debug;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/Core/Application.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/Core/Log.h"
@@ -18,12 +19,27 @@ struct ApplicationState {
     std::string dataDirectory;
     Application::UrlHandler urlHandler;
     std::string lastUrl;
+    std::vector<std::string> openedUrls;
     bool quit = false;
 };
 
 ApplicationState& State() {
     static ApplicationState state;
     return state;
+}
+
+// Longer links are no links a player is sent to.
+constexpr size_t maxUrlLength = 2048;
+
+// A refused link as a log line can show it: short, control characters replaced.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < 200; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    }
+    if (text.size() > 200) out += "...";
+    return out;
 }
 
 // XDG base directories: $XDG_DATA_HOME, else ~/.local/share, else the working directory.
@@ -67,15 +83,40 @@ const std::string& Application::DataDirectory() {
 
 void Application::SetDataDirectory(std::string directory) { State().dataDirectory = std::move(directory); }
 
+bool Application::IsOpenableURL(std::string_view url) {
+    // The scheme, compared without regard to case as links allow.
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (const char c : url.substr(0, colon)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (scheme != "http" && scheme != "https" && scheme != "market") return false;
+    // Each needs an authority ("//host", "//details?id=..."); a bare "http:" opens nothing useful.
+    const std::string_view rest = url.substr(colon + 1);
+    if (rest.size() < 3 || rest.substr(0, 2) != "//" || rest[2] == '/') return false;
+    // The desktop's opener takes the link as one argument: no white space, no control characters.
+    for (const char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) return false;
+    }
+    return url.size() <= maxUrlLength;
+}
+
 void Application::OpenURL(const std::string& url) {
     auto& s = State();
+    if (!IsOpenableURL(url)) {
+        Log::Warning("OpenURL: refused a link that is not http, https or market: " + Printable(url));
+        return;
+    }
     s.lastUrl = url;
+    s.openedUrls.push_back(url);
     if (s.urlHandler) {
         s.urlHandler(url);
     } else {
         Log::Info("OpenURL: " + url);
     }
 }
+
+const std::vector<std::string>& Application::OpenedURLs() { return State().openedUrls; }
 
 void Application::SetUrlHandler(UrlHandler handler) { State().urlHandler = std::move(handler); }
 const std::string& Application::LastOpenedURL() { return State().lastUrl; }

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Math/Rect.h"
 
@@ -37,11 +39,17 @@ public:
     static const std::string& DataDirectory();
     static void SetDataDirectory(std::string directory);
 
-    // Hands the address to the platform's handler; never goes through a shell.
+    // Hands the link to the platform's handler (the desktop's, in the player); never goes through a shell.
+    // Only http, https and the store's market links are handed on, and only without spaces or control
+    // characters; anything else is refused with a log line. Without a handler (headless) the link is only
+    // recorded. The handler logs a link the platform cannot open; that is never fatal.
     static void OpenURL(const std::string& url);
+    static bool IsOpenableURL(std::string_view url);
     using UrlHandler = std::function<void(const std::string&)>;
     static void SetUrlHandler(UrlHandler handler);
     static const std::string& LastOpenedURL();
+    // Every link handed on since start-up, in order.
+    static const std::vector<std::string>& OpenedURLs();
 
     // Asks the runner to end after the current frame.
     static void Quit();

@@ -14,7 +14,12 @@ struct InputState {
     bool pressed = false;
     bool down = false;
     bool up = false;
+
+    uint32_t keysDownSinceFrame = 0;
+    uint32_t keysDown = 0;
 };
+
+uint32_t Bit(KeyCode key) { return 1u << static_cast<unsigned>(key); }
 
 InputState& State() {
     static InputState state;
@@ -27,6 +32,10 @@ bool Input::GetMouseButton(int button) { return button == 0 && State().pressed; 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && State().down; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && State().up; }
 int Input::TouchCount() { return State().pressed ? 1 : 0; }
+
+bool Input::GetKeyDown(KeyCode key) { return (State().keysDown & Bit(key)) != 0; }
+
+void Input::ReportKeyDown(KeyCode key) { State().keysDownSinceFrame |= Bit(key); }
 
 void Input::ReportPointerPosition(Vector2 screenPosition) { State().rawPosition = screenPosition; }
 
@@ -45,6 +54,8 @@ void Input::BeginFrame() {
     s.pressed = s.rawPressed;
     s.rawPressedSinceFrame = false;
     s.rawReleasedSinceFrame = false;
+    s.keysDown = s.keysDownSinceFrame;
+    s.keysDownSinceFrame = 0;
 }
 
 void Input::Reset() { State() = InputState{}; }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Math/Vector2.h"
 
 namespace Engine {
+
+// The keys the game listens to on a desktop (a phone has none of them).
+enum class KeyCode : uint8_t { M, F3 };
 
 // The one pointer (mouse or first touch) in screen pixels, origin at the lower-left corner.
 // Backends and drivers report the raw state; the world latches it once per frame so that
@@ -14,10 +19,13 @@ public:
     static bool GetMouseButtonDown(int button = 0);
     static bool GetMouseButtonUp(int button = 0);
     static int TouchCount();
+    // Whether the key went down since the previous frame.
+    static bool GetKeyDown(KeyCode key);
 
     // Raw reports from a backend or driver, between frames.
     static void ReportPointerPosition(Vector2 screenPosition);
     static void ReportPointerButton(bool pressed);
+    static void ReportKeyDown(KeyCode key);
 
     // Called by the world at the start of a frame.
     static void BeginFrame();

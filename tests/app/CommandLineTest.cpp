@@ -24,6 +24,8 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
         {{"--frames", "-1"}, "--frames"},
         {{"--frames", "12x"}, "--frames"},
         {{"--data-dir"}, "--data-dir"},
+        {{"--scene"}, "--scene needs"},
+        {{"--scene", "LoadingScene"}, "not a scene to start in"},
     };
     for (const auto& c : cases) {
         App::ParseResult r = App::ParseOptions(c.args);
@@ -33,7 +35,8 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
 
 TEST(OptionsTest, ParsesEveryFlag) {
     App::ParseResult r = App::ParseOptions({"--headless", "--screen", "1080x2400", "--safe-area-height", "2300",
-                                            "--data-dir", "d", "--seed", "7", "--frames", "3"});
+                                            "--data-dir", "d", "--seed", "7", "--frames", "3", "--scene",
+                                            "TestGameServices", "--debug-log"});
     ASSERT_EQ(r.Error, "");
     EXPECT_TRUE(r.Value.Headless);
     EXPECT_EQ(r.Value.ScreenWidth, 1080);
@@ -42,6 +45,8 @@ TEST(OptionsTest, ParsesEveryFlag) {
     EXPECT_EQ(r.Value.DataDir, "d");
     EXPECT_EQ(r.Value.Seed, 7u);
     EXPECT_EQ(r.Value.Frames, 3);
+    EXPECT_EQ(r.Value.Scene, "TestGameServices");
+    EXPECT_TRUE(r.Value.DebugLog);
     EXPECT_EQ(App::ParseOptions({}).Value.ScreenHeight, 1920);
 }
 

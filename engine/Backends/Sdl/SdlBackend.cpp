@@ -10,6 +10,7 @@
 
 #include "engine/Audio/AudioSource.h"
 #include "engine/Backends/Sdl/SdlAudio.h"
+#include "engine/Backends/Sdl/SdlMessageBoxes.h"
 #include "engine/Backends/Sdl/SdlRenderer.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
@@ -44,6 +45,7 @@ struct SdlBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlRenderer> drawer;
     SdlAudio audio;
+    SdlMessageBoxes messageBoxes;
     bool videoStarted = false;
 
     Area screen;  // the game's screen inside the drawable area
@@ -61,6 +63,8 @@ struct SdlBackend::Impl {
     bool firstFrame = true;
 
     ~Impl() {
+        if (MessageBoxPresenter::Current() == &messageBoxes) MessageBoxPresenter::SetCurrent(nullptr);
+        if (videoStarted) Application::SetUrlHandler(nullptr);
         drawer.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -158,10 +162,15 @@ struct SdlBackend::Impl {
                 if (drawer) drawer->ClearCaches();
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat &&
-                    (e.key.keysym.sym == SDLK_F11 ||
-                     ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))))
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11 ||
+                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
                     SetFullscreen(!fullscreen);
+                // The game's own keys, without modifiers so that shortcuts of the desktop stay theirs.
+                else if (e.key.keysym.sym == SDLK_m && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+                    Input::ReportKeyDown(KeyCode::M);
+                else if (e.key.keysym.sym == SDLK_F3)
+                    Input::ReportKeyDown(KeyCode::F3);
                 break;
             // Touches come as finger events; the mouse events SDL makes of them would report each touch twice.
             case SDL_MOUSEMOTION:
@@ -290,6 +299,11 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
         else
             Log::Warning("no audio device (" + audioError + "); the game runs silently");
     }
+    // Links go to the desktop's opener (xdg-open); one it cannot open is logged and the game goes on.
+    Application::SetUrlHandler([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("OpenURL: the desktop cannot open " + url + ": " + SDL_GetError());
+    });
+    MessageBoxPresenter::SetCurrent(&impl->messageBoxes);
     impl->origin = Clock::now();
     impl->nextFrame = impl->origin;
     return true;
@@ -304,6 +318,7 @@ bool SdlBackend::Frame(World& world) {
     if (!impl->drawer) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl->Handle(world, e);
+    impl->messageBoxes.Poll();
     if (impl->quit) Application::Quit();
     if (Application::QuitRequested()) return false;
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Content {
+
+// The developers' game-services scene "TestGameServices".
+void BuildTestGameServicesScene();
+
+}  // namespace Content

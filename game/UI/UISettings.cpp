@@ -1,0 +1,79 @@
+#include "game/UI/UISettings.h"
+
+#include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "game/Game.h"
+#include "game/UI/MergeButton.h"
+#include "ostrel/Audio/AudioManager.h"
+
+namespace Ostrel::Games::Merge {
+
+using Ostrel::Audio::AudioManager;
+
+void UISettings::Awake() {
+    if (closeButton) closeButton->OnClick.Subscribe([this] { OnCloseButtonClick(); });
+    if (soundButton) soundButton->OnClick.Subscribe([this] { OnSoundButtonClick(); });
+    if (musicButton) musicButton->OnClick.Subscribe([this] { OnMusicButtonClick(); });
+    if (rateUsButton) rateUsButton->OnClick.Subscribe([this] { OnRateUsButtonClick(); });
+    if (privacyPolicyButton) privacyPolicyButton->OnClick.Subscribe([this] { OnPrivacyPolicyButtonClick(); });
+    if (creditsButton) creditsButton->OnClick.Subscribe([this] { OnCreditsButtonClick(); });
+    if (closeCreditsButton) closeCreditsButton->OnClick.Subscribe([this] { OnCloseCreditsButtonClick(); });
+    GetGameObject()->SetActive(false);
+    if (creditsPanel) creditsPanel->GetGameObject()->SetActive(false);
+    if (versionText) versionText->SetText(Game::Strings().VersionCodeString);
+}
+
+void UISettings::Show() {
+    MergePanel::Show();
+    SetSoundButton();
+    SetMusicButton();
+}
+
+void UISettings::SetSoundButton() {
+    if (soundIconImage) soundIconImage->SetSprite(Game::Settings().Sound ? audioOnSprite : audioOffSprite);
+}
+
+void UISettings::SetMusicButton() {
+    if (musicIconImage) musicIconImage->SetSprite(Game::Settings().Music ? audioOnSprite : audioOffSprite);
+}
+
+void UISettings::OnSoundButtonClick() {
+    SettingsData& settings = Game::Settings();
+    settings.Sound = !settings.Sound;
+    AudioManager::SetSFXVolume(settings.Sound ? 1.0f : 0.0f);
+    SetSoundButton();
+}
+
+void UISettings::OnMusicButtonClick() {
+    SettingsData& settings = Game::Settings();
+    settings.Music = !settings.Music;
+    AudioManager::SetMusicVolume(settings.Music ? musicOnVolume : 0.0f);
+    SetMusicButton();
+}
+
+void UISettings::ToggleMute() {
+    const SettingsData& settings = Game::Settings();
+    const bool anyOn = settings.Sound || settings.Music;
+    if (settings.Sound == anyOn) OnSoundButtonClick();
+    if (settings.Music == anyOn) OnMusicButtonClick();
+}
+
+void UISettings::OnRateUsButtonClick() {
+    Engine::Application::OpenURL("market://details?id=" + Engine::Application::Identifier());
+}
+
+void UISettings::OnPrivacyPolicyButtonClick() {
+    Engine::Application::OpenURL(Game::ThirdpartiesConfig().PrivacyPolicyUrl());
+}
+
+void UISettings::OnCreditsButtonClick() {
+    if (creditsPanel) creditsPanel->Show();
+}
+
+void UISettings::OnCloseCreditsButtonClick() {
+    if (creditsPanel) creditsPanel->Hide();
+}
+
+void UISettings::OnCloseButtonClick() { Hide(); }
+
+}  // namespace Ostrel::Games::Merge

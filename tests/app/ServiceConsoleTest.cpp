@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Process.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Runs the real executable's console over the commands and returns one answer per command.
+std::vector<Json> RunConsole(const std::vector<std::string>& commands, std::vector<std::string> extraArgs = {},
+                             std::string* stderrText = nullptr) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ostrel-service-console-test";
+    std::filesystem::remove_all(dir);
+    std::string script;
+    for (const auto& c : commands) script += c + "\n";
+    std::vector<std::string> args = {"--headless", "--console", "--data-dir", dir.string(), "--seed", "5"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    const auto result = TestSupport::RunProcess(TestSupport::GameBinary(), args, script);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+    if (stderrText) *stderrText = result.Stderr;
+    std::vector<Json> answers;
+    std::istringstream lines(result.Stdout);
+    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+    EXPECT_EQ(answers.size(), commands.size());
+    return answers;
+}
+
+const Json doneState = {{"Tutorial", {{"State", 6}}}};
+
+TEST(ServiceConsoleTest, EverySettingsButtonDoesItsJobAndTheLinksShowInUrls) {
+    const std::vector<std::string> commands = {
+        "import " + doneState.dump(),            // 0
+        "urls",                                  // 1
+        "click UIBoard/settingsButton",          // 2
+        "run 0.3",                               // 3
+        "state",                                 // 4
+        "click UISettings/rateUsButton",         // 5
+        "click UISettings/privacyPolicyButton",  // 6
+        "click UISettings/soundButton",          // 7
+        "click UISettings/musicButton",          // 8
+        "click UISettings/creditsButton",        // 9
+        "run 0.3",                               // 10
+        "text UISettings/creditsText",           // 11
+        "click UISettings/closeCreditsButton",   // 12
+        "run 0.3",                               // 13
+        "text UISettings/versionText",           // 14
+        "click UISettings/closeButton",          // 15
+        "run 0.3",                               // 16
+        "state",                                 // 17
+        "urls",                                  // 18
+    };
+    const auto a = RunConsole(commands);
+    ASSERT_EQ(a.size(), commands.size());
+    EXPECT_EQ(a[1].at("urls"), Json::array()) << "nothing opened at start";
+    EXPECT_EQ(a[2].at("hit"), "settingsButton");
+    const Json& popups = a[4].at("popups");
+    EXPECT_NE(std::find(popups.begin(), popups.end(), Json("UISettings")), popups.end()) << popups;
+    for (int i : {5, 6, 7, 8, 9, 12, 15}) EXPECT_EQ(a[i].at("ok"), true) << commands[i] << ": " << a[i];
+    EXPECT_EQ(a[5].at("hit"), "rateUsButton");
+    EXPECT_NE(a[11].at("text").get<std::string>().find("OpenSSL"), std::string::npos);
+    EXPECT_EQ(a[14].at("text").get<std::string>().rfind("Version ", 0), 0u);
+    const Json& after = a[17];
+    EXPECT_EQ(after.at("gameData").at("Settings").at("Sound"), false);
+    EXPECT_EQ(after.at("gameData").at("Settings").at("Music"), false);
+    const Json& closed = after.at("popups");
+    EXPECT_EQ(std::find(closed.begin(), closed.end(), Json("UISettings")), closed.end()) << closed;
+    EXPECT_EQ(a[18].at("urls"), (Json{"market://details?id=com.ostrel.merge", "https://ostrel.example/privacy"}));
+}
+
+TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
+    const std::vector<std::string> commands = {
+        "dialog show All done.",                        // 0
+        "dialog select --title \"Two words\" Go on?",  // 1
+        "dialog show --title Short Third one",          // 2
+        "state",                                        // 3
+        "dialog submit 1",                              // 4
+        "dialog submit 1",                              // 5
+        "dialog cancel 2",                              // 6
+        "dialog dismiss 3",                             // 7
+        "dialog cancel 3",                              // 8
+        "dialog submit 99",                             // 9
+        "dialog show",                                  // 10
+        "dialog show --title \"open quote",             // 11
+        "dialog select Yes or no",                      // 12
+        "dialog submit 4",                              // 13
+        "state",                                        // 14
+        "dialog frobnicate 1",                          // 15
+    };
+    const auto a = RunConsole(commands);
+    ASSERT_EQ(a.size(), commands.size());
+    EXPECT_EQ(a[0].at("id"), 1);
+    EXPECT_EQ(a[1].at("id"), 2);
+    EXPECT_EQ(a[2].at("id"), 3);
+    const Json expectedOpen = Json::array({
+        {{"id", 1}, {"kind", "submit"}, {"title", ""}, {"message", "All done."}},
+        {{"id", 2}, {"kind", "select"}, {"title", "Two words"}, {"message", "Go on?"}},
+        {{"id", 3}, {"kind", "submit"}, {"title", "Short"}, {"message", "Third one"}},
+    });
+    EXPECT_EQ(a[3].at("dialogs"), expectedOpen);
+    EXPECT_EQ(a[4].at("answer"), true);
+    EXPECT_EQ(a[4].at("calls"), 1);
+    EXPECT_EQ(a[5].at("ok"), false) << "answered already";
+    EXPECT_EQ(a[6].at("answer"), false);
+    EXPECT_EQ(a[7].at("answer"), false) << "a dismissed dialog's callback hears false";
+    EXPECT_EQ(a[7].at("calls"), 1);
+    EXPECT_EQ(a[8].at("ok"), false);
+    EXPECT_EQ(a[9].at("ok"), false);
+    EXPECT_EQ(a[10].at("ok"), false);
+    EXPECT_EQ(a[11].at("ok"), false);
+    EXPECT_EQ(a[12].at("id"), 4) << "failed commands open nothing";
+    EXPECT_EQ(a[13].at("answer"), true);
+    EXPECT_EQ(a[14].at("dialogs"), Json::array());
+    EXPECT_EQ(a[15].at("ok"), false);
+}
+
+TEST(ServiceConsoleTest, TestScenesStartByNameAndLeadToEachOther) {
+    const auto inApps = RunConsole({"scene", "text PanelTestInApps/note", "click PanelTestInApps/GoToAdsScene", "scene"},
+                                   {"--scene", "TestInApps"});
+    ASSERT_EQ(inApps.size(), 4u);
+    EXPECT_EQ(inApps[0].at("scene"), "TestInApps");
+    EXPECT_NE(inApps[1].at("text").get<std::string>().find("sells nothing"), std::string::npos);
+    EXPECT_EQ(inApps[2].at("hit"), "GoToAdsScene");
+    EXPECT_EQ(inApps[3].at("scene"), "TestAds");
+
+    const auto services = RunConsole({"scene", "click PanelTestGameServices/GoToAdsScene", "scene"},
+                                     {"--scene", "TestGameServices"});
+    ASSERT_EQ(services.size(), 3u);
+    EXPECT_EQ(services[0].at("scene"), "TestGameServices");
+    EXPECT_EQ(services[2].at("scene"), "TestAds");
+
+    for (const std::string& bad : {"Bogus", "MainScene", "testads"}) {
+        const auto r = TestSupport::RunProcess(TestSupport::GameBinary(), {"--headless", "--frames", "1", "--scene", bad});
+        EXPECT_EQ(r.ExitCode, 2) << bad;
+        EXPECT_NE(r.Stderr.find("--scene: '" + bad + "' is not a scene to start in"), std::string::npos) << r.Stderr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/ContentRegistry.h"
+#include "engine/Audio/AudioSource.h"
+#include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Input.h"
+#include "engine/UI/CanvasGroup.h"
+#include "game/Game.h"
+#include "game/UI/UIDebug.h"
+#include "game/UI/UISettings.h"
+#include "ostrel/Audio/AudioManager.h"
+#include "tests/support/AudioFakes.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/UiHelpers.h"
+
+namespace {
+
+namespace Merge = Ostrel::Games::Merge;
+using Ostrel::Audio::AudioManager;
+
+class SettingsTest : public TestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        StoreState(DoneState());
+    }
+    void TearDown() override {
+        Engine::AudioOutput::SetCurrent(nullptr);
+        Content::SetDebugLogShown(false);
+        GameTest::TearDown();
+    }
+
+    Merge::UISettings& Settings() const { return *Merge::Game::UISettings(); }
+    void Open() {
+        Click("UIBoard/settingsButton");
+        Run(0.25f);
+        ASSERT_TRUE(Settings().canvasGroup->Interactable());
+    }
+    void Click(const std::string& path) {
+        Engine::GameObject* widget = Engine::GameObject::Find(path);
+        ASSERT_NE(widget, nullptr) << path;
+        Tap(TestSupport::WidgetScreenCentre(widget));
+    }
+    // Which picture each switch shows: true for the on picture.
+    bool SoundIconOn() const { return Settings().soundIconImage->GetSprite() == Settings().audioOnSprite; }
+    bool MusicIconOn() const { return Settings().musicIconImage->GetSprite() == Settings().audioOnSprite; }
+    bool IconsAreThePair() const {
+        for (const auto* image : {Settings().soundIconImage, Settings().musicIconImage})
+            if (image->GetSprite() != Settings().audioOnSprite && image->GetSprite() != Settings().audioOffSprite)
+                return false;
+        return true;
+    }
+};
+
+TEST_F(SettingsTest, TheHudButtonOpensItAndTheCrossClosesIt) {
+    Launch();
+    EXPECT_FALSE(Settings().IsOpen()) << "hidden until asked for";
+    Open();
+    EXPECT_TRUE(Settings().IsOpen());
+    EXPECT_FALSE(Settings().creditsPanel->IsOpen()) << "the credits page stays shut with the popup";
+    Click("UISettings/closeButton");
+    Run(0.25f);
+    EXPECT_FALSE(Settings().IsOpen());
+}
+
+TEST_F(SettingsTest, SoundOffSilencesSoundingEffectsAndOnGivesEveryEffectFullVolume) {
+    Launch();
+    Open();
+    AudioManager::PlaySFX(Merge::Game::Sounds().MergePiece());
+    AudioManager::PlaySFX(Merge::Game::Sounds().ClaimReward());
+    ASSERT_GE(AudioManager::SFXSources().size(), 2u);
+
+    Click("UISettings/soundButton");
+    EXPECT_FALSE(Data().Settings.Sound);
+    int sounding = 0;
+    for (const auto& source : AudioManager::SFXSources()) {
+        EXPECT_EQ(source->Volume(), 0.0f) << "every effect source, the sounding ones too";
+        if (source->IsPlaying()) ++sounding;
+    }
+    EXPECT_GE(sounding, 2) << "silenced, not stopped";
+    EXPECT_EQ(AudioManager::MusicSource()->Volume(), 0.6f) << "the music has a switch of its own";
+
+    Click("UISettings/soundButton");
+    EXPECT_TRUE(Data().Settings.Sound);
+    for (const auto& source : AudioManager::SFXSources()) EXPECT_EQ(source->Volume(), 1.0f);
+}
+
+TEST_F(SettingsTest, MusicOffAndOnBringsBackSixTenthsWithoutRestartingTheTrack) {
+    TestSupport::RecordingOutput output;
+    Engine::AudioOutput::SetCurrent(&output);
+    Launch();
+    Open();
+    Engine::AudioSource* music = AudioManager::MusicSource();
+    ASSERT_NE(music, nullptr);
+    const int plays = output.plays[music];
+    ASSERT_EQ(plays, 1);
+
+    Click("UISettings/musicButton");
+    EXPECT_FALSE(Data().Settings.Music);
+    EXPECT_EQ(music->Volume(), 0.0f);
+    Run(0.5f);
+    Click("UISettings/musicButton");
+    EXPECT_TRUE(Data().Settings.Music);
+    EXPECT_EQ(music->Volume(), 0.6f);
+    EXPECT_EQ(output.plays[music], plays) << "the track goes on from where it was";
+    EXPECT_EQ(output.stops[music], 0);
+}
+
+TEST_F(SettingsTest, TheIconsFollowTheSavedFlagsOnShowAndAfterEverySwitch) {
+    const struct {
+        bool sound;
+        bool music;
+    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+        Merge::GameData state = DoneState();
+        state.Settings.Sound = c.sound;
+        state.Settings.Music = c.music;
+        StoreState(state);
+        Launch();
+        EXPECT_EQ(AudioManager::MusicSource()->Volume(), c.music ? 0.6f : 0.0f) << "the saved flags rule from the start";
+        Open();
+        ASSERT_TRUE(IconsAreThePair()) << "both switches use the one pair of pictures";
+        EXPECT_EQ(SoundIconOn(), c.sound);
+        EXPECT_EQ(MusicIconOn(), c.music);
+        Click("UISettings/soundButton");
+        EXPECT_EQ(SoundIconOn(), !c.sound);
+        EXPECT_EQ(MusicIconOn(), c.music);
+        Click("UISettings/musicButton");
+        EXPECT_EQ(SoundIconOn(), !c.sound);
+        EXPECT_EQ(MusicIconOn(), !c.music);
+
+        // Changed behind the popup's back (the mute key works without it): the next Show reads the flags anew.
+        Data().Settings.Sound = c.sound;
+        Data().Settings.Music = c.music;
+        Click("UISettings/closeButton");
+        Run(0.25f);
+        Open();
+        EXPECT_EQ(SoundIconOn(), c.sound);
+        EXPECT_EQ(MusicIconOn(), c.music);
+        Quit();
+    }
+}
+
+TEST_F(SettingsTest, TheSwitchesChangeTheStateInMemoryAndTheNextSaveKeepsThem) {
+    Launch();
+    Open();
+    Click("UISettings/soundButton");
+    Click("UISettings/musicButton");
+    Quit();  // saves at quit
+    Launch();
+    EXPECT_FALSE(Data().Settings.Sound);
+    EXPECT_FALSE(Data().Settings.Music);
+    EXPECT_EQ(AudioManager::MusicSource()->Volume(), 0.0f);
+}
+
+TEST_F(SettingsTest, TheCreditsPageOpensAndClosesWithThePopupSounds) {
+    Launch();
+    Open();
+    Run(1.0f);  // the popup's own open sound has ended
+    ASSERT_EQ(TestSupport::PlayingCount("openPopup"), 0);
+    Click("UISettings/creditsButton");
+    EXPECT_TRUE(Settings().creditsPanel->IsOpen());
+    EXPECT_EQ(TestSupport::PlayingCount("openPopup"), 1);
+    EXPECT_LT(Settings().creditsPanel->canvasGroup->Alpha(), 0.5f) << "it fades in on its own";
+    Run(0.25f);
+    EXPECT_EQ(Settings().creditsPanel->canvasGroup->Alpha(), 1.0f);
+    const std::string credits = Engine::GameObject::Find("UISettings/creditsText")->GetComponent<Engine::Text>()->GetText();
+    for (const char* library : {"SDL2", "OpenSSL", "nlohmann/json", "libcurl", "DejaVu"})
+        EXPECT_NE(credits.find(library), std::string::npos) << library;
+    EXPECT_EQ(credits.find("GoogleTest"), std::string::npos) << "only what ships";
+
+    ASSERT_EQ(TestSupport::PlayingCount("closePopup"), 0);
+    Click("UISettings/closeCreditsButton");
+    EXPECT_EQ(TestSupport::PlayingCount("closePopup"), 1);
+    Run(0.25f);
+    EXPECT_FALSE(Settings().creditsPanel->IsOpen());
+    EXPECT_TRUE(Settings().IsOpen()) << "back on the settings";
+}
+
+TEST_F(SettingsTest, TheLinkButtonsOpenTheStorePageAndThePrivacyPolicy) {
+    Launch();
+    Open();
+    Click("UISettings/rateUsButton");
+    Click("UISettings/privacyPolicyButton");
+    const std::vector<std::string> expected = {"market://details?id=" + Engine::Application::Identifier(),
+                                               Merge::Game::ThirdpartiesConfig().PrivacyPolicyUrl()};
+    EXPECT_EQ(Engine::Application::OpenedURLs(), expected);
+    EXPECT_TRUE(Settings().IsOpen()) << "the links leave the popup open";
+}
+
+TEST_F(SettingsTest, TheVersionLineIsTheBuildsVersion) {
+    Launch();
+    Open();
+    EXPECT_EQ(Settings().versionText->GetText(), "Version " + Engine::Application::Version());
+}
+
+TEST_F(SettingsTest, TheMuteKeySwitchesBothTogetherThroughTheSwitches) {
+    const struct {
+        bool sound, music;
+        bool soundAfter, musicAfter;
+    } cases[] = {
+        {true, true, false, false},
+        {true, false, false, false},
+        {false, true, false, false},
+        {false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        Merge::GameData state = DoneState();
+        state.Settings.Sound = c.sound;
+        state.Settings.Music = c.music;
+        StoreState(state);
+        Launch();
+        Open();
+        Engine::Input::ReportKeyDown(Engine::KeyCode::M);
+        Step();
+        EXPECT_EQ(Data().Settings.Sound, c.soundAfter);
+        EXPECT_EQ(Data().Settings.Music, c.musicAfter);
+        EXPECT_EQ(SoundIconOn(), c.soundAfter) << "the open popup shows it";
+        EXPECT_EQ(MusicIconOn(), c.musicAfter);
+        EXPECT_EQ(AudioManager::MusicSource()->Volume(), c.musicAfter ? 0.6f : 0.0f);
+        for (const auto& source : AudioManager::SFXSources()) EXPECT_EQ(source->Volume(), c.soundAfter ? 1.0f : 0.0f);
+        Step();
+        EXPECT_EQ(Data().Settings.Sound, c.soundAfter) << "one press, one switch";
+        Quit();
+    }
+}
+
+TEST_F(SettingsTest, TheDebugLogIsHiddenUnlessAskedForAndF3TogglesIt) {
+    Launch();
+    Engine::GameObject* log = Merge::Game::UIDebug()->GetGameObject();
+    EXPECT_FALSE(log->ActiveSelf()) << "players never see it by default";
+    for (bool shown : {true, false}) {
+        Engine::Input::ReportKeyDown(Engine::KeyCode::F3);
+        Step();
+        EXPECT_EQ(log->ActiveSelf(), shown);
+    }
+    Quit();
+    Content::SetDebugLogShown(true);  // --debug-log
+    Launch();
+    EXPECT_TRUE(Merge::Game::UIDebug()->GetGameObject()->ActiveSelf());
+}
+
+}  // namespace
