@@ -9,8 +9,8 @@ class CrossPromotionWidget;
 
 namespace Content {
 
-// The cross-promotion card (object "CrossPromotionWidget"), 600 x 460 canvas units, placed on a screen at a
-// position from an anchor of its parent.
+// The cross-promotion card (object "CrossPromotionWidget"), 820 x 300 canvas units: the picture on the left, the
+// name and the button to the store on the right. Placed on a screen at a position from an anchor of its parent.
 Ostrel::Games::Merge::CrossPromotionWidget* BuildCrossPromotionWidget(Engine::Transform* parent, Engine::Vector2 anchor,
                                                                       Engine::Vector2 position);
 
