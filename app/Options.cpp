@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -22,6 +24,17 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
            w <= 16384 && h <= 16384;
 }
+// The schemes the remote configuration is fetched with; anything else would never be fetched.
+bool RemoteConfigAddress(const std::string& url) {
+    for (const char* scheme : {"http://", "https://", "file://"}) {
+        const std::string prefix(scheme);
+        if (url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return true;
+    }
+    return false;
+}
 }  // namespace
 
 const char* Usage() {
@@ -34,6 +47,7 @@ const char* Usage() {
            "  --seed N                 seed of the random generator\n"
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
+           "  --remote-config URL      fetch the remote configuration from URL (http, https or file)\n"
            "  --scene NAME             start in the test scene NAME (TestAds, TestGameServices, TestInApps)\n"
            "  --debug-log              show the on-screen debug log (the player's F3 toggles it)\n"
            "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
@@ -90,6 +104,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.Screenshot = v;
+        } else if (arg == "--remote-config") {
+            if (!value(v) || v.empty()) return fail("--remote-config needs an address");
+            if (!RemoteConfigAddress(v))
+                return fail("--remote-config: '" + v + "' is not an http, https or file address");
+            o.RemoteConfig = v;
         } else if (arg == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene needs a scene name");
             if (!Content::IsTestScene(v)) {

@@ -23,6 +23,7 @@ struct Options {
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
     std::string Screenshot;  // a PNG of the last frame, written before quitting
+    std::string RemoteConfig;  // the remote configuration's address (http, https or file)
     std::string Scene;       // the scene to start in instead of the game (a developer's test scene)
     bool DebugLog = false;   // show the on-screen debug log from the start
     // What the sandbox ad network's consent updates report (default: not required).

@@ -19,6 +19,7 @@
 #include "app/Session.h"
 #include "content/ContentRegistry.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
+#include "engine/Backends/Sdl/SdlImageDecoder.h"
 #include "engine/Backends/Sdl/SdlMessageBoxes.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
@@ -26,6 +27,7 @@
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
 #include "sdk/MobileAds/Sandbox.h"
+#include "sdk/RemoteConfig/ConfigManager.h"
 
 namespace App {
 
@@ -40,6 +42,9 @@ void ApplyPlatform(const Options& o) {
     const int safe = o.SafeAreaHeight.value_or(o.ScreenHeight);
     Engine::Application::SetSafeArea(Engine::Rect(0.0f, 0.0f, static_cast<float>(o.ScreenWidth), static_cast<float>(safe)));
     if (!o.DataDir.empty()) Engine::Application::SetDataDirectory(o.DataDir);
+    // Downloaded pictures decode through SDL_image in the player and headless alike.
+    Engine::SdlImageDecoder::Install();
+    Sdk::RemoteConfig::ConfigManager::SetAddress(o.RemoteConfig);
     // The desktop game stands for the Android phone: its ads run the Android provider over the sandbox network.
     Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
     const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(

@@ -10,8 +10,10 @@
 #include "engine/Core/World.h"
 #include "engine/UI/PointerEventSystem.h"
 #include "game/Game.h"
+#include "game/ThirdParties/CrossPromotionController.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/TweenManager.h"
+#include "sdk/RemoteConfig/ConfigManager.h"
 #include "sdk/NativeDialog/NativeDialog.h"
 #include "thirdparties/Ads/Ads.h"
 
@@ -58,6 +60,8 @@ void Session::Launch() {
     // the pointer starts released, and time (autosave timing among it) starts from zero.
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
+    Ostrel::Games::Merge::CrossPromotionController::ResetForTests();
+    Sdk::RemoteConfig::ConfigManager::Restart();
     Engine::Input::Reset();
     Engine::Time::Reset();
     Engine::Application::ClearQuitRequest();

@@ -18,6 +18,7 @@
 #include "game/Progress.h"
 #include "game/Shop.h"
 #include "game/ThirdParties/AdsController.h"
+#include "game/ThirdParties/CrossPromotionController.h"
 #include "game/Tile.h"
 #include "game/TutorialController.h"
 #include "game/TweenedText.h"
@@ -60,7 +61,7 @@ void Game::Awake() {
     economy = std::make_unique<Merge::Economy>(gameData.Economy);
     shop = std::make_unique<Merge::Shop>(gameData.Shop);
     ads = std::make_unique<Merge::AdsController>();
-    // The cross-promotion fetch joins here with its own feature.
+    CrossPromotionController::Instance()->FetchCrossPromoInfo();
     poolPieces = std::make_unique<Pool<Piece>>(templates->Piece());
     poolBoxes = std::make_unique<Pool<Box>>(templates->Box());
     poolTweenedTexts = std::make_unique<Pool<TweenedText>>(templates->TweenedText());

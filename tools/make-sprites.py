@@ -1767,6 +1767,17 @@ def draw_music(on):
     return s
 
 
+def draw_promo_placeholder():
+    """The cross-promotion card while its picture has not come: a framed landscape, quiet enough to tint."""
+    s = Svg(400, 240)
+    s.rect(0, 0, 400, 240, rx=24, fill=s.lin([(0, "#5a4aa8"), (1, "#3a2e7c")]))
+    s.rect(10, 10, 380, 220, rx=18, stroke="#8c7ed8", stroke_width=4, stroke_dasharray="18 12")
+    s.circle(270, 90, 26, fill="#f6d36a", fill_opacity=0.85)
+    s.path(poly([(60, 190), (140, 100), (200, 160), (240, 125), (340, 190)]), fill="#8c7ed8", fill_opacity=0.9)
+    s.path(poly([(120, 190), (200, 130), (280, 190)]), fill="#6f60c4")
+    return s
+
+
 def draw_switch(on):
     # The settings' on/off switch: one pair of pictures for every switch, so it reads the same everywhere.
     s = Svg(200, 100)
@@ -1911,6 +1922,7 @@ def sprites(coloured):
         "icon_remove": draw_remove,
         "light_rays": draw_light_rays,
         "roulette": draw_roulette,
+        "promo_placeholder": draw_promo_placeholder,
         "icon_sound_on": lambda: draw_sound(True),
         "icon_sound_off": lambda: draw_sound(False),
         "icon_music_on": lambda: draw_music(True),

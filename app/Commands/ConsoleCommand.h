@@ -65,7 +65,7 @@ std::span<const ConsoleCommand> FrameCommands();   // step, run, seed, quit
 std::span<const ConsoleCommand> BoardCommands();   // pointer, tap, tile, tap-tile, drag
 std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, text, active, state, screenshot
 std::span<const ConsoleCommand> LaunchCommands();  // clock, focus, pause, export, prefs, import, relaunch
-std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review
+std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review, services, downloads
 std::span<const ConsoleCommand> ServiceCommands(); // urls, dialog, scene
 std::span<const ConsoleCommand> AdsCommands();     // the sandbox ad network: ads ...
 

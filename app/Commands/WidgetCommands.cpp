@@ -20,6 +20,7 @@
 #include "game/GameData.h"
 #include "game/HandPointer.h"
 #include "game/MergeCamera.h"
+#include "game/ThirdParties/CrossPromotionController.h"
 #include "game/ThirdParties/AdsController.h"
 #include "game/Tile.h"
 #include "game/UI/UIBoard.h"
@@ -206,6 +207,18 @@ Json OpenScreens(const Game& game) {
     return open;
 }
 
+// The promotion record in force, whether its picture has arrived, and where the record came from.
+Json CrossPromoState() {
+    using Ostrel::Games::Merge::CrossPromotionController;
+    const auto& info = CrossPromotionController::CrossPromo();
+    return Json{{"gameName", info.gameName},
+                {"imageURL", info.imageURL},
+                {"gameID", info.gameID},
+                {"URL", info.URL()},
+                {"picture", info.imageTexture != nullptr},
+                {"origin", CrossPromotionController::Origin()}};
+}
+
 // The advertising as the player meets it: what the network shows (from its read-out) and the controller's
 // records of the banner, the interstitial and each rewarded zone.
 Json AdsState(const Ostrel::Games::Merge::AdsController& ads) {
@@ -275,6 +288,7 @@ Json State(Console&, const ConsoleArgs& args) {
     };
     answer["popups"] = OpenScreens(game);
     answer["hud"] = HudState(hud);
+    answer["crossPromo"] = CrossPromoState();
     answer["ads"] = AdsState(Game::Ads());
     answer["dialogs"] = DialogsState();
     return answer;

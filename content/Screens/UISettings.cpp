@@ -1,5 +1,6 @@
 #include "content/Screens/UISettings.h"
 
+#include "content/Screens/CrossPromotionWidget.h"
 #include "content/Screens/ScreenStyle.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/UISettings.h"
@@ -75,8 +76,8 @@ Merge::UISettings* BuildUISettings(Transform* parent) {
     popup->rateUsButton = WideButton(panel, "rateUsButton", "Rate us", -570.0f, buttonColor);
     popup->privacyPolicyButton = WideButton(panel, "privacyPolicyButton", "Privacy policy", -720.0f, mutedButton);
     popup->creditsButton = WideButton(panel, "creditsButton", "Credits", -870.0f, mutedButton);
-    // Where the cross-promotion widget of another of our games goes.
-    Ui::Element("CrossPromotionSlot", panel, top, {0.0f, -1130.0f}, {820.0f, 300.0f});
+    // Another of our games, under the buttons.
+    BuildCrossPromotionWidget(panel, top, {0.0f, -1165.0f});
     popup->versionText = Ui::AddText(Ui::Element("versionText", panel, bottom, {0.0f, 60.0f}, {820.0f, 60.0f}), "",
                                      40.0f, Color{1.0f, 1.0f, 1.0f, 0.6f});
     popup->creditsPanel = CreditsPage(panel, popup->closeCreditsButton);

@@ -246,6 +246,9 @@ void World::Step(float dt) {
     postedScratch.swap(posted);
     for (auto& work : postedScratch) work();
     postedScratch.clear();
+    threadQueue->TakeAll(postedScratch);
+    for (auto& work : postedScratch) work();
+    postedScratch.clear();
 
     startQueueScratch.clear();
     startQueueScratch.swap(startQueue);

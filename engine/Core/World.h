@@ -9,6 +9,7 @@
 
 #include "engine/Core/AsyncOperation.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/MainThreadQueue.h"
 #include "engine/Core/Routine.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
@@ -43,6 +44,8 @@ public:
 
     // Work handed to the main thread (SDK answers, downloads); runs at the start of the next frame.
     void Post(std::function<void()> work);
+    // The same for other threads: they keep this queue (weakly) and post into it.
+    std::weak_ptr<MainThreadQueue> ThreadQueue() const { return threadQueue; }
 
     // Application notices, delivered to every active and enabled component.
     void SendApplicationFocus(bool hasFocus);
@@ -137,6 +140,7 @@ private:
 
     std::vector<std::function<void()>> posted;
     std::vector<std::function<void()>> postedScratch;
+    std::shared_ptr<MainThreadQueue> threadQueue = std::make_shared<MainThreadQueue>();
     std::vector<std::function<void()>> lateFrameHooks;
     EventSystem* eventSystem = nullptr;
     bool inFrame = false;

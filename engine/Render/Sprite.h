@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Math/Vector2.h"
+#include "engine/Render/Texture.h"
 
 namespace Engine {
 
@@ -15,6 +16,9 @@ struct Sprite {
     Vector2 Size{100.0f, 100.0f};  // pixels
     float PixelsPerUnit = 100.0f;
     Vector2 Pivot{0.5f, 0.5f};
+    // Set for a picture made at run time: backends draw these pixels instead of rasterising Source, which then
+    // only names the picture (and must be unique to it).
+    std::shared_ptr<const Texture> Pixels;
 
     // Size in world units.
     Vector2 WorldSize() const { return Size / PixelsPerUnit; }

@@ -46,6 +46,17 @@ Color SpriteCache::Placeholder(const Sprite& sprite) {
 SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
     auto link = links.find(&sprite);
     if (link != links.end() && link->second.SourcePath == sprite.Source) return *link->second.Target;
+    if (sprite.Pixels) {
+        // Kept apart from the content's pictures; new pixels under an old name replace the old rasters.
+        Source& source = sources["#pixels:" + sprite.Source];
+        if (source.Pixels != sprite.Pixels) {
+            source = Source{};
+            source.Pixels = sprite.Pixels;
+            source.Looked = true;
+        }
+        links[&sprite] = SpriteLink{sprite.Source, &source};
+        return source;
+    }
     Source& source = sources[sprite.Source];
     if (!source.Looked) {
         source.Looked = true;
@@ -56,6 +67,7 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
 }
 
 SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
+    if (source.Pixels) return ScalePixels(source, path, width, height);
     if (!source.Bytes || source.Broken) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(source.Bytes->data(), static_cast<int>(source.Bytes->size()));
     SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr);
@@ -68,6 +80,29 @@ SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path,
     ++rasterCount;
     // One format everywhere, the one the software renderer blends fastest.
     return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+SurfacePtr SpriteCache::ScalePixels(Source& source, const std::string& path, int width, int height) {
+    const Texture& t = *source.Pixels;
+    if (source.Broken || t.Width <= 0 || t.Height <= 0 ||
+        t.Pixels.size() != static_cast<size_t>(t.Width) * static_cast<size_t>(t.Height) * 4)
+        return nullptr;
+    SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.Pixels.data()), t.Width, t.Height, 32,
+                                                       t.Width * 4, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr native(view ? SDL_ConvertSurfaceFormat(view.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    if (!native) {
+        source.Broken = true;
+        Log::Warning("cannot use the picture '" + path + "': " + SDL_GetError());
+        return nullptr;
+    }
+    ++rasterCount;
+    if (native->w == width && native->h == height) return native;
+    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!scaled || SDL_SoftStretchLinear(native.get(), nullptr, scaled.get(), nullptr) != 0) {
+        // Nearest neighbours where the smooth stretch is not to be had.
+        if (!scaled || SDL_BlitScaled(native.get(), nullptr, scaled.get(), nullptr) != 0) return native;
+    }
+    return scaled;
 }
 
 SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width, int height) {
@@ -96,7 +131,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
     const int w = Pixels(width);
     const int h = Pixels(height);
     Source& source = SourceOf(sprite);
-    if (!source.Bytes || source.Broken) return {nullptr, w, h};
+    if ((!source.Bytes && !source.Pixels) || source.Broken) return {nullptr, w, h};
 
     auto use = [frame](const Entry& e) {
         const_cast<Entry&>(e).LastUsed = frame;

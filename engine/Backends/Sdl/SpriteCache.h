@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,7 @@ private:
     };
     struct Source {
         std::optional<std::string_view> Bytes;
+        std::shared_ptr<const Texture> Pixels;  // a picture made at run time instead of bytes
         bool Looked = false;
         bool Broken = false;  // the bytes did not rasterise; warned once
         std::vector<Entry> Entries;
@@ -83,6 +85,7 @@ private:
 
     Source& SourceOf(const Sprite& sprite);
     SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
+    SdlDetail::SurfacePtr ScalePixels(Source& source, const std::string& path, int width, int height);
     const Entry* Find(const Source& source, int width, int height) const;
     // For how many frames running the size has been asked for, this one included.
     static int64_t SteadyFrames(Source& source, int width, int height, int64_t frame);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/Core/AsyncOperation.h"
+
+namespace Engine {
+
+// What a download may do. Everything from outside is bounded: the schemes, the time, the bytes and the redirects.
+struct WebRequestLimits {
+    // Schemes the address may have, and those a redirect may lead to (curl's comma-separated names).
+    std::string Protocols = "http,https";
+    std::string RedirectProtocols = "http,https";
+    long TimeoutSeconds = 15;
+    long ConnectTimeoutSeconds = 5;
+    size_t MaxBytes = 4u * 1024u * 1024u;
+    long MaxRedirects = 3;
+};
+
+// The outcome of a download; read it once IsDone().
+class WebRequestOperation : public AsyncOperation {
+public:
+    bool Succeeded() const { return succeeded; }
+    // Why it failed (empty on success).
+    const std::string& Error() const { return error; }
+    long StatusCode() const { return statusCode; }
+    const std::string& Body() const { return body; }
+    const std::string& URL() const { return url; }
+
+    // For the engine: on the main thread.
+    void Finish(bool ok, std::string message, long status, std::string bytes);
+
+private:
+    friend class WebRequest;
+    std::string url;
+    bool succeeded = false;
+    std::string error;
+    long statusCode = 0;
+    std::string body;
+};
+
+// Downloads with libcurl on a thread of their own; the operation completes on the main thread, through the
+// current world's queue, in a later frame. A world that is gone by then drops the result.
+class WebRequest {
+public:
+    static std::shared_ptr<WebRequestOperation> Get(const std::string& url, const WebRequestLimits& limits = {});
+    // Transfers still running (tests).
+    static int InFlight();
+    // Aborts every transfer and waits for their threads (tests, shutdown); their results are dropped.
+    static void CancelAll();
+};
+
+}  // namespace Engine

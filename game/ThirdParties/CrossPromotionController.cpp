@@ -1,0 +1,121 @@
+#include "game/ThirdParties/CrossPromotionController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+
+namespace Ostrel::Games::Merge {
+
+namespace {
+using Sdk::RemoteConfig::ConfigManager;
+using Sdk::RemoteConfig::ConfigOrigin;
+
+// A game of ours, until the configuration names another. Its picture address is under a reserved name that never
+// resolves, so that without a configuration the widget shows its placeholder rather than calling anyone.
+constexpr const char* defaultName = "Sky Garden Merge";
+constexpr const char* defaultImage = "https://promo.ostrel.example/skygarden/banner.png";
+constexpr const char* defaultId = "com.ostrel.skygarden";
+
+std::string origin = "default";
+
+Engine::WebRequestLimits DefaultPictureDownloadLimits() {
+    Engine::WebRequestLimits limits;
+    limits.Protocols = "http,https";
+    limits.RedirectProtocols = "http,https";
+    limits.TimeoutSeconds = 15;
+    limits.ConnectTimeoutSeconds = 5;
+    limits.MaxBytes = 2u * 1024u * 1024u;
+    limits.MaxRedirects = 3;
+    return limits;
+}
+uint64_t pictureSerial = 0;
+}  // namespace
+
+CrossPromotionInfo CrossPromotionController::defaultCrossPromoInfo{defaultName, defaultImage, defaultId};
+CrossPromotionInfo* CrossPromotionController::crossPromo = &CrossPromotionController::defaultCrossPromoInfo;
+Engine::Ref<CrossPromotionController> CrossPromotionController::_instance;
+
+CrossPromotionController* CrossPromotionController::Instance() {
+    if (!_instance) {
+        Engine::GameObject* go = Engine::GameObject::Create("CrossPromotionController");
+        _instance = go->AddComponent<CrossPromotionController>();
+        Engine::GameObject::DontDestroyOnLoad(go);
+    }
+    return _instance.Get();
+}
+
+CrossPromotionInfo& CrossPromotionController::CrossPromo() { return *crossPromo; }
+
+void CrossPromotionController::FetchCrossPromoInfo() {
+    if (subscription) ConfigManager::FetchCompleted().Unsubscribe(subscription);
+    subscription = ConfigManager::FetchCompleted().Subscribe(
+        [this](const Sdk::RemoteConfig::ConfigResponse& response) { ApplyRemoteSettings(response); });
+    const userAttributes user;
+    const appAttributes app;
+    ConfigManager::FetchConfigs(nlohmann::json{{"expansionFlag", user.expansionFlag}},
+                                nlohmann::json{{"level", app.level}, {"score", app.score}, {"appVersion", app.appVersion}});
+}
+
+void CrossPromotionController::ApplyRemoteSettings(const Sdk::RemoteConfig::ConfigResponse& configResponse) {
+    switch (configResponse.requestOrigin) {
+        case ConfigOrigin::Default:
+        case ConfigOrigin::Cached:
+        case ConfigOrigin::Remote: {
+            origin = Sdk::RemoteConfig::ToString(configResponse.requestOrigin);
+            const std::string text = ConfigManager::AppConfig().GetJson("crossPromo", "{}");
+            if (!text.empty()) {
+                std::string error;
+                if (!CrossPromo().Overwrite(text, error))
+                    Engine::Log::Warning("CrossPromotion: the remote crossPromo value is refused (" + error +
+                                         "); the record in force stays");
+            }
+            break;
+        }
+    }
+    StartRoutine(GetTexture());
+}
+
+Engine::Routine CrossPromotionController::GetTexture() {
+    // Named, not temporary: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
+    auto request = Engine::WebRequest::Get(CrossPromo().imageURL, PictureDownloadLimits());
+    Engine::WaitForOperation downloaded{request};
+    co_await downloaded;
+    Engine::SpriteRef picture;
+    if (!request->Succeeded()) {
+        Engine::Log::Warning("CrossPromotion: no picture from '" + request->URL() + "': " + request->Error());
+    } else {
+        std::string error;
+        auto pixels = Engine::ImageDecoder::Decode(request->Body(), PictureLimits(), error);
+        if (pixels)
+            picture = Engine::ImageDecoder::MakeSprite(std::move(pixels), "crossPromo#" + std::to_string(++pictureSerial));
+        else
+            Engine::Log::Warning("CrossPromotion: the picture from '" + request->URL() + "' is refused: " + error);
+    }
+    CrossPromo().imageTexture = std::move(picture);
+}
+
+void CrossPromotionController::OnDestroy() {
+    if (subscription) ConfigManager::FetchCompleted().Unsubscribe(subscription);
+    subscription = 0;
+}
+
+std::string CrossPromotionController::Origin() { return origin; }
+
+Engine::WebRequestLimits& CrossPromotionController::PictureDownloadLimits() {
+    static Engine::WebRequestLimits limits = DefaultPictureDownloadLimits();
+    return limits;
+}
+
+Engine::ImageLimits CrossPromotionController::PictureLimits() { return {1024, 1024, 1024LL * 1024LL}; }
+
+void CrossPromotionController::ResetForTests() {
+    if (_instance) _instance->OnDestroy();
+    _instance.Reset();
+    defaultCrossPromoInfo = CrossPromotionInfo{defaultName, defaultImage, defaultId};
+    crossPromo = &defaultCrossPromoInfo;
+    origin = "default";
+    PictureDownloadLimits() = DefaultPictureDownloadLimits();
+}
+
+}  // namespace Ostrel::Games::Merge

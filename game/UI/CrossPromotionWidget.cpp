@@ -1,0 +1,37 @@
+#include "game/UI/CrossPromotionWidget.h"
+
+#include "engine/Core/Application.h"
+#include "game/ThirdParties/CrossPromotionController.h"
+
+namespace Ostrel::Games::Merge {
+
+namespace {
+// Letters of the Latin alphabet only: other scripts keep their bytes as they are.
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+}  // namespace
+
+void CrossPromotionWidget::Awake() {
+    if (button && !clickSubscription) {
+        clickSubscription = button->OnClick.Subscribe([this] { OnClick(); });
+        subscribedButton = button;
+    }
+}
+
+void CrossPromotionWidget::OnEnable() {
+    const CrossPromotionInfo& info = CrossPromotionController::CrossPromo();
+    if (image) image->SetSprite(info.imageTexture ? info.imageTexture : placeholderSprite);
+    if (nameText) nameText->SetText(Upper(info.gameName));
+}
+
+void CrossPromotionWidget::OnDestroy() {
+    if (subscribedButton && clickSubscription) subscribedButton->OnClick.Unsubscribe(clickSubscription);
+    clickSubscription = 0;
+}
+
+void CrossPromotionWidget::OnClick() { Engine::Application::OpenURL(CrossPromotionController::CrossPromo().URL()); }
+
+}  // namespace Ostrel::Games::Merge

@@ -1,0 +1,155 @@
+#include "tests/support/LocalHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace TestSupport {
+
+namespace {
+constexpr size_t fiftyMegabytes = 50u * 1024u * 1024u;
+constexpr size_t chunk = 64u * 1024u;
+
+void Big32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFFu));
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+    Big32(out, static_cast<uint32_t>(data.size()));
+    std::string typed = std::string(type, 4) + data;
+    out += typed;
+    Big32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+std::string Ihdr(int width, int height) {
+    std::string ihdr;
+    Big32(ihdr, static_cast<uint32_t>(width));
+    Big32(ihdr, static_cast<uint32_t>(height));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+    return ihdr;
+}
+}  // namespace
+
+struct LocalHttpServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::map<std::string, int> hits;
+};
+
+LocalHttpServer::LocalHttpServer() : impl(std::make_unique<Impl>()) {
+    httplib::Server& s = impl->server;
+    s.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        std::lock_guard lock(impl->mutex);
+        ++impl->hits[req.path];
+    });
+    s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(fiftyMegabytes, "application/octet-stream",
+                                 [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const std::string zeros(std::min(chunk, length), '\0');
+                                     (void)offset;
+                                     return sink.write(zeros.data(), zeros.size());
+                                 });
+    });
+    s.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+        auto sent = std::make_shared<size_t>(0);
+        res.set_chunked_content_provider("application/octet-stream", [sent](size_t, httplib::DataSink& sink) {
+            if (*sent >= fiftyMegabytes) {
+                sink.done();
+                return true;
+            }
+            const std::string zeros(chunk, '\0');
+            *sent += zeros.size();
+            return sink.write(zeros.data(), zeros.size());
+        });
+    });
+    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    port = s.bind_to_any_port("127.0.0.1");
+    if (port <= 0) throw std::runtime_error("cannot bind a local HTTP server");
+    impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
+    // The socket listens already (bound above); wait only until the loop runs, so that stop() finds it.
+    while (!impl->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LocalHttpServer::~LocalHttpServer() {
+    impl->server.stop();
+    if (impl->thread.joinable()) impl->thread.join();
+}
+
+void LocalHttpServer::Serve(const std::string& path, std::string body, std::string contentType) {
+    impl->server.Get(path, [body = std::move(body), contentType = std::move(contentType)](const httplib::Request&,
+                                                                                           httplib::Response& res) {
+        res.set_content(body, contentType.c_str());
+    });
+}
+
+void LocalHttpServer::Redirect(const std::string& path, std::string location) {
+    impl->server.Get(path, [location = std::move(location)](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(location);
+    });
+}
+
+std::string LocalHttpServer::URL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+int LocalHttpServer::Hits(const std::string& path) const {
+    std::lock_guard lock(impl->mutex);
+    auto it = impl->hits.find(path);
+    return it == impl->hits.end() ? 0 : it->second;
+}
+
+SilentServer::SilentServer() {
+    socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(socket, 16) != 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot open a silent server");
+    port = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer() {
+    if (socket >= 0) ::close(socket);
+}
+
+std::string SilentServer::URL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+std::string EncodePng(int width, int height, uint32_t rgba) {
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');  // no filter
+        for (int x = 0; x < width; ++x) Big32(raw, rgba);
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    Chunk(png, "IHDR", Ihdr(width, height));
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", "");
+    return png;
+}
+
+std::string PngHeaderOnly(int width, int height) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    Chunk(png, "IHDR", Ihdr(width, height));
+    return png;
+}
+
+}  // namespace TestSupport
