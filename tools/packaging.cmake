@@ -86,13 +86,29 @@ if(OSTREL_PACKAGE)
     VERBATIM)
   install(FILES ${shot_files} DESTINATION ${ostrel_datadir}/ostrel-merge/screenshots)
 
-  add_custom_target(ostrel-package-files ALL DEPENDS ${icon_files} ${man_page}.gz ${shot_files})
+  set(CPACK_PACKAGE_CONTACT "The Ostrel Merge developers <developers@ostrel.example>")
+  # Debian wants a changelog beside the copyright; this one has the release of the AppStream metadata.
+  execute_process(COMMAND date -R -u -d ${OSTREL_RELEASE_DATE} OUTPUT_VARIABLE release_date
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    "ostrel-merge (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+    "  * Release ${PROJECT_VERSION}: see the release notes in\n"
+    "    /usr/share/metainfo/${OSTREL_APP_IDENTIFIER}.metainfo.xml.\n\n"
+    " -- ${CPACK_PACKAGE_CONTACT}  ${release_date}\n")
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    COMMAND ${OSTREL_GZIP} -9nkf ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    VERBATIM)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${ostrel_docdir})
+  install(FILES app/ostrel-merge.lintian-overrides DESTINATION ${ostrel_datadir}/lintian/overrides RENAME ostrel-merge)
+
+  add_custom_target(ostrel-package-files ALL
+    DEPENDS ${icon_files} ${man_page}.gz ${shot_files} ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME ostrel-merge)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "The Ostrel Merge developers")
-  set(CPACK_PACKAGE_CONTACT "The Ostrel Merge developers <developers@ostrel.example>")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portrait merge idle game")
   # Lines of the long description stay within 80 columns, as Debian asks.
   set(CPACK_PACKAGE_DESCRIPTION [=[
