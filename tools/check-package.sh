@@ -4,7 +4,7 @@
 # what the program really loads (libraries and the compiled-in font), and runs the unpacked program headless.
 #   tools/check-package.sh build-package/ostrel-merge_VERSION_ARCH.deb [BUILD_DIR]
 # BUILD_DIR is the build folder it came from (default: the package's folder), for the font settings.
-# Needs dpkg-dev's neighbours that ./setup.sh package installs: appstream, desktop-file-utils, groff-base.
+# Needs what ./setup.sh package installs beside the build tools: appstream, desktop-file-utils, groff-base.
 set -euo pipefail
 
 deb=${1:?usage: $0 PACKAGE.deb}
@@ -44,9 +44,8 @@ for f in "${expected[@]}"; do
     [ -f "$root/$f" ] || fail "$f is missing"
 done
 [ -x "$bin" ] || fail "the program is not executable"
-if dpkg-deb -c "$deb" | awk '{print $2}' | grep -qv '^root/root$'; then
-    fail "files not owned by root/root: $(dpkg-deb -c "$deb" | awk '$2 != "root/root"' | head -3)"
-fi
+not_root=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
+[ -z "$not_root" ] || fail "files not owned by root/root: $not_root"
 grep -q "MIT License" "$root/usr/share/doc/ostrel-merge/copyright" || fail "the copyright file is not the licence"
 for size in 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
@@ -94,10 +93,14 @@ done
 
 # Dependencies: the font is named by hand, the libraries by dpkg-shlibdeps. Check both against what the
 # program really loads: every library it needs belongs to a package it depends on, and so does the font.
+# The package owning a file; merged-/usr systems may list it under /lib or /usr/lib.
 owner() {
-    local path=$1 alt
+    local path=$1 alt out
     for alt in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
-        dpkg-query -S "$alt" 2>/dev/null | head -1 | sed -E 's/:.*//; s/, .*//' && return 0
+        out=$(dpkg-query -S "$alt" 2>/dev/null) || continue
+        out=${out%%$'\n'*}
+        echo "${out%%[:,]*}"
+        return 0
     done
     return 1
 }
