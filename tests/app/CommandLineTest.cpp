@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Options.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST(HeadlessRunnerTest, ExitCodesOfTheExecutable) {
     // help2man and packaging read the version from the first line: the program's name and the bare version.
     EXPECT_EQ(Lines(version.Stdout).at(0), std::string("ostrel-merge ") + OSTREL_VERSION);
 
-    const std::string dir = ::testing::TempDir() + "ostrel-runner-test";
+    const std::string dir = TestSupport::ScratchDir("ostrel-runner-test").string();
     auto run = RunProcess(bin, {"--headless", "--frames", "30", "--seed", "1", "--data-dir", dir});
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
 }
