@@ -92,6 +92,9 @@ TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
         "dialog submit 4",                              // 13
         "state",                                        // 14
         "dialog frobnicate 1",                          // 15
+        "dialog show caf\xe9 \xff",                     // 16
+        "dialog select --title \xc3 Fine",               // 17
+        "dialog show Caf\xc3\xa9 ok",                    // 18
     };
     const auto a = RunConsole(commands);
     ASSERT_EQ(a.size(), commands.size());
@@ -118,6 +121,9 @@ TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
     EXPECT_EQ(a[13].at("answer"), true);
     EXPECT_EQ(a[14].at("dialogs"), Json::array());
     EXPECT_EQ(a[15].at("ok"), false);
+    EXPECT_EQ(a[16].at("ok"), false) << "not UTF-8";
+    EXPECT_EQ(a[17].at("ok"), false) << "not UTF-8";
+    EXPECT_EQ(a[18].at("id"), 5);
 }
 
 TEST(ServiceConsoleTest, TheAdsSceneShowsAFetchedInterstitialOnceLoadedAndOnlyFetchesTheBanner) {
