@@ -109,11 +109,8 @@ void Application::OpenURL(const std::string& url) {
     }
     s.lastUrl = url;
     s.openedUrls.push_back(url);
-    if (s.urlHandler) {
-        s.urlHandler(url);
-    } else {
-        Log::Info("OpenURL: " + url);
-    }
+    Log::Info("OpenURL: " + url);
+    if (s.urlHandler) s.urlHandler(url);
 }
 
 const std::vector<std::string>& Application::OpenedURLs() { return State().openedUrls; }

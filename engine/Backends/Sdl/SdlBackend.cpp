@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +28,20 @@ bool HasRenderDevice() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
         if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// Whether the desktop's link opener is on the search path.
+bool HasLinkOpener() {
+    const char* path = SDL_getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
     return false;
 }
 }  // namespace
@@ -299,9 +314,13 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
         else
             Log::Warning("no audio device (" + audioError + "); the game runs silently");
     }
-    // Links go to the desktop's opener (xdg-open); one it cannot open is logged and the game goes on.
-    Application::SetUrlHandler([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("OpenURL: the desktop cannot open " + url + ": " + SDL_GetError());
+    // Links go to the desktop's opener (xdg-open); one it cannot open is logged and the game goes on. SDL starts
+    // the opener in a process of its own and only sees that start, so a desktop without one is told here.
+    Application::SetUrlHandler([hasOpener = HasLinkOpener()](const std::string& url) {
+        if (!hasOpener)
+            Log::Warning("OpenURL: the desktop has no link opener (xdg-open), so it cannot open " + url);
+        else if (SDL_OpenURL(url.c_str()) != 0)
+            Log::Warning("OpenURL: the desktop cannot open " + url + ": " + SDL_GetError());
     });
     MessageBoxPresenter::SetCurrent(&impl->messageBoxes);
     impl->origin = Clock::now();
