@@ -9,11 +9,16 @@
 #include "content/Scenes/TestInAppsScene.h"
 #include "engine/Core/SceneManager.h"
 #include "game/MainSceneLoader.h"
+#include "thirdparties/Ads/Test/PanelTestAds.h"
+#include "thirdparties/GameServices/Test/PanelTestGameServices.h"
+#include "thirdparties/InApps/Test/PanelTestInApps.h"
 
 namespace Content {
 
 namespace {
-constexpr const char* testScenes[] = {"TestAds", "TestGameServices", "TestInApps"};
+constexpr const char* testScenes[] = {Ostrel::ThirdParties::Ads::PanelTestAds::SceneName,
+                                      Ostrel::ThirdParties::GameServices::PanelTestGameServices::SceneName,
+                                      Ostrel::ThirdParties::InApps::PanelTestInApps::SceneName};
 bool debugLogShown = false;
 }  // namespace
 

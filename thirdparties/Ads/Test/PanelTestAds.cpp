@@ -7,6 +7,8 @@
 #include "engine/Core/SceneManager.h"
 #include "thirdparties/Ads/Ads.h"
 #include "thirdparties/Ads/Test/TestAds.h"
+#include "thirdparties/GameServices/Test/PanelTestGameServices.h"
+#include "thirdparties/InApps/Test/PanelTestInApps.h"
 
 namespace Ostrel::ThirdParties::Ads {
 
@@ -32,8 +34,10 @@ void PanelTestAds::ShowIntersitial() { Ads::FetchInterstitialAd(std::string(inte
 
 void PanelTestAds::ShowRewarded() { Ads::FetchRewardedVideoAd(std::string(rewardedUnit)); }
 
-void PanelTestAds::GoToGameServicesScene() { Engine::SceneManager::LoadScene("TestGameServices"); }
+void PanelTestAds::GoToGameServicesScene() {
+    Engine::SceneManager::LoadScene(GameServices::PanelTestGameServices::SceneName);
+}
 
-void PanelTestAds::GoToInAppsScene() { Engine::SceneManager::LoadScene("TestInApps"); }
+void PanelTestAds::GoToInAppsScene() { Engine::SceneManager::LoadScene(InApps::PanelTestInApps::SceneName); }
 
 }  // namespace Ostrel::ThirdParties::Ads

@@ -11,6 +11,7 @@ namespace Ostrel::ThirdParties::Ads {
 // callback object shows what loads.
 class PanelTestAds : public Engine::Component {
 public:
+    static constexpr const char* SceneName = "TestAds";
     // The game's application id at the ad network.
     static constexpr std::string_view applicationId = Sdk::MobileAds::TestUnits::AppId;
     // The network's test units: it refuses a request without a unit, so an empty one would never show an ad.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Core/SceneManager.h"
+#include "thirdparties/Ads/Test/PanelTestAds.h"
 #include "thirdparties/GameServices/GameServices.h"
 #include "thirdparties/GameServices/Test/TestGameServices.h"
 
@@ -31,6 +32,6 @@ void PanelTestGameServices::ShowAchievementsUI() { GameServices::ShowAchievement
 
 void PanelTestGameServices::ShowLeaderboardUI() { GameServices::ShowLeaderboardUI(leaderboardID); }
 
-void PanelTestGameServices::GoToAdsScene() { Engine::SceneManager::LoadScene("TestAds"); }
+void PanelTestGameServices::GoToAdsScene() { Engine::SceneManager::LoadScene(Ads::PanelTestAds::SceneName); }
 
 }  // namespace Ostrel::ThirdParties::GameServices

@@ -7,6 +7,7 @@ namespace Ostrel::ThirdParties::GameServices {
 // The developers' game-services scene "TestGameServices": each button calls one operation of the facade.
 class PanelTestGameServices : public Engine::Component {
 public:
+    static constexpr const char* SceneName = "TestGameServices";
     // The game's leaderboard at the game-services platform.
     static constexpr const char* leaderboardID = "ostrel_merge_highest_level";
 
