@@ -473,4 +473,30 @@ TEST_F(AdsControllerTest, TheConsentFormIsShownAgainForAsLongAsTheStatusStaysReq
     Sdk::MobileAds::ConsentInformation::Reset();
 }
 
+TEST_F(AdsControllerTest, AdsComeWithoutWaitingForConsentAndStayNonPersonalisedUntilItIsObtained) {
+    Sandbox::SetConsentUpdateAnswer(Sdk::MobileAds::ConsentUpdateAnswer::Required);
+    StoreState(DoneState());
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Sandbox::State().FormShowing; }, 3.0f));
+    ASSERT_TRUE(RunUntil([&] { return Controller().BannerLoaded() && Zone(Shop()).IsLoaded; }, 2.0f))
+        << "the ads do not wait for the form";
+    const auto served = Sandbox::State().Served;
+    ASSERT_GE(served.size(), 6u) << "banner, interstitial and the four zones";
+    for (const auto& ad : served) EXPECT_FALSE(ad.Personalised) << ad.Unit << ": consent still required";
+    ASSERT_TRUE(Sandbox::AnswerForm(Sdk::MobileAds::FormAnswer::Accept));
+    Run(1.0f);
+    // The next ad, after one was used, comes personalised.
+    int paid = 0;
+    Controller().ShowRewarded(Shop(), [&] { ++paid; });
+    ASSERT_TRUE(RunUntil([] { return Sandbox::IsShowing(); }, 1.0f));
+    Watch();
+    Sandbox::Close();
+    Run(1.5f);
+    EXPECT_EQ(paid, 1);
+    ASSERT_FALSE(Sandbox::State().Served.empty());
+    EXPECT_EQ(Sandbox::State().Served.back().Unit, Shop());
+    EXPECT_TRUE(Sandbox::State().Served.back().Personalised);
+    Sdk::MobileAds::ConsentInformation::Reset();
+}
+
 }  // namespace
