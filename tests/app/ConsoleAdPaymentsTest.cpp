@@ -331,4 +331,16 @@ TEST_F(ConsoleAdPaymentsTest, TheRouletteUpgradesUpToTheCeilingThenShowsTheMaxed
     }
 }
 
+TEST_F(ConsoleAdPaymentsTest, ActiveReadsHiddenObjectsTooAndNamesAMissingOne) {
+    Import({}, 0);
+    const Json hidden = Ask("active UISurpriseBox/MaxedPieceObjects");
+    EXPECT_EQ(hidden.at("active"), false) << "its popup is hidden";
+    EXPECT_EQ(hidden.at("activeSelf"), true);
+    EXPECT_EQ(Ask("active UIBoard/boxButton").at("active"), true);
+    const Json missing = Json::parse(console->Execute("active UISurpriseBox/noSuchThing").dump());
+    EXPECT_EQ(missing.at("ok"), false);
+    EXPECT_NE(missing.at("error").get<std::string>().find("no object at"), std::string::npos);
+    EXPECT_EQ(Json::parse(console->Execute("active").dump()).at("ok"), false);
+}
+
 }  // namespace
