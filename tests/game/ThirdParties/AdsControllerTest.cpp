@@ -16,6 +16,7 @@
 #include "sdk/MobileAds/ConsentInformation.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/UiHelpers.h"
 #include "thirdparties/Ads/Ads.h"
 #include "thirdparties/Ads/AdsObjectEditor.h"
 
@@ -497,6 +498,32 @@ TEST_F(AdsControllerTest, AdsComeWithoutWaitingForConsentAndStayNonPersonalisedU
     EXPECT_EQ(Sandbox::State().Served.back().Unit, Shop());
     EXPECT_TRUE(Sandbox::State().Served.back().Personalised);
     Sdk::MobileAds::ConsentInformation::Reset();
+}
+
+TEST_F(AdsControllerTest, TheShopAsksForAnInterstitialWhenItsOpeningAnimationEnds) {
+    Merge::GameData state = DoneState();
+    state.HighestPieceDiscovered = 8;
+    StoreState(state);
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Controller().InterstitialLoaded(); }, 2.0f));
+    for (int opening = 0; opening < 2; ++opening) {
+        Tap(TestSupport::WidgetScreenCentre("UIBoard/shopButton"));
+        Run(0.1f);
+        EXPECT_FALSE(Sandbox::IsShowing()) << "not before the animation ends";
+        Run(0.3f);
+        // The first opening shows one; the second, a few seconds later, is within the minute.
+        EXPECT_EQ(Sandbox::IsShowing(), opening == 0) << "opening " << opening + 1;
+        if (opening == 0) {
+            EXPECT_EQ(Sandbox::State().Showing->Format, AdFormat::Interstitial);
+            EXPECT_TRUE(OverlayShown());
+            Sandbox::Close();
+            Run(1.5f);
+            EXPECT_FALSE(OverlayShown());
+            EXPECT_TRUE(Controller().InterstitialLoaded()) << "the next one is fetched after the close";
+        }
+        Tap(TestSupport::WidgetScreenCentre("UIShop/closeButton"));
+        Run(0.3f);
+    }
 }
 
 }  // namespace
