@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Core/Log.h"
+#include "engine/UI/Canvas.h"
 #include "engine/UI/Text.h"
 #include "game/Game.h"
 #include "game/UI/UIDebug.h"
@@ -50,6 +51,30 @@ TEST_F(DebugLogTest, EveryFocusAndPauseChangeGoesToTheEngineLogWithThePrefix) {
         EXPECT_EQ(Label(), expected) << "the label only grows, hidden or not";
     }
     EXPECT_FALSE(Merge::Game::UIDebug()->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(DebugLogTest, AShownLogLetsEveryTouchThrough) {
+    Engine::GameObject* log = Merge::Game::UIDebug()->GetGameObject();
+    log->SetActive(true);
+    world->SendApplicationFocus(false);
+    Step();
+    // The log's rectangle on the screen.
+    Engine::Vector3 corners[4];
+    log->GetRectTransform()->WorldCorners(corners);
+    const Engine::Canvas* canvas = log->GetComponentInParent<Engine::Canvas>();
+    const Engine::Vector2 low = canvas->CanvasToScreen({corners[0].x, corners[0].y});
+    const Engine::Vector2 high = canvas->CanvasToScreen({corners[2].x, corners[2].y});
+    int under = 0;
+    for (int i = 0; i < 40; ++i) {
+        const Engine::Vector2 p = TileScreen(i);
+        if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y) continue;
+        ++under;
+        const Engine::GameObject* hit = events->RaycastAt(p);
+        EXPECT_TRUE(hit == nullptr || (!hit->GetTransform()->IsChildOf(log->GetTransform()) && hit != log))
+            << "tile " << i << " is hidden by the log";
+        EXPECT_NE(hit, nullptr) << "tile " << i << " takes the touch";
+    }
+    EXPECT_GT(under, 0) << "some tiles lie under the log";
 }
 
 }  // namespace
