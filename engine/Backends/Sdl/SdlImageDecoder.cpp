@@ -9,8 +9,7 @@
 
 namespace Engine {
 
-namespace {
-std::shared_ptr<Texture> Decode(std::string_view bytes, ImageDecoder::Format format, std::string& error) {
+std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDecoder::Format format, std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();
@@ -39,11 +38,10 @@ std::shared_ptr<Texture> Decode(std::string_view bytes, ImageDecoder::Format for
     if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
     return texture;
 }
-}  // namespace
 
 void SdlImageDecoder::Install() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    ImageDecoder::SetHook(&Decode);
+    ImageDecoder::SetHook(&SdlImageDecoder::Decode);
 }
 
 }  // namespace Engine
