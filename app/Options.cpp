@@ -48,6 +48,8 @@ const char* Usage() {
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
            "  --remote-config URL      fetch the remote configuration from URL (http, https or file)\n"
+           "  --platform android|ios   the phone the desktop stands for (default android; ios: game services\n"
+           "                           over the local sandbox)\n"
            "  --scene NAME             start in the test scene NAME (TestAds, TestGameServices, TestInApps)\n"
            "  --debug-log              show the on-screen debug log (the player's F3 toggles it)\n"
            "  --help                   show this text\n"
@@ -117,6 +119,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.Scene = v;
         } else if (arg == "--debug-log") {
             o.DebugLog = true;
+        } else if (arg == "--platform") {
+            if (!value(v) || (v != "android" && v != "ios")) return fail("--platform needs android or ios");
+            o.PlatformIOS = v == "ios";
         } else {
             return fail("unknown option '" + arg + "'");
         }

@@ -24,6 +24,7 @@ struct Options {
     std::string RemoteConfig;  // the remote configuration's address (http, https or file)
     std::string Scene;       // the scene to start in instead of the game (a developer's test scene)
     bool DebugLog = false;   // show the on-screen debug log from the start
+    bool PlatformIOS = false;  // stand for an iOS phone instead of an Android one (--platform ios)
 };
 
 struct ParseResult {

@@ -45,7 +45,8 @@ void ApplyPlatform(const Options& o) {
     Engine::SdlImageDecoder::Install();
     Sdk::RemoteConfig::ConfigManager::SetAddress(o.RemoteConfig);
     // The desktop game stands for the Android phone: its ads run the Android provider over the sandbox network.
-    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    // Standing for an iPhone instead puts the game services on the provider that calls the local sandbox.
+    Engine::Application::SetPlatform(o.PlatformIOS ? Engine::RuntimePlatform::IPhonePlayer : Engine::RuntimePlatform::Android);
     const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
     Engine::Random::InitState(seed);

@@ -100,7 +100,8 @@ void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlo
             Fallback();
             return;
         }
-        Engine::PlayerPrefs::SetString(CacheKey, document->Text());
+        // The text as it came: it passed the checks, and a re-encoding could grow past the size limit.
+        Engine::PlayerPrefs::SetString(CacheKey, request->Body());
         Engine::PlayerPrefs::Save();
         Complete(ConfigOrigin::Remote, ConfigRequestStatus::Success, std::move(*document));
     });
