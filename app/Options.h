@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/MobileAds/Sandbox.h"
+
 namespace App {
 
 // What the command line asked for.
@@ -25,6 +27,8 @@ struct Options {
     std::string Scene;       // the scene to start in instead of the game (a developer's test scene)
     bool DebugLog = false;   // show the on-screen debug log from the start
     bool PlatformIOS = false;  // stand for an iOS phone instead of an Android one (--platform ios)
+    // What the sandbox ad network's consent updates report (default: not required).
+    std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };
 
 struct ParseResult {
@@ -33,6 +37,9 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+// The synopsis and the options, shown after a bad command line.
 const char* Usage();
+// What --help prints: the usage with a description, the environment and examples.
+const char* Help();
 
 }  // namespace App

@@ -36,9 +36,10 @@ Session::Setup Session::SceneSetup(const std::string& scene) {
     return Setup{
         [] { Content::RegisterScenes(); },
         scene,
+        // Its panel meets its facade on the scene's first frame.
         [scene] {
             const Engine::Scene* active = Engine::SceneManager::GetActiveScene();
-            return active && active->Name() == scene;
+            return active && active->Name() == scene && Engine::Time::FrameCount() > 0;
         },
     };
 }

@@ -27,8 +27,8 @@ public:
     // The game's own content: the loading scene first; up once the main scene's Game has started and the
     // loading scene has gone, when a player could first touch the board.
     static Setup GameSetup();
-    // A developer's test scene instead (--scene), up once that scene is the active one; an empty name is
-    // the game.
+    // A developer's test scene instead (--scene), up once that scene is the active one and has run a frame;
+    // an empty name is the game.
     static Setup SceneSetup(const std::string& scene);
 
     // The most frames a launch may take to bring the game up.

@@ -4,6 +4,7 @@
 
 #include "content/Scenes/LoadingScene.h"
 #include "content/Scenes/MainScene.h"
+#include "content/Scenes/TestAdsScene.h"
 #include "content/Scenes/TestGameServicesScene.h"
 #include "content/Scenes/TestInAppsScene.h"
 #include "engine/Core/SceneManager.h"
@@ -19,6 +20,7 @@ bool debugLogShown = false;
 void RegisterScenes() {
     Engine::SceneManager::RegisterScene(Ostrel::Games::Merge::MainSceneLoader::LoadingScene, BuildLoadingScene);
     Engine::SceneManager::RegisterScene(Ostrel::Games::Merge::MainSceneLoader::MainScene, BuildMainScene);
+    Engine::SceneManager::RegisterScene(testScenes[0], BuildTestAdsScene);
     Engine::SceneManager::RegisterScene(testScenes[1], BuildTestGameServicesScene);
     Engine::SceneManager::RegisterScene(testScenes[2], BuildTestInAppsScene);
 }

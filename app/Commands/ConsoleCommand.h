@@ -67,6 +67,7 @@ std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, tex
 std::span<const ConsoleCommand> LaunchCommands();  // clock, focus, pause, export, prefs, import, relaunch
 std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review, services, downloads
 std::span<const ConsoleCommand> ServiceCommands(); // urls, dialog, scene
+std::span<const ConsoleCommand> AdsCommands();     // the sandbox ad network: ads ...
 
 // ---- helpers the groups share ----
 

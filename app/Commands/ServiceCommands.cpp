@@ -59,6 +59,16 @@ bool IsOpen(int32_t id) {
     return false;
 }
 
+// The desktop's message box and every JSON answer take UTF-8 only.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)Json(text).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
 // "show --title "Two words" the message" -> title and message; a title of one word needs no quotes.
 void SplitTitle(std::string_view rest, std::string& title, std::string& message) {
     auto skipSpaces = [&] {
@@ -96,6 +106,7 @@ Json DialogCommand(Console&, const ConsoleArgs& args) {
         std::string_view rest = args.Rest();
         rest.remove_prefix(verb.size());
         SplitTitle(rest, title, message);
+        if (!IsUtf8(title) || !IsUtf8(message)) throw CommandError("dialog: the title and the message must be UTF-8 text");
         DialogManager* manager = DialogManager::Instance();
         // The callback is known only once the id is; the id goes in through a shared slot.
         auto slot = std::make_shared<int32_t>(0);

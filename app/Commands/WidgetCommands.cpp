@@ -66,12 +66,14 @@ Json Widget(Console& console, const ConsoleArgs& args) {
     // What a finger there would touch, seen before the touch changes anything.
     const Engine::GameObject* hit =
         console.GetSession().Events().RaycastAt({p.x, static_cast<float>(Engine::Application::ScreenHeight()) - p.y});
+    // Named now: the click may load a scene, and the object goes with the old one.
+    const Json hitName = hit ? Json(hit->Name()) : Json(nullptr);
     if (command == "click" || command == "press") console.PointerFrame(p.x, p.y, true);
     if (command == "click" || command == "release") console.PointerFrame(p.x, p.y, false);
     Json answer = console.FrameInfo();
     answer["x"] = p.x;
     answer["y"] = p.y;
-    answer["hit"] = hit ? Json(hit->Name()) : Json(nullptr);
+    answer["hit"] = hitName;
     return answer;
 }
 

@@ -39,6 +39,13 @@ void StoreAnswer(std::string_view answer) {
 
 Network& Network::Get() {
     static Network network;
+    // The world the network drew in has ended, as the application does when its process ends: what belonged to
+    // that launch (views, the ad on screen, answers on their way) goes with it. Checked on every use, so that the
+    // next launch never hears an answer meant for the last one.
+    if (network.overlayMade && !network.overlay) {
+        network.overlayMade = false;
+        network.Relaunch();
+    }
     return network;
 }
 
@@ -64,11 +71,18 @@ void Network::Tick() {
     const double now = Now();
     Engine::World* world = Engine::World::Current();
     if (!pending.empty() && world) {
-        dueScratch.clear();
-        // Stable: answers due in the same frame keep the order of their requests.
-        auto firstLater = std::stable_partition(pending.begin(), pending.end(), [now](const Pending& p) { return p.Due <= now; });
-        std::move(pending.begin(), firstLater, std::back_inserter(dueScratch));
-        pending.erase(pending.begin(), firstLater);
+        // Answers due in the same frame keep the order of their requests; the rest stay, compacted in place
+        // (nothing is allocated while nothing is due).
+        size_t kept = 0;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].Due <= now) {
+                dueScratch.push_back(std::move(pending[i]));
+            } else {
+                if (kept != i) pending[kept] = std::move(pending[i]);
+                ++kept;
+            }
+        }
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
         for (Pending& p : dueScratch) world->Post(std::move(p.Work));
         dueScratch.clear();
     }
@@ -87,6 +101,7 @@ void Network::Tick() {
 SandboxOverlay* Network::Overlay() {
     if (SandboxOverlay* existing = overlay.Get()) return existing;
     overlay = SandboxOverlay::Create();
+    overlayMade = overlay.Get() != nullptr;
     return overlay.Get();
 }
 
@@ -141,6 +156,7 @@ uint64_t Network::AddBanner(const BannerView& view, std::shared_ptr<BannerEvents
     record.Position = view.GetPosition();
     record.Events = std::move(events);
     banners.push_back(std::move(record));
+    Overlay();  // the view belongs to this launch's world
     return banners.back().Id;
 }
 
@@ -179,7 +195,8 @@ void Network::LoadBanner(uint64_t id, const AdRequest& request) {
         const bool visible = !r->Hidden;
         Redraw();
         events->Loaded.Raise();
-        if (visible) events->ImpressionRecorded.Raise();
+        // A handler may have destroyed the view meanwhile.
+        if (visible && FindBanner(id)) events->ImpressionRecorded.Raise();
     });
 }
 
@@ -408,8 +425,7 @@ SandboxState Network::State() {
     return s;
 }
 
-void Network::Reset() {
-    settings = Settings{};
+void Network::Relaunch() {
     initialized = false;
     eventsOnMainThread = false;
     pending.clear();
@@ -421,7 +437,8 @@ void Network::Reset() {
     underAge = false;
     served.clear();
     servedCount = 0;
-    Redraw();
+    // Nothing is left to draw: an overlay of this world is cleared, none is made.
+    if (SandboxOverlay* o = overlay.Get()) o->Refresh();
 }
 
 }  // namespace Sdk::MobileAds::Detail

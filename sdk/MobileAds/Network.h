@@ -99,7 +99,8 @@ public:
     bool initialized = false;
     bool eventsOnMainThread = false;
 
-    void Reset();
+    // Everything but the settings.
+    void Relaunch();
 
     // What the overlay draws.
     struct Showing {
@@ -142,6 +143,7 @@ private:
     std::deque<ServedAd> served;
     uint64_t servedCount = 0;
     Engine::Ref<SandboxOverlay> overlay;
+    bool overlayMade = false;  // an overlay was made, so its going means its world ended
 };
 
 }  // namespace Sdk::MobileAds::Detail

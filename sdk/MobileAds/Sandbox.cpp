@@ -122,6 +122,11 @@ nlohmann::ordered_json Sandbox::StateJson() {
     return json;
 }
 
-void Sandbox::ResetForTests() { Net().Reset(); }
+void Sandbox::Relaunch() { Net().Relaunch(); }
+
+void Sandbox::ResetForTests() {
+    Net().Relaunch();
+    Net().settings = Detail::Network::Settings{};
+}
 
 }  // namespace Sdk::MobileAds

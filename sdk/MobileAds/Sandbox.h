@@ -107,6 +107,10 @@ public:
     // "consent": {"status","formShowing"}, "fill", "latency", "served": [...]}.
     static nlohmann::ordered_json StateJson();
 
+    // A new launch of the application in this process: views, the ad or form on screen, pending answers and the
+    // consent status (read again from the preferences store) go; the settings stay. The end of the world the
+    // network drew in does the same by itself.
+    static void Relaunch();
     // Everything back to the defaults: settings, views, pending answers, consent status (the stored answer stays
     // in the preferences store; ConsentInformation::Reset forgets it).
     static void ResetForTests();

@@ -96,7 +96,7 @@ TEST(CrossPromotionConsoleTest, TheGameServicesSandboxIsScriptedFromTheConsole) 
                               },
                               {"--platform", "ios", "--scene", "TestGameServices"});
     ASSERT_EQ(a.size(), 14u);
-    EXPECT_EQ(a[0].at("services").at("provider"), "uninitialised");
+    EXPECT_EQ(a[0].at("services").at("signedIn"), false);
     EXPECT_EQ(a[4].at("services").at("provider"), "ios");
     EXPECT_EQ(a[4].at("services").at("signedIn"), false);
     EXPECT_EQ(a[10].at("services").at("signedIn"), true);

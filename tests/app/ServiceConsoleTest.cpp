@@ -92,6 +92,9 @@ TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
         "dialog submit 4",                              // 13
         "state",                                        // 14
         "dialog frobnicate 1",                          // 15
+        "dialog show caf\xe9 \xff",                     // 16
+        "dialog select --title \xc3 Fine",               // 17
+        "dialog show Caf\xc3\xa9 ok",                    // 18
     };
     const auto a = RunConsole(commands);
     ASSERT_EQ(a.size(), commands.size());
@@ -118,6 +121,37 @@ TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
     EXPECT_EQ(a[13].at("answer"), true);
     EXPECT_EQ(a[14].at("dialogs"), Json::array());
     EXPECT_EQ(a[15].at("ok"), false);
+    EXPECT_EQ(a[16].at("ok"), false) << "not UTF-8";
+    EXPECT_EQ(a[17].at("ok"), false) << "not UTF-8";
+    EXPECT_EQ(a[18].at("id"), 5);
+}
+
+TEST(ServiceConsoleTest, TheAdsSceneShowsAFetchedInterstitialOnceLoadedAndOnlyFetchesTheBanner) {
+    const std::vector<std::string> commands = {
+        "ads latency 0.5",                    // 0
+        "click PanelTestAds/ShowIntersitial",  // 1
+        "ads",                                // 2
+        "run 0.7",                            // 3
+        "ads",                                // 4
+        "ads close",                          // 5
+        "click PanelTestAds/ShowBanner",      // 6
+        "run 1",                              // 7
+        "ads",                                // 8
+        "click PanelTestAds/ShowRewarded",    // 9
+        "run 0.7",                            // 10
+        "ads",                                // 11
+    };
+    const auto a = RunConsole(commands, {"--scene", "TestAds"});
+    ASSERT_EQ(a.size(), commands.size());
+    EXPECT_EQ(a[1].at("hit"), "ShowIntersitial");
+    EXPECT_EQ(a[2].at("showing"), nullptr) << "not before the facade reports it loaded";
+    EXPECT_EQ(a[2].at("pendingLoads"), 1);
+    EXPECT_EQ(a[4].at("showing").at("type"), "interstitial");
+    EXPECT_EQ(a[5].at("ok"), true);
+    EXPECT_NE(a[8].at("banner").at("unit"), nullptr) << "the banner button makes a banner";
+    EXPECT_EQ(a[8].at("banner").at("visible"), false) << "and never shows it";
+    EXPECT_EQ(a[8].at("showing"), nullptr);
+    EXPECT_EQ(a[11].at("showing").at("type"), "rewarded");
 }
 
 TEST(ServiceConsoleTest, TestScenesStartByNameAndLeadToEachOther) {

@@ -7,7 +7,7 @@
 
 namespace Ostrel::ThirdParties::Ads {
 
-std::unique_ptr<Ads> Ads::instance;
+Ads* Ads::instance = nullptr;
 
 Ads::Ads() = default;
 Ads::~Ads() = default;
@@ -22,14 +22,17 @@ const char* Ads::AdTypeName(AdTypes type) {
     return "UNKNOWN";
 }
 
-Ads* Ads::Instance() { return instance.get(); }
+Ads* Ads::Instance() { return instance; }
 
 Ads* Ads::CreateInstance() {
-    if (!instance) instance = std::make_unique<Ads>();
-    return instance.get();
+    if (!instance) instance = new Ads();
+    return instance;
 }
 
-void Ads::ResetForTests() { instance.reset(); }
+void Ads::ResetForTests() {
+    delete instance;
+    instance = nullptr;
+}
 
 void Ads::Init(const std::string& appId, AdsDelegate* delegateObject) {
     if (instance) return;

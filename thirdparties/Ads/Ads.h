@@ -68,7 +68,8 @@ public:
 private:
     static Ads* CreateInstance();
 
-    static std::unique_ptr<Ads> instance;
+    // Never destroyed at exit: the SDK it talks to may be gone by then. ResetForTests drops it.
+    static Ads* instance;
     std::unique_ptr<AdsObject> ads;
 };
 
