@@ -86,8 +86,10 @@ void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlo
     limits.TimeoutSeconds = s.timeoutSeconds;
     limits.ConnectTimeoutSeconds = std::min<long>(5, s.timeoutSeconds);
     auto request = Engine::WebRequest::Get(s.address, limits);
-    request->OnCompleted([request, generation] {
-        if (generation != State().generation) return;
+    // Held weakly: the operation owns this callback, and a fetch that never completes must not keep itself alive.
+    request->OnCompleted([weak = std::weak_ptr<Engine::WebRequestOperation>(request), generation] {
+        const auto request = weak.lock();
+        if (!request || generation != State().generation) return;
         if (!request->Succeeded()) {
             Engine::Log::Warning("RemoteConfig: fetching '" + request->URL() + "' failed: " + request->Error());
             Fallback();
