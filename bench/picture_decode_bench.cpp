@@ -1,5 +1,5 @@
-// The promotion picture decodes on the main thread when its download lands: what the largest picture allowed
-// costs that frame, and what a refused one costs (its header alone is read).
+// What decoding the largest promotion picture allowed costs (too much for one frame, hence its place on the
+// download's thread), and what a refused one costs (its header alone is read).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

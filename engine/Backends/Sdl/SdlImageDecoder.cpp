@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/Backends/Sdl/SdlHandles.h"
 #include "engine/Render/ImageDecoder.h"
@@ -10,6 +11,10 @@
 namespace Engine {
 
 std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDecoder::Format format, std::string& error) {
+    // SDL_image's loaders touch its initialisation flags, so they take turns; the SVG rasteriser of the renderer
+    // touches none of that.
+    static std::mutex decoding;
+    std::lock_guard lock(decoding);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();

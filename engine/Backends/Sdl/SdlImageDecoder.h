@@ -9,7 +9,7 @@
 namespace Engine {
 
 // Installs SDL_image as the engine's picture decoder (ImageDecoder::SetHook); headless runs use it too, since it
-// needs no display. Call on the main thread; decoding happens there.
+// needs no display. Call on the main thread; decoding runs on download threads, one picture at a time.
 class SdlImageDecoder {
 public:
     static void Install();
