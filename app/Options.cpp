@@ -32,6 +32,11 @@ const char* Usage() {
            "  --seed N                 seed of the random generator\n"
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
+           "  --simulate               the balance lab: a simulated player plays days of the game (below)\n"
+           "  --days N                 with --simulate: calendar days to play (1 to 365, default 7)\n"
+           "  --player KIND            with --simulate: idle, casual or active (default casual)\n"
+           "  --ads POLICY             with --simulate: rewarded ads watched: none, some or all (default none)\n"
+           "  --out DIR                with --simulate: where the report goes (default lab-report)\n"
            "  --help                   show this text\n"
            "  --version                show the version\n";
 }
@@ -43,6 +48,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.Error = std::move(message);
         return result;
     };
+    std::string labOption;  // the last option that only the lab takes
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -84,10 +90,36 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.Screenshot = v;
+        } else if (arg == "--simulate") {
+            o.Simulate = true;
+        } else if (arg == "--days") {
+            if (!value(v)) return fail("--days needs a value");
+            if (!ParseNumber(v, o.Days) || o.Days < 1 || o.Days > 365)
+                return fail("--days: '" + v + "' is not a number of days from 1 to 365");
+            labOption = arg;
+        } else if (arg == "--player") {
+            if (!value(v)) return fail("--player needs a value");
+            if (v != "idle" && v != "casual" && v != "active")
+                return fail("--player: '" + v + "' is not idle, casual or active");
+            o.Player = v;
+            labOption = arg;
+        } else if (arg == "--ads") {
+            if (!value(v)) return fail("--ads needs a value");
+            if (v != "none" && v != "some" && v != "all") return fail("--ads: '" + v + "' is not none, some or all");
+            o.Ads = v;
+            labOption = arg;
+        } else if (arg == "--out") {
+            if (!value(v) || v.empty()) return fail("--out needs a directory");
+            o.OutDir = v;
+            labOption = arg;
         } else {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (!labOption.empty() && !o.Simulate) return fail(labOption + " needs --simulate");
+    // The lab runs headless on a virtual clock of its own and plays a fresh game in a directory of its own.
+    if (o.Simulate && (o.Console || o.Frames || !o.Screenshot.empty() || !o.DataDir.empty()))
+        return fail("--simulate cannot be combined with --console, --frames, --screenshot or --data-dir");
     if (o.Console && !o.Headless) return fail("--console needs --headless");
     // The console decides how many frames run; a fixed budget would contradict it.
     if (o.Console && o.Frames) return fail("--console and --frames cannot be combined");

@@ -21,6 +21,12 @@ struct Options {
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
     std::string Screenshot;  // a PNG of the last frame, written before quitting
+    // The balance lab: a simulated player over days of play, with a report.
+    bool Simulate = false;
+    int Days = 7;
+    std::string Player = "casual";  // idle, casual or active
+    std::string Ads = "none";       // none, some or all
+    std::string OutDir = "lab-report";
 };
 
 struct ParseResult {
