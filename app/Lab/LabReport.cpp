@@ -114,6 +114,9 @@ std::string LabReport::Summary() const {
     md << "At the end: level " << end.level << ", highest piece " << end.highestPiece << " (" << PieceName(end.highestPiece)
        << "), " << Money(end.coins) << " coins, " << Money(end.production) << " coins per second, "
        << end.boxesOpened << " boxes opened, " << end.adsWatched << " ads watched.\n\n";
+    md << "The player pressed the box button " << end.boxTaps << " times, merged " << end.merges << " times, bought "
+       << end.purchases << " pieces in the shop and threw " << result.piecesRemoved
+       << " pieces away to unblock a full board.\n\n";
 
     auto table = [&](Milestone::Kind kind, const char* heading, std::initializer_list<int> values) {
         md << "| " << heading << " | play time | calendar | calendar days |\n|---|---|---|---|\n";

@@ -89,6 +89,7 @@ void Simulation::Carry(const PlayerAction& action) {
             break;
         case PlayerAction::Kind::RemovePiece:
             finger->DragTileToWidget(action.from, "UIBoard/removeButtonObject");
+            ++result.piecesRemoved;
             break;
         case PlayerAction::Kind::Click:
             finger->Click(action.path);
@@ -138,6 +139,9 @@ TimelineRow Simulation::Sample() const {
         row.level = data.Progress.Level;
         row.highestPiece = data.HighestPieceDiscovered;
         row.boxesOpened = data.Progress.OpenedBoxes.Progress;
+        row.merges = data.Progress.MergesDone.Progress;
+        row.purchases = data.Progress.BoughtPieces.Progress;
+        row.boxTaps = data.Progress.BoxTapped.Progress;
     }
     return row;
 }

@@ -41,6 +41,10 @@ struct TimelineRow {
     int highestPiece = 0;
     int boxesOpened = 0;
     int adsWatched = 0;
+    // Counters the summary reports (not in the timeline).
+    int merges = 0;
+    int purchases = 0;
+    int boxTaps = 0;
 };
 
 // The first moment a level or a piece level was reached.
@@ -57,6 +61,7 @@ struct SimulationResult {
     std::vector<Milestone> milestones;
     TimelineRow last;  // the state when the last session closed
     int sessions = 0;
+    int piecesRemoved = 0;  // dropped on the remove button when the board was stuck
     int64_t frames = 0;
     double playSeconds = 0;
     double calendarSeconds = 0;
