@@ -1,30 +1,25 @@
 #include "app/Lab/LabRunner.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/Lab/GreedyPlayer.h"
 #include "app/Lab/LabReport.h"
+#include "app/Lab/LabSandbox.h"
 #include "app/Lab/ProgressBar.h"
 #include "app/Lab/Simulation.h"
 #include "app/Options.h"
-#include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
-#include "engine/Core/Random.h"
 #include "engine/Platform/Clock.h"
-#include "engine/Platform/PlayerPrefs.h"
 
 namespace App {
 
 namespace {
 
-// Monday 2027-03-01 00:00 UTC: the first day's midnight. Any fixed date does; it keeps runs comparable.
-constexpr double StartUnixSeconds = 1803859200.0;
 // Without --seed the lab still plays the same game every time.
 constexpr uint32_t DefaultSeed = 1;
 
@@ -33,26 +28,6 @@ Lab::AdPolicy PolicyOf(const std::string& ads) {
     if (ads == "all") return Lab::AdPolicy::All;
     return Lab::AdPolicy::None;
 }
-
-// A fresh preferences folder of the lab's own, gone when the run ends: the player's real save is never
-// touched, and every run starts a new game.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-lab-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
 
 }  // namespace
 
@@ -70,22 +45,13 @@ int RunSimulation(const Options& o) {
         std::fprintf(stderr, "ostrel-merge: --player: '%s' is not idle, casual or active\n", o.Player.c_str());
         return 2;
     }
-    ScratchFolder scratch;
-    if (scratch.Path().empty()) {
+    const int64_t start = Lab::LabSandbox::DefaultStart();
+    const uint32_t seed = o.Seed.value_or(DefaultSeed);
+    const Lab::LabSandbox sandbox(start, seed);
+    if (!sandbox.Ready()) {
         std::fprintf(stderr, "ostrel-merge: cannot make a scratch folder for the simulated game\n");
         return 1;
     }
-
-    // The lab's calendar is UTC, so that offline earnings (taken between local times) and the days in the
-    // report do not depend on the machine's time zone.
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    Engine::Application::SetDataDirectory(scratch.Path().string());
-    Engine::PlayerPrefs::Reload();
-    const int64_t start = Engine::Clock::FromUnixSeconds(StartUnixSeconds);
-    Engine::Clock::UseVirtualClock(start);
-    const uint32_t seed = o.Seed.value_or(DefaultSeed);
-    Engine::Random::InitState(seed);
 
     Lab::SimulationSettings settings;
     settings.days = o.Days;
