@@ -59,23 +59,40 @@ bool GreedyPlayer::LowestPair(const PlayerView& view, int& from, int& to) {
     return bestLevel <= MaxMergeLevel;
 }
 
+bool GreedyPlayer::AdPatient(const std::string& path) const {
+    const auto found = retryAt.find(path);
+    return found == retryAt.end() || clock >= found->second;
+}
+
+bool GreedyPlayer::TryAd(const PlayerView& view, const std::string& path) {
+    if (!view.CanTouch(path) || !AdPatient(path)) return false;
+    if (path != lastAdButton) {
+        lastAdButton = path;
+        adPresses = 0;
+    }
+    if (++adPresses <= AdPatience) return true;
+    retryAt[path] = clock + AdRetryAfter;
+    lastAdButton.clear();
+    return false;
+}
+
 PlayerAction GreedyPlayer::HandleScreens(const PlayerView& view) {
     const bool someAds = ads != AdPolicy::None;
     const bool allAds = ads == AdPolicy::All;
     auto press = [&](const char* path) { return view.CanTouch(path); };
 
     if (view.IsOpen("UIOfflineEarnings")) {
-        if (someAds && view.offlineEarnings > 0.0f && press("UIOfflineEarnings/adButton"))
+        if (someAds && view.offlineEarnings > 0.0f && TryAd(view, "UIOfflineEarnings/adButton"))
             return PlayerAction::Press("UIOfflineEarnings/adButton", Look());
         if (press("UIOfflineEarnings/closeButton")) return PlayerAction::Press("UIOfflineEarnings/closeButton", Look());
     }
     if (view.IsOpen("UISurpriseBox")) {
-        if (allAds && view.surpriseCanUpgrade && press("UISurpriseBox/adButton"))
+        if (allAds && view.surpriseCanUpgrade && TryAd(view, "UISurpriseBox/adButton"))
             return PlayerAction::Press("UISurpriseBox/adButton", Look());
         if (press("UISurpriseBox/closeButton")) return PlayerAction::Press("UISurpriseBox/closeButton", Look());
     }
     if (view.IsOpen("UIDoubleProduction")) {
-        if (allAds && view.boostSecondsLeft < BoostTopUpBelow && press("UIDoubleProduction/adButton"))
+        if (allAds && view.boostSecondsLeft < BoostTopUpBelow && TryAd(view, "UIDoubleProduction/adButton"))
             return PlayerAction::Press("UIDoubleProduction/adButton", Look());
         if (press("UIDoubleProduction/closeButton")) return PlayerAction::Press("UIDoubleProduction/closeButton", Look());
     }
@@ -87,7 +104,7 @@ PlayerAction GreedyPlayer::HandleScreens(const PlayerView& view) {
         if (best > 0 && view.coins >= view.price[best] && view.FreeTiles() > 0 && press(PlayerView::BuyButton(best).c_str()))
             return PlayerAction::Press(PlayerView::BuyButton(best), Look());
         if (someAds && view.freeEggLevel > 0 && view.FreeTiles() > 0 &&
-            press(PlayerView::FreeButton(view.freeEggLevel).c_str()))
+            TryAd(view, PlayerView::FreeButton(view.freeEggLevel)))
             return PlayerAction::Press(PlayerView::FreeButton(view.freeEggLevel), Look());
         if (press("UIShop/closeButton")) return PlayerAction::Press("UIShop/closeButton", Look());
     }
@@ -104,7 +121,17 @@ PlayerAction GreedyPlayer::HandleScreens(const PlayerView& view) {
 }
 
 PlayerAction GreedyPlayer::Next(const PlayerView& view) {
-    if (view.adShowing) return PlayerAction::Watch(Look());
+    PlayerAction action = Decide(view);
+    clock += action.pause;
+    return action;
+}
+
+PlayerAction GreedyPlayer::Decide(const PlayerView& view) {
+    if (view.adShowing) {
+        // The ad came: patience starts afresh for the next one.
+        lastAdButton.clear();
+        return PlayerAction::Watch(Look());
+    }
     if (PlayerAction screen = HandleScreens(view); screen.kind != PlayerAction::Kind::Wait || screen.pause > 0.0)
         return screen;
 
@@ -120,11 +147,12 @@ PlayerAction GreedyPlayer::Next(const PlayerView& view) {
     if (view.FreeTiles() > 0 && view.CanTouch("UIBoard/shopButton")) {
         const int best = BestPayback(view);
         const bool affordable = best > 0 && view.coins >= view.price[best];
-        const bool freeEgg = ads != AdPolicy::None && view.freeEggLevel > 0;
+        const bool freeEgg = ads != AdPolicy::None && view.freeEggLevel > 0 &&
+                             AdPatient(PlayerView::FreeButton(view.freeEggLevel));
         if (affordable || freeEgg) return PlayerAction::Press("UIBoard/shopButton", Look());
     }
     if (ads == AdPolicy::All && view.boostSecondsLeft < BoostTopUpBelow &&
-        view.CanTouch("UIBoard/doubleProductionButton"))
+        AdPatient("UIDoubleProduction/adButton") && view.CanTouch("UIBoard/doubleProductionButton"))
         return PlayerAction::Press("UIBoard/doubleProductionButton", Look());
 
     // Stuck: a full board where nothing merges. The lowest piece goes.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "app/Lab/PlayerStrategy.h"
 
@@ -26,11 +28,19 @@ public:
     static constexpr double LookLeast = 0.4, LookMost = 0.9;
     static constexpr double TapLeast = 0.2, TapMost = 0.4;
     static constexpr double Glance = 0.2;
+    // Presses of the same ad button, with no ad coming, after which the player takes the plain choice and
+    // leaves that offer alone for a while (seconds of its own time).
+    static constexpr int AdPatience = 3;
+    static constexpr double AdRetryAfter = 300.0;
     // Boost time left below which the player (with every ad allowed) buys another hour.
     static constexpr double BoostTopUpBelow = 2.0 * 3600.0;
 
 private:
     PlayerAction HandleScreens(const PlayerView& view);
+    // Whether to press this ad button now: not again and again when no ad comes of it.
+    bool TryAd(const PlayerView& view, const std::string& path);
+    bool AdPatient(const std::string& path) const;
+    PlayerAction Decide(const PlayerView& view);
     double Look();
     double TapPause();
     // A uniform number in [0, 1) from the player's own generator (the game's draws stay the game's).
@@ -38,6 +48,10 @@ private:
 
     AdPolicy ads;
     uint64_t state;
+    std::string lastAdButton;
+    int adPresses = 0;
+    double clock = 0.0;  // the player's own time: the sum of its pauses
+    std::map<std::string, double> retryAt;
 };
 
 }  // namespace App::Lab

@@ -117,6 +117,9 @@ std::string LabReport::Summary() const {
     md << "The player pressed the box button " << end.boxTaps << " times, merged " << end.merges << " times, bought "
        << end.purchases << " pieces in the shop and threw " << result.piecesRemoved
        << " pieces away to unblock a full board.\n\n";
+    if (result.longestBlocked >= 10.0)
+        md << "**The player was held up for " << Duration(result.longestBlocked) << " in a row by " << result.blockedBy
+           << "**, which offered nothing to press.\n\n";
 
     auto table = [&](Milestone::Kind kind, const char* heading, std::initializer_list<int> values) {
         md << "| " << heading << " | play time | calendar | calendar days |\n|---|---|---|---|\n";

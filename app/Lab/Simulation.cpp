@@ -65,6 +65,7 @@ void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
         const PlayerView view = PlayerView::Look(*finger);
         const PlayerAction action = strategy.Next(view);
         Carry(action);
+        NoteBlocked(view, action);
         // However short the pause, the game moves on by a frame before the player looks again.
         Rest(std::min(std::max(action.pause, static_cast<double>(settings.restFrameTime)), length - visitPlayed));
     }
@@ -75,6 +76,19 @@ void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
     finger.reset();
     Engine::Input::Reset();
     progress = nullptr;
+}
+
+void Simulation::NoteBlocked(const PlayerView& view, const PlayerAction& action) {
+    const bool waitingOnScreen = action.kind == PlayerAction::Kind::Wait && view.touchable.empty() && !view.openScreens.empty();
+    if (!waitingOnScreen) {
+        blocked = 0.0;
+        return;
+    }
+    blocked += std::max(action.pause, static_cast<double>(settings.restFrameTime));
+    if (blocked > result.longestBlocked) {
+        result.longestBlocked = blocked;
+        result.blockedBy = view.openScreens.front();
+    }
 }
 
 void Simulation::Carry(const PlayerAction& action) {

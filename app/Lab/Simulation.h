@@ -16,6 +16,7 @@ class Session;
 namespace App::Lab {
 
 class Finger;
+struct PlayerView;
 
 struct SimulationSettings {
     int days = 1;
@@ -62,6 +63,10 @@ struct SimulationResult {
     TimelineRow last;  // the state when the last session closed
     int sessions = 0;
     int piecesRemoved = 0;  // dropped on the remove button when the board was stuck
+    // The longest time the player waited in front of a screen that offered it nothing to press (a popup
+    // that never became usable, an overlay that stayed): a sign of a stuck game or a stuck player.
+    double longestBlocked = 0;
+    std::string blockedBy;
     int64_t frames = 0;
     double playSeconds = 0;
     double calendarSeconds = 0;
@@ -86,6 +91,7 @@ private:
     void Frame(float dt);
     void Rest(double seconds);
     void Carry(const PlayerAction& action);
+    void NoteBlocked(const PlayerView& view, const PlayerAction& action);
     TimelineRow Sample() const;
     void CheckMilestones();
 
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<Finger> finger;
     SimulationResult result;
     double visitPlayed = 0.0;
+    double blocked = 0.0;
     double nextSample = 60.0;
     int reachedLevel = 1;
     int reachedPiece = 1;

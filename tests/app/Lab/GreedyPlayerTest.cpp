@@ -109,6 +109,27 @@ TEST(GreedyPlayerTest, ChoosesWhatTheScreenCallsFor) {
     }
 }
 
+// An ad button that brings no ad is pressed a few times, then the plain choice wins and the offer is left
+// alone for a while; once an ad does come, patience starts afresh.
+TEST(GreedyPlayerTest, GivesUpOnAnAdThatNeverComes) {
+    PlayerView offline = Open(Board({}), "UIOfflineEarnings", {"UIOfflineEarnings/adButton", "UIOfflineEarnings/closeButton"});
+    offline.offlineEarnings = 500.0f;
+    GreedyPlayer player(AdPolicy::Some, 1);
+    for (int i = 0; i < GreedyPlayer::AdPatience; ++i) EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << i;
+    EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/closeButton");
+    EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/closeButton") << "not again so soon";
+
+    // Time passes in the player's own looks.
+    double waited = 0;
+    while (waited < GreedyPlayer::AdRetryAfter) waited += player.Next(Board({{16, 1}, {17, 2}, {18, 3}, {21, 4}, {22, 5}, {23, 6}})).pause;
+    EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << "tried again later";
+
+    PlayerView showing = Board({});
+    showing.adShowing = true;
+    EXPECT_EQ(player.Next(showing).kind, Kind::WatchAd);
+    for (int i = 0; i < GreedyPlayer::AdPatience; ++i) EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << i;
+}
+
 TEST(GreedyPlayerTest, ActsAtAHumanPace) {
     GreedyPlayer player(AdPolicy::None, 9);
     double least = 1e9, most = 0;
