@@ -145,8 +145,8 @@ TimelineRow Simulation::Sample() const {
     row.secondOfDay = static_cast<int>(std::floor(calendar - (row.day - 1) * Day));
     row.playSeconds = result.playSeconds;
     row.adsWatched = adsWatched;
-    if (const Merge::Game* game = RunningGame()) {
-        const Merge::GameData& data = const_cast<Merge::Game*>(game)->Data();
+    if (Merge::Game* game = RunningGame()) {
+        const Merge::GameData& data = game->Data();
         row.coins = data.Economy.Coins;
         row.production = game->board->CoinsProduction();
         row.boosted = data.DoubleProduction.IsActive();
