@@ -35,6 +35,9 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+// The synopsis and the options, shown after a bad command line.
 const char* Usage();
+// What --help prints: the usage with a description, the environment and examples.
+const char* Help();
 
 }  // namespace App

@@ -131,11 +131,15 @@ int Run(int argc, char** argv) {
     }
     const Options& o = parsed.Value;
     if (o.Help) {
-        std::fputs(Usage(), stdout);
+        std::fputs(Help(), stdout);
         return 0;
     }
     if (o.Version) {
-        std::printf("ostrel-merge %s\n", Engine::Application::Version().c_str());
+        // The program and version first, then the copyright: the layout help2man and packaging tools read.
+        std::printf("ostrel-merge %s\n"
+                    "Copyright (C) the Ostrel Merge developers.\n"
+                    "This is free software under the MIT licence; there is NO WARRANTY, to the extent permitted by law.\n",
+                    Engine::Application::Version().c_str());
         return 0;
     }
     ApplyPlatform(o);

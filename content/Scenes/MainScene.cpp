@@ -1,6 +1,7 @@
 #include "content/Scenes/MainScene.h"
 
 #include "content/GameContent.h"
+#include "content/Screens/ScreenStyle.h"
 #include "content/Screens/UIAchievements.h"
 #include "content/Screens/UIBoard.h"
 #include "content/Screens/UIDebug.h"
@@ -21,12 +22,6 @@
 #include "game/MergeCamera.h"
 
 namespace Content {
-
-namespace Merge = Ostrel::Games::Merge;
-using Engine::Color;
-using Engine::GameObject;
-using Engine::Transform;
-using Engine::Vector2;
 
 void BuildMainScene() {
     const GameContent& content = GameContent::Get();

@@ -9,12 +9,8 @@ namespace Content {
 using namespace ScreenStyle;
 
 Merge::UIOfflineEarnings* BuildUIOfflineEarnings(Transform* parent) {
-    Engine::CanvasGroup* group = nullptr;
-    Engine::RectTransform* panel = nullptr;
-    GameObject* root = PopupRoot("UIOfflineEarnings", parent, {900.0f, 900.0f}, group, panel);
-    auto* popup = root->AddComponent<Merge::UIOfflineEarnings>();
-    popup->canvasGroup = group;
-    popup->panelTransform = panel;
+    auto* popup = MakePopup<Merge::UIOfflineEarnings>("UIOfflineEarnings", parent, {900.0f, 900.0f});
+    Engine::RectTransform* panel = popup->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -100.0f}, {820.0f, 120.0f}), "Welcome back!", 80.0f, gold);
     Ui::AddText(Ui::Element("caption", panel, top, {0.0f, -220.0f}, {820.0f, 80.0f}), "While you were away you earned",
                 46.0f);

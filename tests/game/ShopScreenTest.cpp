@@ -112,7 +112,9 @@ TEST_F(ShopScreenTest, TheScreenListsLevelsTwoToThirtyFiveWithTheirStates) {
                                                        : Merge::Game::Sprites().ShopUnknownPiece());
         EXPECT_EQ(slot.priceText->GetText(), "<sprite=0>" + Merge::UIBoard::FormatMoney(Merge::Shop::piecesInitialPrice[static_cast<size_t>(level)]))
             << "every slot shows its price, on sale or not";
-        if (!onSale) EXPECT_EQ(slot.buyButtonImage->GetColor(), Screen().BuyButtonLockedColor());
+        if (!onSale) {
+            EXPECT_EQ(slot.buyButtonImage->GetColor(), Screen().BuyButtonLockedColor());
+        }
     }
 }
 

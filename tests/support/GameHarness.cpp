@@ -1,6 +1,6 @@
 #include "tests/support/GameHarness.h"
+#include "tests/support/ScratchDir.h"
 
-#include <atomic>
 
 #include "content/ContentRegistry.h"
 #include "engine/Core/Application.h"
@@ -24,14 +24,8 @@ namespace TestSupport {
 
 namespace Merge = Ostrel::Games::Merge;
 
-namespace {
-std::atomic<int> counter{0};
-}
-
 void GameTest::SetUp() {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("ostrel-game-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dataDir);
+    dataDir = TestSupport::ScratchDir("ostrel-game-test");
     Engine::Application::ResetForTests();
     Engine::Application::SetDataDirectory(dataDir.string());
     Engine::PlayerPrefs::Reload();
