@@ -38,6 +38,8 @@ constexpr const char* kOptionLines =
            "  --player KIND            with --simulate: idle, casual or active (default casual)\n"
            "  --ads POLICY             with --simulate: rewarded ads watched: none, some or all (default none)\n"
            "  --out DIR                with --simulate: where the report goes (default lab-report)\n"
+           "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
+           "                           not-required (the default), obtained or error\n"
            "  --help                   show this text\n"
            "  --version                show the version\n";
 }  // namespace
@@ -145,6 +147,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v) || v.empty()) return fail("--out needs a directory");
             o.OutDir = v;
             labOption = arg;
+        } else if (arg == "--ads-consent") {
+            if (!value(v)) return fail("--ads-consent needs a status");
+            o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
+            if (!o.AdsConsent)
+                return fail("--ads-consent: '" + v + "' is not unknown, required, not-required, obtained or error");
         } else {
             return fail("unknown option '" + arg + "'");
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/MobileAds/Sandbox.h"
+
 namespace App {
 
 // What the command line asked for.
@@ -27,6 +29,8 @@ struct Options {
     std::string Player = "casual";  // idle, casual or active
     std::string Ads = "none";       // none, some or all
     std::string OutDir = "lab-report";
+    // What the sandbox ad network's consent updates report (default: not required).
+    std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };
 
 struct ParseResult {

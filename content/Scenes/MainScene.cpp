@@ -5,12 +5,14 @@
 #include "content/Screens/UIAchievements.h"
 #include "content/Screens/UIBoard.h"
 #include "content/Screens/UIDebug.h"
+#include "content/Screens/UIDoubleProduction.h"
 #include "content/Screens/UIInfoPopup.h"
 #include "content/Screens/UILoadingAd.h"
 #include "content/Screens/UINewPiece.h"
 #include "content/Screens/UIOfflineEarnings.h"
 #include "content/Screens/UIRateUsPopup.h"
 #include "content/Screens/UIShop.h"
+#include "content/Screens/UISurpriseBox.h"
 #include "content/Screens/UITextBanner.h"
 #include "content/UiBuilder.h"
 #include "engine/Render/Camera.h"
@@ -66,6 +68,8 @@ void BuildMainScene() {
     game->uiOfflineEarnings = BuildUIOfflineEarnings(s);
     game->uiShop = BuildUIShop(s);
     game->uiAchievements = BuildUIAchievements(s);
+    game->uiDoubleProduction = BuildUIDoubleProduction(s);
+    game->uiSurpriseBox = BuildUISurpriseBox(s);
     game->uiNewPiece = BuildUINewPiece(s);
     game->uiRateUsPopup = BuildUIRateUsPopup(s);
     game->uiInfoPopup = BuildUIInfoPopup(s);

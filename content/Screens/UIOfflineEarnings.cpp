@@ -18,12 +18,10 @@ Merge::UIOfflineEarnings* BuildUIOfflineEarnings(Transform* parent) {
         Ui::Element("offlineEarningsText", panel, centre, {0.0f, 60.0f}, {820.0f, 140.0f}), "", 110.0f, gold);
     popup->closeButton = Ui::Button<Merge::MergeButton>("closeButton", panel, bottom, {0.0f, 130.0f}, {420.0f, 140.0f},
                                                         Picture("ui_button", 420, 140), buttonColor, "Collect", 60.0f);
-    // The doubling offer waits for rewarded advertising; until then it stays hidden.
     popup->adButton = Ui::Button<Merge::MergeButton>("adButton", panel, bottom, {0.0f, 300.0f}, {420.0f, 140.0f},
                                                      Picture("ui_button", 420, 140), Color::FromRGBA32(60, 200, 90));
     popup->doubleOfflineEarningsText =
         Ui::AddText(Ui::Stretched("doubleOfflineEarningsText", popup->adButton->GetTransform()), "", 56.0f);
-    popup->adButton->GetGameObject()->SetActive(false);
     return popup;
 }
 

@@ -29,6 +29,8 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
         {{"--frames", "-1"}, "--frames"},
         {{"--frames", "12x"}, "--frames"},
         {{"--data-dir"}, "--data-dir"},
+        {{"--ads-consent"}, "--ads-consent needs"},
+        {{"--ads-consent", "Required"}, "is not unknown, required"},
     };
     for (const auto& c : cases) {
         App::ParseResult r = App::ParseOptions(c.args);
@@ -38,7 +40,7 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
 
 TEST(OptionsTest, ParsesEveryFlag) {
     App::ParseResult r = App::ParseOptions({"--headless", "--screen", "1080x2400", "--safe-area-height", "2300",
-                                            "--data-dir", "d", "--seed", "7", "--frames", "3"});
+                                            "--data-dir", "d", "--seed", "7", "--frames", "3", "--ads-consent", "not-required"});
     ASSERT_EQ(r.Error, "");
     EXPECT_TRUE(r.Value.Headless);
     EXPECT_EQ(r.Value.ScreenWidth, 1080);
@@ -47,6 +49,8 @@ TEST(OptionsTest, ParsesEveryFlag) {
     EXPECT_EQ(r.Value.DataDir, "d");
     EXPECT_EQ(r.Value.Seed, 7u);
     EXPECT_EQ(r.Value.Frames, 3);
+    EXPECT_EQ(r.Value.AdsConsent, Sdk::MobileAds::ConsentUpdateAnswer::NotRequired);
+    EXPECT_FALSE(App::ParseOptions({}).Value.AdsConsent);
     EXPECT_EQ(App::ParseOptions({}).Value.ScreenHeight, 1920);
 }
 

@@ -19,6 +19,8 @@
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "ostrel/Tweening/TweenManager.h"
+#include "sdk/MobileAds/Sandbox.h"
+#include "thirdparties/Ads/Ads.h"
 
 namespace TestSupport {
 
@@ -33,6 +35,10 @@ void GameTest::SetUp() {
     Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
     Engine::Random::InitState(1234);
     Engine::Log::SetMuted(true);
+    // As the desktop game runs: the Android ads provider over a sandbox network at its defaults.
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    Sdk::MobileAds::Sandbox::ResetForTests();
 }
 
 void GameTest::TearDown() {
@@ -42,6 +48,8 @@ void GameTest::TearDown() {
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
     Engine::SceneManager::ClearRegistry();
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    Sdk::MobileAds::Sandbox::ResetForTests();
     Engine::Clock::UseSystemClock();
     Engine::Log::SetMuted(false);
     std::error_code ignored;
@@ -55,6 +63,8 @@ void GameTest::Launch() { Boot(false); }
 void GameTest::LaunchHoldingClock() { Boot(true); }
 
 void GameTest::Boot(bool holdClock) {
+    // A new process: the ad facade takes the new game as its callback object.
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
     Engine::Time::Reset();
     Engine::Input::Reset();
     world = std::make_unique<Engine::World>();
@@ -89,6 +99,7 @@ void GameTest::Quit() {
     world.reset();
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
 }
 
 void GameTest::Step(int frames, float dt) {
