@@ -127,10 +127,14 @@ PlayerAction GreedyPlayer::Next(const PlayerView& view) {
 }
 
 PlayerAction GreedyPlayer::Decide(const PlayerView& view) {
+    if (view.consentForm && view.CanTouch(PlayerView::ConsentAcceptButton))
+        return PlayerAction::Press(PlayerView::ConsentAcceptButton, Look());
     if (view.adShowing) {
-        // The ad came: patience starts afresh for the next one.
+        // The ad came: patience starts afresh for the next one. A rewarded ad is watched to its end.
         lastAdButton.clear();
-        return PlayerAction::Watch(Look());
+        if (view.adWatched && view.CanTouch(PlayerView::AdCloseButton))
+            return PlayerAction::Press(PlayerView::AdCloseButton, Look());
+        return PlayerAction::Watch(Glance);
     }
     if (PlayerAction screen = HandleScreens(view); screen.kind != PlayerAction::Kind::Wait || screen.pause > 0.0)
         return screen;

@@ -116,7 +116,7 @@ std::string LabReport::Summary() const {
        << end.boxesOpened << " boxes opened, " << end.adsWatched << " ads watched.\n\n";
     md << "The player pressed the box button " << end.boxTaps << " times, merged " << end.merges << " times, bought "
        << end.purchases << " pieces in the shop and threw " << result.piecesRemoved
-       << " pieces away to unblock a full board.\n\n";
+       << " pieces away to unblock a full board. It closed " << result.interstitials << " interstitial ads.\n\n";
     if (result.longestBlocked >= 10.0)
         md << "**The player was held up for " << Duration(result.longestBlocked) << " in a row by " << result.blockedBy
            << "**, which offered nothing to press.\n\n";

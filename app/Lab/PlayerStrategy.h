@@ -14,7 +14,7 @@ struct PlayerAction {
         DragTile,      // drag the piece of `from` onto tile `to`
         RemovePiece,   // drag the piece of `from` onto the remove button
         Click,         // tap the button at `path`
-        WatchAd,       // watch the ad on the screen to its end
+        WatchAd,       // keep watching the ad on the screen until it may be closed with its reward
     };
     Kind kind = Kind::Wait;
     int from = -1;

@@ -19,7 +19,10 @@
 #include "game/UI/UINewPiece.h"
 #include "game/UI/UIOfflineEarnings.h"
 #include "game/UI/UIRateUsPopup.h"
+#include "game/UI/UIDoubleProduction.h"
 #include "game/UI/UIShop.h"
+#include "game/UI/UISurpriseBox.h"
+#include "sdk/MobileAds/Sandbox.h"
 
 namespace App::Lab {
 
@@ -60,6 +63,9 @@ bool Claimable(const Merge::AchievementDef& def, const Merge::AchievementData& d
 }
 
 }  // namespace
+
+const char* const PlayerView::AdCloseButton = "OstrelSandboxFullScreenAd/closeButton";
+const char* const PlayerView::ConsentAcceptButton = "OstrelSandboxConsentForm/acceptButton";
 
 std::string PlayerView::BuyButton(int level) { return "UIShop/ShopItem_" + std::to_string(level) + "/buyButton"; }
 
@@ -130,6 +136,16 @@ PlayerView PlayerView::Look(const Finger& finger) {
     for (int i = 0; i < Achievements; ++i) view.claimable[i] = Claimable(*achievements[i].first, *achievements[i].second);
 
     if (Shown(game.uiOfflineEarnings)) view.offlineEarnings = game.uiOfflineEarnings->PendingOfflineEarnings;
+    if (Shown(game.uiSurpriseBox)) {
+        view.surpriseLevel = game.uiSurpriseBox->PieceLevel();
+        view.surpriseCanUpgrade = game.uiSurpriseBox->CanUpgradePieceObjects &&
+                                  game.uiSurpriseBox->CanUpgradePieceObjects->ActiveInHierarchy();
+    }
+    // Whatever the ad network shows lies above the whole game.
+    const Sdk::MobileAds::SandboxState network = Sdk::MobileAds::Sandbox::State();
+    view.adShowing = network.Showing.has_value();
+    view.adWatched = view.adShowing && Sdk::MobileAds::Sandbox::ShownAdWatched();
+    view.consentForm = network.FormShowing;
 
     // Screens this build may not have are known by their root's name.
     const std::pair<const char*, bool> screens[] = {
@@ -137,8 +153,8 @@ PlayerView PlayerView::Look(const Finger& finger) {
         {"UINewPiece", Shown(game.uiNewPiece)},
         {"UIInfoPopup", Shown(game.uiInfoPopup)},
         {"UIRateUsPopup", Shown(game.uiRateUsPopup)},
-        {"UISurpriseBox", game.uiSurpriseBox && Engine::GameObject::Find("UISurpriseBox")},
-        {"UIDoubleProduction", game.uiDoubleProduction && Engine::GameObject::Find("UIDoubleProduction")},
+        {"UISurpriseBox", Shown(game.uiSurpriseBox)},
+        {"UIDoubleProduction", Shown(game.uiDoubleProduction)},
         {"UIShop", Shown(game.uiShop)},
         {"UIAchievements", Shown(game.uiAchievements)},
         {"UISettings", game.uiSettings && Engine::GameObject::Find("UISettings")},
@@ -163,6 +179,8 @@ PlayerView PlayerView::Look(const Finger& finger) {
         for (int i = 0; i < Achievements; ++i)
             if (view.claimable[i]) test(RewardButton(i));
     for (const std::string& path : HudButtons()) test(path);
+    if (view.adShowing) test(AdCloseButton);
+    if (view.consentForm) test(ConsentAcceptButton);
     return view;
 }
 

@@ -44,8 +44,12 @@ struct PlayerView {
     // The amount the offline earnings popup offers.
     float offlineEarnings = 0.0f;
 
-    // An ad of the ad network covers the game.
+    // A full-screen ad of the ad network covers the game; a rewarded one has been watched to its end (an
+    // interstitial may be closed at once).
     bool adShowing = false;
+    bool adWatched = false;
+    // The ad network's consent form is up.
+    bool consentForm = false;
     // Screens over the board, by class name ("UIShop", "UIInfoPopup", ...).
     std::vector<std::string> openScreens;
     // Buttons (widget paths) that a finger would reach right now.
@@ -57,6 +61,9 @@ struct PlayerView {
     bool IsBox(int tile) const { return tiles[tile] >= 100; }
     int FreeTiles() const;
 
+    // The ad network's buttons.
+    static const char* const AdCloseButton;
+    static const char* const ConsentAcceptButton;
     // Paths of the buttons that change with a slot.
     static std::string BuyButton(int level);
     static std::string FreeButton(int level);

@@ -1,6 +1,7 @@
 #include "app/Lab/Simulation.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "app/Lab/Finger.h"
@@ -13,6 +14,7 @@
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/Progress.h"
+#include "sdk/MobileAds/Sandbox.h"
 
 namespace App::Lab {
 
@@ -105,10 +107,20 @@ void Simulation::Carry(const PlayerAction& action) {
             finger->DragTileToWidget(action.from, "UIBoard/removeButtonObject");
             ++result.piecesRemoved;
             break;
-        case PlayerAction::Kind::Click:
+        case PlayerAction::Kind::Click: {
+            // Closing the network's ad: a rewarded one counts once its reward is granted.
+            std::optional<Sdk::MobileAds::ShowingAd> ad;
+            if (action.path == PlayerView::AdCloseButton) ad = Sdk::MobileAds::Sandbox::State().Showing;
             finger->Click(action.path);
+            if (ad && !Sdk::MobileAds::Sandbox::IsShowing()) {
+                if (ad->Format == Sdk::MobileAds::AdFormat::Rewarded && ad->RewardGranted) ++adsWatched;
+                if (ad->Format == Sdk::MobileAds::AdFormat::Interstitial) ++result.interstitials;
+            }
             break;
+        }
         case PlayerAction::Kind::WatchAd:
+            // The player's eyes stay on the ad until it has run its time (the pause then adds the look).
+            Rest(Sdk::MobileAds::Sandbox::WatchRemaining());
             break;
     }
 }

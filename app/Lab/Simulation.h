@@ -62,6 +62,7 @@ struct SimulationResult {
     std::vector<Milestone> milestones;
     TimelineRow last;  // the state when the last session closed
     int sessions = 0;
+    int interstitials = 0;  // interstitial ads the player closed
     int piecesRemoved = 0;  // dropped on the remove button when the board was stuck
     // The longest time the player waited in front of a screen that offered it nothing to press (a popup
     // that never became usable, an overlay that stayed): a sign of a stuck game or a stuck player.

@@ -70,7 +70,20 @@ TEST(GreedyPlayerTest, ChoosesWhatTheScreenCallsFor) {
     claim.claimable[3] = true;
     PlayerView achievements = Open(claim, "UIAchievements", {"UIAchievements/closeButton", "UIAchievements/AchievementItem_3/rewardButton"});
 
+    PlayerView adPlaying = Open(Board({{16, 101}}), "UILoadingAd", {});
+    adPlaying.adShowing = true;
+    PlayerView adDone = adPlaying;
+    adDone.adWatched = true;
+    adDone.touchable = {PlayerView::AdCloseButton};
+    PlayerView consent = Board({{16, 101}});
+    consent.consentForm = true;
+    consent.touchable = {PlayerView::ConsentAcceptButton};
+
     const std::vector<Case> cases = {
+        {"an ad still running is watched on", adPlaying, AdPolicy::Some, Kind::WatchAd},
+        {"an ad watched to its end is closed", adDone, AdPolicy::Some, Kind::Click, -1, -1, PlayerView::AdCloseButton},
+        {"the consent form is answered first", consent, AdPolicy::None, Kind::Click, -1, -1,
+         PlayerView::ConsentAcceptButton},
         {"a popup first, before a ready box", Open(Board({{16, 101}}), "UINewPiece", {"UINewPiece/okButton"}),
          AdPolicy::None, Kind::Click, -1, -1, "UINewPiece/okButton"},
         {"a popup still opening: a glance", Open(Board({{16, 101}}), "UIInfoPopup", {}), AdPolicy::None, Kind::Wait},

@@ -304,6 +304,27 @@ TEST_F(LabRun, WritesWellFormedFiles) {
     std::filesystem::remove_all(out);
 }
 
+// Rewarded ads come from the sandbox network and are watched to their end: none under --ads none, the
+// offline doubling and free eggs under some, many more (boost, roulette) under all; and nothing holds the
+// player up (an interstitial over the shop is closed, a popup waiting for an ad gets its ad).
+TEST_F(LabRun, WatchesTheAdsItsPolicyAllows) {
+    std::map<std::string, int> watched;
+    for (const char* policy : {"none", "some", "all"}) {
+        const auto out = Dir(std::string("ads-") + policy);
+        const auto run = Simulate(out, {"--ads", policy});
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+        watched[policy] = std::stoi(ReadCsv(out / "timeline.csv").back()[10]);
+        const std::string summary = ReadFile(out / "summary.md");
+        EXPECT_EQ(summary.find("held up"), std::string::npos) << policy << ": " << summary;
+        EXPECT_NE(summary.find(std::to_string(watched[policy]) + " ads watched"), std::string::npos) << summary;
+        std::filesystem::remove_all(out);
+    }
+    EXPECT_EQ(watched["none"], 0);
+    // Three returns with a popup to double, at least; free eggs come on top.
+    EXPECT_GE(watched["some"], 3);
+    EXPECT_GT(watched["all"], 2 * watched["some"]);
+}
+
 struct BadRun {
     std::vector<std::string> args;
     const char* message;
