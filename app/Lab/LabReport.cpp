@@ -121,6 +121,16 @@ std::string LabReport::Summary() const {
         md << "**The player was held up for " << Duration(result.longestBlocked) << " in a row by " << result.blockedBy
            << "**, which offered nothing to press.\n\n";
 
+    const int lastLevel = Ostrel::Games::Merge::Progress::MaxLevel;
+    if (const Milestone* top = Find(result, Milestone::Kind::Level, lastLevel)) {
+        md << "**Level " << lastLevel << "** (the whole board) after " << Duration(top->playSeconds) << " of play, on "
+           << CalendarMoment(top->calendarSeconds) << " (" << Format("%.2f", top->calendarSeconds / Day)
+           << " calendar days).\n\n";
+    } else {
+        md << "**Level " << lastLevel << "** (the whole board) was not reached in " << run.days
+           << (run.days == 1 ? " day" : " days") << ".\n\n";
+    }
+
     auto table = [&](Milestone::Kind kind, const char* heading, std::initializer_list<int> values) {
         md << "| " << heading << " | play time | calendar | calendar days |\n|---|---|---|---|\n";
         for (int value : values) {
