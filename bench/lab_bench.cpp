@@ -7,8 +7,10 @@
 #include "app/Lab/GreedyPlayer.h"
 #include "app/Lab/LabSandbox.h"
 #include "app/Lab/Simulation.h"
+#include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneManager.h"
+#include "sdk/MobileAds/Sandbox.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ using namespace App::Lab;
 
 void Simulate(benchmark::State& state, const char* kind, int days, float restFrameTime) {
     for (auto _ : state) {
+        // Each run is a fresh phone, the Android phone the desktop game stands for (so its ads run over the
+        // sandbox network, as in ostrel-merge --simulate); the network forgets what it served before.
+        Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+        Sdk::MobileAds::Sandbox::ResetForTests();
         const LabSandbox sandbox(LabSandbox::DefaultStart(), 1);
         Engine::LogCapture quiet(true);
         SimulationSettings settings;

@@ -61,6 +61,7 @@ void Simulation::Launch() {
 void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
     progress = &onProgress;
     visitPlayed = 0.0;
+    restOwed = 0.0;
     Launch();
     ++result.sessions;
     while (visitPlayed < length) {
@@ -127,11 +128,12 @@ void Simulation::Carry(const PlayerAction& action) {
 
 void Simulation::Rest(double seconds) {
     const float dt = settings.restFrameTime;
-    double rested = 0.0;
-    // Whole frames; the tolerance keeps a pause of exactly n frames from taking n + 1 through rounding.
-    while (rested < seconds - 1e-6) {
+    // Whole frames, the nearest number of them; what one pause rounds off is carried into the next, so the
+    // player's pace is the same whatever the frame's length.
+    restOwed += seconds;
+    while (restOwed > 0.5 * dt) {
         Frame(dt);
-        rested += dt;
+        restOwed -= dt;
     }
 }
 

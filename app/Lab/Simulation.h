@@ -103,6 +103,7 @@ private:
     SimulationResult result;
     double visitPlayed = 0.0;
     double blocked = 0.0;
+    double restOwed = 0.0;
     double nextSample = 60.0;
     int reachedLevel = 1;
     int reachedPiece = 1;
