@@ -33,7 +33,8 @@ constexpr const char* kOptionLines =
            "  --seed N                 seed of the random generator\n"
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
-           "  --simulate               the balance lab: a simulated player plays days of the game (below)\n"
+           "  --simulate               the balance lab: a simulated player plays days of the game headless and\n"
+           "                           the report (CSV tables, plots, a summary) goes to --out\n"
            "  --days N                 with --simulate: calendar days to play (1 to 365, default 7)\n"
            "  --player KIND            with --simulate: idle, casual or active (default casual)\n"
            "  --ads POLICY             with --simulate: rewarded ads watched: none, some or all (default none)\n"
@@ -72,7 +73,9 @@ const char* Help() {
         "Examples:\n"
         "  ostrel-merge             play in a window\n"
         "  ostrel-merge --headless --frames 120 --screenshot shot.png\n"
-        "                           run two seconds of the game without a display and save the last frame\n";
+        "                           run two seconds of the game without a display and save the last frame\n"
+        "  ostrel-merge --simulate --days 30 --player casual --out lab-report\n"
+        "                           a month of a casual player, reported in the folder lab-report\n";
     return text.c_str();
 }
 
