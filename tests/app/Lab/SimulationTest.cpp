@@ -3,6 +3,8 @@
 // the shape of the files it writes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -176,7 +178,9 @@ struct TableForecast {
 class LabRun : public ::testing::Test {
 protected:
     static std::filesystem::path Dir(const std::string& name) {
-        return std::filesystem::path(::testing::TempDir()) / ("ostrel-lab-" + name);
+        // The process's own, so that test runs side by side never share a report.
+        return std::filesystem::path(::testing::TempDir()) /
+               ("ostrel-lab-" + std::to_string(::getpid()) + "-" + name);
     }
     static TestSupport::ProcessResult Simulate(const std::filesystem::path& out, std::vector<std::string> extra = {}) {
         std::filesystem::remove_all(out);
@@ -331,7 +335,8 @@ struct BadRun {
 };
 
 TEST(LabCommandLine, BadOptionsAreRefusedWithStatus2) {
-    const auto file = std::filesystem::path(::testing::TempDir()) / "ostrel-lab-not-a-folder";
+    const auto file =
+        std::filesystem::path(::testing::TempDir()) / ("ostrel-lab-not-a-folder-" + std::to_string(::getpid()));
     { std::ofstream(file) << "x"; }
     const std::vector<BadRun> cases = {
         {{"--simulate", "--days", "0"}, "--days"},
