@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/Console.h"
+#include "app/Lab/LabRunner.h"
 #include "app/Options.h"
 #include "app/PlayerRunner.h"
 #include "app/Screenshot.h"
@@ -158,6 +159,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     ApplyPlatform(o);
+    if (o.Simulate) return RunSimulation(o);
     return o.Headless ? RunHeadless(o) : RunPlayer(o);
 }
 

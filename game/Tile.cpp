@@ -132,7 +132,7 @@ void Tile::OnPointerDown(const Engine::PointerEventData&) {
         AudioManager::PlaySFX(Game::Sounds().PickPiece());
     } else if (box && box->CanBeOpened()) {
         AudioManager::PlaySFX(Game::Sounds().OpenBox());
-        if (box->Type() == Box::Types::SURPRISE && Game::UISurpriseBox()) {
+        if (box->Type() == Box::Types::SURPRISE) {
             // The roulette opens the box with the final level when it closes.
             Game::UISurpriseBox()->Show(box->PieceLevel(), [this](int16_t level) { OpenBox(level); });
         } else {

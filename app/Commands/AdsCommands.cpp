@@ -83,6 +83,7 @@ Json Close(const ConsoleArgs& args) {
 
 Json Click(const ConsoleArgs& args) {
     args.Expect(1, 1, "ads click");
+    if (Ads::Sandbox::State().FormShowing) throw CommandError("the consent form is on screen: answer it with ads form");
     if (!Ads::Sandbox::Click()) throw CommandError("nothing to click: no ad on screen and no banner showing");
     return StateAnswer();
 }

@@ -249,12 +249,8 @@ void AdsController::LoadConsentForm() {
         }));
 }
 
-void AdsController::LoadForm() {
-    MobileAds::ConsentForm::Load(Guarded(
-        [this](std::shared_ptr<MobileAds::ConsentForm> consentForm, const std::optional<MobileAds::FormError>& error) {
-            OnLoadConsentForm(std::move(consentForm), error);
-        }));
-}
+// The same as LoadConsentForm: the flow's loop comes back here after each dismissal.
+void AdsController::LoadForm() { LoadConsentForm(); }
 
 void AdsController::OnLoadConsentForm(std::shared_ptr<MobileAds::ConsentForm> consentForm,
                                       const std::optional<MobileAds::FormError>& error) {

@@ -35,13 +35,16 @@ int64_t UIDoubleProduction::ExtendedEndDate(int64_t endDate, int64_t now) {
 void UIDoubleProduction::Refresh() {
     const int64_t endDate = Game::DoubleProduction().EndDate;
     const int64_t remaining = Engine::Clock::ToLocalTicks(endDate) - Engine::Clock::ToLocalTicks(Engine::Clock::UtcNow());
-    if (endDate > 0 && remaining > 0) {
-        if (timeLeftText) timeLeftText->SetText(Engine::Culture::FormatTimeSpanTicks(remaining, "hh\\:mm\\:ss"));
+    const bool running = endDate > 0 && remaining > 0;
+    // The text changes once a second; formatting it only then keeps the frames free of allocations.
+    const int64_t wholeSeconds = running ? remaining / Engine::Clock::TicksPerSecond : -1;
+    if (timeLeftText && wholeSeconds != shownSeconds) {
+        timeLeftText->SetText(running ? Engine::Culture::FormatTimeSpanTicks(remaining, "hh\\:mm\\:ss") : "00:00:00");
+        shownSeconds = wholeSeconds;
+    }
+    if (barImage) {
         const double seconds = static_cast<double>(remaining) / static_cast<double>(Engine::Clock::TicksPerSecond);
-        if (barImage) barImage->SetFillAmount(static_cast<float>(seconds) / static_cast<float>(maxSeconds));
-    } else {
-        if (timeLeftText) timeLeftText->SetText("00:00:00");
-        if (barImage) barImage->SetFillAmount(0.0f);
+        barImage->SetFillAmount(running ? static_cast<float>(seconds) / static_cast<float>(maxSeconds) : 0.0f);
     }
 }
 

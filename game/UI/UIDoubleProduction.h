@@ -39,6 +39,8 @@ public:
 
 private:
     std::shared_ptr<Ostrel::Tweening::Tween> adButtonTween;
+    // The whole seconds the clock text shows (-1: "00:00:00").
+    int64_t shownSeconds = -2;
 };
 
 }  // namespace Ostrel::Games::Merge

@@ -29,7 +29,8 @@ public:
 
     // True from the load until the ad is shown or destroyed.
     bool CanShowAd() const;
-    // Drops the ad: it can no longer be shown and raises nothing more. An ad on screen stays there until closed.
+    // Drops the ad: it can no longer be shown and raises nothing more (no reward either). An ad on screen stays
+    // there until the user closes it.
     void Destroy();
 
     const std::string& GetAdUnitId() const { return adUnitId; }

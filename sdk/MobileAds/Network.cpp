@@ -38,7 +38,8 @@ void StoreAnswer(std::string_view answer) {
 }  // namespace
 
 Network& Network::Get() {
-    static Network network;
+    // Never destroyed: ad objects held by other statics (a provider, say) may still call in while the process ends.
+    static Network& network = *new Network;
     // The world the network drew in has ended, as the application does when its process ends: what belonged to
     // that launch (views, the ad on screen, answers on their way) goes with it. Checked on every use, so that the
     // next launch never hears an answer meant for the last one.

@@ -71,7 +71,8 @@ public:
     // Whether loads of a format succeed ("fill") or fail with "no fill". All on by default.
     static void SetFill(AdFormat format, bool fill);
     static bool Fill(AdFormat format);
-    // Seconds of game time before a load answers (default 1; 0: the next frame). Negative is refused.
+    // Seconds before a load answers (default 1; 0: the next frame; infinity: never), on the game's real-time clock
+    // (headless: the sum of the frame times). Negative is refused.
     static bool SetLatency(double seconds);
     static double Latency();
     // How long a rewarded ad must be watched before its reward is granted (default 5 s).

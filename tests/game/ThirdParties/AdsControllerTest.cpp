@@ -16,6 +16,7 @@
 #include "sdk/MobileAds/ConsentInformation.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/UiHelpers.h"
 #include "thirdparties/Ads/Ads.h"
 #include "thirdparties/Ads/AdsObjectEditor.h"
 
@@ -471,6 +472,58 @@ TEST_F(AdsControllerTest, TheConsentFormIsShownAgainForAsLongAsTheStatusStaysReq
         Sandbox::ResetForTests();
     }
     Sdk::MobileAds::ConsentInformation::Reset();
+}
+
+TEST_F(AdsControllerTest, AdsComeWithoutWaitingForConsentAndStayNonPersonalisedUntilItIsObtained) {
+    Sandbox::SetConsentUpdateAnswer(Sdk::MobileAds::ConsentUpdateAnswer::Required);
+    StoreState(DoneState());
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Sandbox::State().FormShowing; }, 3.0f));
+    ASSERT_TRUE(RunUntil([&] { return Controller().BannerLoaded() && Zone(Shop()).IsLoaded; }, 2.0f))
+        << "the ads do not wait for the form";
+    const auto served = Sandbox::State().Served;
+    ASSERT_GE(served.size(), 6u) << "banner, interstitial and the four zones";
+    for (const auto& ad : served) EXPECT_FALSE(ad.Personalised) << ad.Unit << ": consent still required";
+    ASSERT_TRUE(Sandbox::AnswerForm(Sdk::MobileAds::FormAnswer::Accept));
+    Run(1.0f);
+    // The next ad, after one was used, comes personalised.
+    int paid = 0;
+    Controller().ShowRewarded(Shop(), [&] { ++paid; });
+    ASSERT_TRUE(RunUntil([] { return Sandbox::IsShowing(); }, 1.0f));
+    Watch();
+    Sandbox::Close();
+    Run(1.5f);
+    EXPECT_EQ(paid, 1);
+    ASSERT_FALSE(Sandbox::State().Served.empty());
+    EXPECT_EQ(Sandbox::State().Served.back().Unit, Shop());
+    EXPECT_TRUE(Sandbox::State().Served.back().Personalised);
+    Sdk::MobileAds::ConsentInformation::Reset();
+}
+
+TEST_F(AdsControllerTest, TheShopAsksForAnInterstitialWhenItsOpeningAnimationEnds) {
+    Merge::GameData state = DoneState();
+    state.HighestPieceDiscovered = 8;
+    StoreState(state);
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Controller().InterstitialLoaded(); }, 2.0f));
+    for (int opening = 0; opening < 2; ++opening) {
+        Tap(TestSupport::WidgetScreenCentre("UIBoard/shopButton"));
+        Run(0.1f);
+        EXPECT_FALSE(Sandbox::IsShowing()) << "not before the animation ends";
+        Run(0.3f);
+        // The first opening shows one; the second, a few seconds later, is within the minute.
+        EXPECT_EQ(Sandbox::IsShowing(), opening == 0) << "opening " << opening + 1;
+        if (opening == 0) {
+            EXPECT_EQ(Sandbox::State().Showing->Format, AdFormat::Interstitial);
+            EXPECT_TRUE(OverlayShown());
+            Sandbox::Close();
+            Run(1.5f);
+            EXPECT_FALSE(OverlayShown());
+            EXPECT_TRUE(Controller().InterstitialLoaded()) << "the next one is fetched after the close";
+        }
+        Tap(TestSupport::WidgetScreenCentre("UIShop/closeButton"));
+        Run(0.3f);
+    }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(SandboxNetworkTest, UnknownUnitsAndUnitsOfAnotherFormatFailWithAClearMess
         std::string unit;
         const char* message;  // empty: the load succeeds
     } cases[] = {
-        {AdFormat::Interstitial, "ca-app-something/123", "Invalid request: the ad unit 'ca-app-something/123' is not known to Ostrel Sandbox Ads"},
+        {AdFormat::Interstitial, "elsewhere/interstitial/123", "Invalid request: the ad unit 'elsewhere/interstitial/123' is not known to Ostrel Sandbox Ads"},
         {AdFormat::Rewarded, "", "Invalid request: the ad unit '' is not known to Ostrel Sandbox Ads"},
         {AdFormat::Banner, "sandbox/banner/0002", "Invalid request: the ad unit 'sandbox/banner/0002' is not known to Ostrel Sandbox Ads"},
         {AdFormat::Rewarded, std::string(Ads::TestUnits::Interstitial),
