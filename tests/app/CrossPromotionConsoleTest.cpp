@@ -93,9 +93,12 @@ TEST(CrossPromotionConsoleTest, TheGameServicesSandboxIsScriptedFromTheConsole) 
                                   "services close",                                   // 11
                                   "services close",                                   // 12
                                   "services signin maybe",                            // 13
+                                  "click PanelTestGameServices/ShowLeaderboardUI",    // 14
+                                  "click [SocialView]/page/closeButton",              // 15: its own button closes it
+                                  "services",                                         // 16
                               },
                               {"--platform", "ios", "--scene", "TestGameServices"});
-    ASSERT_EQ(a.size(), 14u);
+    ASSERT_EQ(a.size(), 17u);
     EXPECT_EQ(a[0].at("services").at("signedIn"), false);
     EXPECT_EQ(a[4].at("services").at("provider"), "ios");
     EXPECT_EQ(a[4].at("services").at("signedIn"), false);
@@ -106,6 +109,9 @@ TEST(CrossPromotionConsoleTest, TheGameServicesSandboxIsScriptedFromTheConsole) 
     EXPECT_EQ(a[11].at("ok"), true);
     EXPECT_EQ(a[12].at("ok"), false);
     EXPECT_EQ(a[13].at("ok"), false);
+    EXPECT_EQ(a[15].at("hit"), "closeButton");
+    EXPECT_EQ(a[16].at("services").at("view"), "");
+    EXPECT_EQ(a[16].at("services").at("views"), Json::array({"achievements", "leaderboards"}));
 }
 
 }  // namespace
