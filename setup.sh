@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev
-    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core)
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core gnuplot-nox
+    libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The package build: dpkg-shlibdeps (with file) finds the libraries' packages, rsvg-convert draws the icons,
 # help2man writes the manual page; the checks validate with the desktop's own tools and render the page.

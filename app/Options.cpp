@@ -50,8 +50,15 @@ constexpr const char* kOptionLines =
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
            "  --remote-config URL      fetch the remote configuration from URL (http, https or file)\n"
+           "  --platform NAME          the phone the desktop stands for: android (default) or ios\n"
            "  --scene NAME             start in the test scene NAME (TestAds, TestGameServices, TestInApps)\n"
            "  --debug-log              show the on-screen debug log (the player's F3 toggles it)\n"
+           "  --simulate               the balance lab: a simulated player plays days of the game headless and\n"
+           "                           the report (CSV tables, plots, a summary) goes to --out\n"
+           "  --days N                 with --simulate: calendar days to play (1 to 365, default 7)\n"
+           "  --player KIND            with --simulate: idle, casual or active (default casual)\n"
+           "  --ads POLICY             with --simulate: rewarded ads watched: none, some or all (default none)\n"
+           "  --out DIR                with --simulate: where the report goes (default lab-report)\n"
            "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
            "                           not-required (the default), obtained or error\n"
            "  --help                   show this text\n"
@@ -86,7 +93,9 @@ const char* Help() {
         "Examples:\n"
         "  ostrel-merge             play in a window\n"
         "  ostrel-merge --headless --frames 120 --screenshot shot.png\n"
-        "                           run two seconds of the game without a display and save the last frame\n";
+        "                           run two seconds of the game without a display and save the last frame\n"
+        "  ostrel-merge --simulate --days 30 --player casual --out lab-report\n"
+        "                           a month of a casual player, reported in the folder lab-report\n";
     return text.c_str();
 }
 
@@ -97,6 +106,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.Error = std::move(message);
         return result;
     };
+    std::string labOption;  // the last option that only the lab takes
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -153,6 +163,31 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.Scene = v;
         } else if (arg == "--debug-log") {
             o.DebugLog = true;
+        } else if (arg == "--platform") {
+            if (!value(v) || (v != "android" && v != "ios")) return fail("--platform needs android or ios");
+            o.PlatformIOS = v == "ios";
+        } else if (arg == "--simulate") {
+            o.Simulate = true;
+        } else if (arg == "--days") {
+            if (!value(v)) return fail("--days needs a value");
+            if (!ParseNumber(v, o.Days) || o.Days < 1 || o.Days > 365)
+                return fail("--days: '" + v + "' is not a number of days from 1 to 365");
+            labOption = arg;
+        } else if (arg == "--player") {
+            if (!value(v)) return fail("--player needs a value");
+            if (v != "idle" && v != "casual" && v != "active")
+                return fail("--player: '" + v + "' is not idle, casual or active");
+            o.Player = v;
+            labOption = arg;
+        } else if (arg == "--ads") {
+            if (!value(v)) return fail("--ads needs a value");
+            if (v != "none" && v != "some" && v != "all") return fail("--ads: '" + v + "' is not none, some or all");
+            o.Ads = v;
+            labOption = arg;
+        } else if (arg == "--out") {
+            if (!value(v) || v.empty()) return fail("--out needs a directory");
+            o.OutDir = v;
+            labOption = arg;
         } else if (arg == "--ads-consent") {
             if (!value(v)) return fail("--ads-consent needs a status");
             o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
@@ -162,6 +197,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (!labOption.empty() && !o.Simulate) return fail(labOption + " needs --simulate");
+    // The lab runs headless on a virtual clock of its own and plays a fresh game in a directory of its own.
+    if (o.Simulate && (o.Console || o.Frames || !o.Screenshot.empty() || !o.DataDir.empty()))
+        return fail("--simulate cannot be combined with --console, --frames, --screenshot or --data-dir");
     if (o.Console && !o.Headless) return fail("--console needs --headless");
     // The console decides how many frames run; a fixed budget would contradict it.
     if (o.Console && o.Frames) return fail("--console and --frames cannot be combined");

@@ -26,6 +26,13 @@ struct Options {
     std::string RemoteConfig;  // the remote configuration's address (http, https or file)
     std::string Scene;       // the scene to start in instead of the game (a developer's test scene)
     bool DebugLog = false;   // show the on-screen debug log from the start
+    bool PlatformIOS = false;  // stand for an iOS phone instead of an Android one (--platform ios)
+    // The balance lab: a simulated player over days of play, with a report.
+    bool Simulate = false;
+    int Days = 7;
+    std::string Player = "casual";  // idle, casual or active
+    std::string Ads = "none";       // none, some or all
+    std::string OutDir = "lab-report";
     // What the sandbox ad network's consent updates report (default: not required).
     std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };

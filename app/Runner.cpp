@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/Console.h"
+#include "app/Lab/LabRunner.h"
 #include "app/Options.h"
 #include "app/PlayerRunner.h"
 #include "app/Screenshot.h"
@@ -46,7 +47,8 @@ void ApplyPlatform(const Options& o) {
     Engine::SdlImageDecoder::Install();
     Sdk::RemoteConfig::ConfigManager::SetAddress(o.RemoteConfig);
     // The desktop game stands for the Android phone: its ads run the Android provider over the sandbox network.
-    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    // Standing for an iPhone instead puts the game services on the provider that calls the local sandbox.
+    Engine::Application::SetPlatform(o.PlatformIOS ? Engine::RuntimePlatform::IPhonePlayer : Engine::RuntimePlatform::Android);
     const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
     Engine::Random::InitState(seed);
@@ -157,6 +159,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     ApplyPlatform(o);
+    if (o.Simulate) return RunSimulation(o);
     return o.Headless ? RunHeadless(o) : RunPlayer(o);
 }
 

@@ -126,5 +126,7 @@ level. Every piece produces coins, which buy further boxes in the shop.]=])
   # are found by dpkg-shlibdeps from what the program links; the font is data, so it is named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS ${OSTREL_FONT_PACKAGE})
+  # The balance lab (--simulate) draws its plots with gnuplot; without it the lab still writes its tables.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS gnuplot-nox)
   include(CPack)
 endif()

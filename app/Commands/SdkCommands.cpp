@@ -12,7 +12,7 @@
 
 // The SDK sandboxes, as a tester scripts them: what the services will answer next.
 //   review ok|fail            the store review's answer
-//   services                  the game-services sandbox: sign-in, views shown and open, stored progress and scores
+//   services [state]          the game-services sandbox: sign-in, views shown and open, stored progress and scores
 //   services signin ok|fail   how the sandbox answers the next sign-ins
 //   services close            closes the achievements or leaderboards view that is up
 //   downloads [wait [SECONDS]] downloads under way; with wait, runs frames until none is (at most SECONDS of real
@@ -63,10 +63,10 @@ Json ServicesState() {
 }
 
 Json Services(Console&, const ConsoleArgs& args) {
-    constexpr const char* usage = "services [signin ok|fail | close]";
+    constexpr const char* usage = "services [state | signin ok|fail | close]";
     args.Expect(0, 2, usage);
     Json answer = Ok();
-    if (args.Count() == 0) {
+    if (args.Count() == 0 || (args.Count() == 1 && args.Word(0) == "state")) {
         answer["services"] = ServicesState();
         return answer;
     }

@@ -17,11 +17,12 @@ Merge::CrossPromotionWidget* BuildCrossPromotionWidget(Transform* parent, Vector
     Engine::Image* image = Ui::AddImage(Ui::Element("image", card, left, {190.0f, 0.0f}, {340.0f, 204.0f}), nullptr);
     image->SetPreserveAspect(true);
     image->SetRaycastTarget(false);
-    Ui::AddText(Ui::Element("caption", card, right, {-220.0f, 95.0f}, {400.0f, 44.0f}), "More games from us", 34.0f,
+    Ui::AddText(Ui::Element("caption", card, right, {-225.0f, 112.0f}, {420.0f, 40.0f}), "More games from us", 32.0f,
                 Color::FromRGBA32(200, 192, 240));
-    Engine::Text* name = Ui::AddText(Ui::Element("nameText", card, right, {-220.0f, 30.0f}, {420.0f, 70.0f}), "", 46.0f, gold);
-    auto* button = Ui::Button<Merge::MergeButton>("button", card, right, {-220.0f, -80.0f}, {300.0f, 100.0f},
-                                                  Picture("ui_button", 300, 100), buttonColor, "Play", 50.0f);
+    // Room for a long name on two lines.
+    Engine::Text* name = Ui::AddText(Ui::Element("nameText", card, right, {-225.0f, 42.0f}, {430.0f, 90.0f}), "", 38.0f, gold);
+    auto* button = Ui::Button<Merge::MergeButton>("button", card, right, {-225.0f, -86.0f}, {300.0f, 92.0f},
+                                                  Picture("ui_button", 300, 92), buttonColor, "Play", 48.0f);
     auto* widget = root->AddComponent<Merge::CrossPromotionWidget>();
     widget->button = button;
     widget->image = image;

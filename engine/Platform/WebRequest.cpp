@@ -7,6 +7,7 @@
 #include <cctype>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -25,6 +26,7 @@ struct Transfer {
     std::atomic<bool> done{false};
     std::weak_ptr<MainThreadQueue> queue;
     std::shared_ptr<WebRequestOperation> operation;
+    std::optional<ImageLimits> picture;  // decode the body as a picture within these limits
     // Filled by the thread.
     std::string body;
     bool tooLarge = false;
@@ -135,10 +137,21 @@ private:
         } else {
             error = "cannot start a transfer";
         }
+        std::shared_ptr<const Texture> texture;
+        if (ok && t.picture && !t.cancel) {
+            texture = ImageDecoder::Decode(t.body, *t.picture, error);
+            if (!texture) {
+                ok = false;
+                error = "the picture is refused: " + error;
+            }
+            // The pixels are what the game wants; the bytes go.
+            t.body.clear();
+        }
         if (!ok) t.body.clear();
         if (auto queue = t.cancel ? nullptr : t.queue.lock()) {
-            queue->Post([operation = t.operation, ok, error = std::move(error), status, body = std::move(t.body)]() mutable {
-                operation->Finish(ok, std::move(error), status, std::move(body));
+            queue->Post([operation = t.operation, ok, error = std::move(error), status, body = std::move(t.body),
+                         texture = std::move(texture)]() mutable {
+                operation->Finish(ok, std::move(error), status, std::move(body), std::move(texture));
             });
         }
         t.done = true;
@@ -171,15 +184,18 @@ bool Allowed(const std::string& scheme, const std::string& list) {
 }
 }  // namespace
 
-void WebRequestOperation::Finish(bool ok, std::string message, long status, std::string bytes) {
+void WebRequestOperation::Finish(bool ok, std::string message, long status, std::string bytes,
+                                 std::shared_ptr<const Texture> picture) {
     succeeded = ok;
+    texture = std::move(picture);
     error = std::move(message);
     statusCode = status;
     body = std::move(bytes);
     Complete();
 }
 
-std::shared_ptr<WebRequestOperation> WebRequest::Get(const std::string& url, const WebRequestLimits& limits) {
+std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
+                                                      const ImageLimits* picture) {
     auto operation = std::make_shared<WebRequestOperation>();
     operation->url = url;
     World* world = World::Current();
@@ -200,8 +216,18 @@ std::shared_ptr<WebRequestOperation> WebRequest::Get(const std::string& url, con
     transfer->limits = limits;
     transfer->queue = world->ThreadQueue();
     transfer->operation = operation;
+    if (picture) transfer->picture = *picture;
     TheTransfers().Start(std::move(transfer));
     return operation;
+}
+
+std::shared_ptr<WebRequestOperation> WebRequest::Get(const std::string& url, const WebRequestLimits& limits) {
+    return Start(url, limits, nullptr);
+}
+
+std::shared_ptr<WebRequestOperation> WebRequest::GetTexture(const std::string& url, const WebRequestLimits& limits,
+                                                            const ImageLimits& pictureLimits) {
+    return Start(url, limits, &pictureLimits);
 }
 
 int WebRequest::InFlight() { return TheTransfers().InFlight(); }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Core/AsyncOperation.h"
+#include "engine/Render/ImageDecoder.h"
+#include "engine/Render/Texture.h"
 
 namespace Engine {
 
@@ -28,9 +30,11 @@ public:
     long StatusCode() const { return statusCode; }
     const std::string& Body() const { return body; }
     const std::string& URL() const { return url; }
+    // The decoded picture of a picture download (GetTexture); null otherwise or when it failed.
+    const std::shared_ptr<const Texture>& GetTexture() const { return texture; }
 
     // For the engine: on the main thread.
-    void Finish(bool ok, std::string message, long status, std::string bytes);
+    void Finish(bool ok, std::string message, long status, std::string bytes, std::shared_ptr<const Texture> picture = {});
 
 private:
     friend class WebRequest;
@@ -39,6 +43,7 @@ private:
     std::string error;
     long statusCode = 0;
     std::string body;
+    std::shared_ptr<const Texture> texture;
 };
 
 // Downloads with libcurl on a thread of their own; the operation completes on the main thread, through the
@@ -46,10 +51,18 @@ private:
 class WebRequest {
 public:
     static std::shared_ptr<WebRequestOperation> Get(const std::string& url, const WebRequestLimits& limits = {});
+    // A picture: downloaded, then decoded on the download's thread (ImageDecoder, within pictureLimits), so that
+    // the main thread only receives the pixels. A picture that is refused fails the download (no body is kept).
+    static std::shared_ptr<WebRequestOperation> GetTexture(const std::string& url, const WebRequestLimits& limits,
+                                                          const ImageLimits& pictureLimits);
     // Transfers still running (tests).
     static int InFlight();
     // Aborts every transfer and waits for their threads (tests, shutdown); their results are dropped.
     static void CancelAll();
+
+private:
+    static std::shared_ptr<WebRequestOperation> Start(const std::string& url, const WebRequestLimits& limits,
+                                                      const ImageLimits* picture);
 };
 
 }  // namespace Engine

@@ -1,13 +1,21 @@
 #include "engine/Render/ImageDecoder.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace Engine {
 
 namespace {
+// Set on the main thread, called from download threads too.
+std::mutex hookMutex;
 ImageDecoder::Hook& TheHook() {
     static ImageDecoder::Hook hook;
     return hook;
+}
+
+ImageDecoder::Hook CurrentHook() {
+    std::lock_guard lock(hookMutex);
+    return TheHook();
 }
 
 uint32_t Big32(std::string_view b, size_t at) {
@@ -68,8 +76,11 @@ std::optional<ImageDecoder::Header> ImageDecoder::Peek(std::string_view bytes) {
     return PeekJpeg(bytes);
 }
 
-void ImageDecoder::SetHook(Hook hook) { TheHook() = std::move(hook); }
-bool ImageDecoder::HasHook() { return static_cast<bool>(TheHook()); }
+void ImageDecoder::SetHook(Hook hook) {
+    std::lock_guard lock(hookMutex);
+    TheHook() = std::move(hook);
+}
+bool ImageDecoder::HasHook() { return static_cast<bool>(CurrentHook()); }
 
 std::shared_ptr<const Texture> ImageDecoder::Decode(std::string_view bytes, const ImageLimits& limits, std::string& error) {
     const std::optional<Header> header = Peek(bytes);
@@ -84,11 +95,12 @@ std::shared_ptr<const Texture> ImageDecoder::Decode(std::string_view bytes, cons
                 " allowed";
         return nullptr;
     }
-    if (!TheHook()) {
+    const Hook hook = CurrentHook();
+    if (!hook) {
         error = "no picture decoder is installed";
         return nullptr;
     }
-    std::shared_ptr<Texture> pixels = TheHook()(bytes, header->Kind, error);
+    std::shared_ptr<Texture> pixels = hook(bytes, header->Kind, error);
     if (!pixels) {
         if (error.empty()) error = "the picture does not decode";
         return nullptr;

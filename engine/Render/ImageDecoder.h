@@ -33,12 +33,13 @@ public:
     // is cut short.
     static std::optional<Header> Peek(std::string_view bytes);
 
-    // Decodes bytes of the given format into exactly width x height pixels, or returns null and says why.
+    // Decodes bytes of the given format into exactly width x height pixels, or returns null and says why. Called
+    // from download threads, so it must be safe to call from several threads at once.
     using Hook = std::function<std::shared_ptr<Texture>(std::string_view bytes, Format format, std::string& error)>;
     static void SetHook(Hook hook);
     static bool HasHook();
 
-    // The pixels, or null with the reason in error: not PNG or JPEG, over the limits, undecodable, or a decoded size
+    // Any thread. The pixels, or null with the reason in error: not PNG or JPEG, over the limits, undecodable, or a decoded size
     // that differs from the header's.
     static std::shared_ptr<const Texture> Decode(std::string_view bytes, const ImageLimits& limits, std::string& error);
 

@@ -78,20 +78,15 @@ void CrossPromotionController::ApplyRemoteSettings(const Sdk::RemoteConfig::Conf
 
 Engine::Routine CrossPromotionController::GetTexture() {
     // Named, not temporary: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
-    auto request = Engine::WebRequest::Get(CrossPromo().imageURL, PictureDownloadLimits());
+    // Decoded on the download's thread: the largest picture allowed costs a frame and a half to decode.
+    auto request = Engine::WebRequest::GetTexture(CrossPromo().imageURL, PictureDownloadLimits(), PictureLimits());
     Engine::WaitForOperation downloaded{request};
     co_await downloaded;
     Engine::SpriteRef picture;
-    if (!request->Succeeded()) {
+    if (request->Succeeded() && request->GetTexture())
+        picture = Engine::ImageDecoder::MakeSprite(request->GetTexture(), "crossPromo#" + std::to_string(++pictureSerial));
+    else
         Engine::Log::Warning("CrossPromotion: no picture from '" + request->URL() + "': " + request->Error());
-    } else {
-        std::string error;
-        auto pixels = Engine::ImageDecoder::Decode(request->Body(), PictureLimits(), error);
-        if (pixels)
-            picture = Engine::ImageDecoder::MakeSprite(std::move(pixels), "crossPromo#" + std::to_string(++pictureSerial));
-        else
-            Engine::Log::Warning("CrossPromotion: the picture from '" + request->URL() + "' is refused: " + error);
-    }
     CrossPromo().imageTexture = std::move(picture);
 }
 

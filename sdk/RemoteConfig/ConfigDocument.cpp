@@ -59,6 +59,4 @@ std::string ConfigDocument::GetJson(const std::string& key, const std::string& d
     return it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string ConfigDocument::Text() const { return members.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
-
 }  // namespace Sdk::RemoteConfig

@@ -24,8 +24,6 @@ public:
     bool Has(const std::string& key) const;
     // The key's value as JSON text, or defaultValue when the key is absent.
     std::string GetJson(const std::string& key, const std::string& defaultValue) const;
-    // The whole document as JSON text (what the cache keeps).
-    std::string Text() const;
 
 private:
     nlohmann::json members = nlohmann::json::object();

@@ -86,8 +86,10 @@ void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlo
     limits.TimeoutSeconds = s.timeoutSeconds;
     limits.ConnectTimeoutSeconds = std::min<long>(5, s.timeoutSeconds);
     auto request = Engine::WebRequest::Get(s.address, limits);
-    request->OnCompleted([request, generation] {
-        if (generation != State().generation) return;
+    // Held weakly: the operation owns this callback, and a fetch that never completes must not keep itself alive.
+    request->OnCompleted([weak = std::weak_ptr<Engine::WebRequestOperation>(request), generation] {
+        const auto request = weak.lock();
+        if (!request || generation != State().generation) return;
         if (!request->Succeeded()) {
             Engine::Log::Warning("RemoteConfig: fetching '" + request->URL() + "' failed: " + request->Error());
             Fallback();
@@ -100,7 +102,8 @@ void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlo
             Fallback();
             return;
         }
-        Engine::PlayerPrefs::SetString(CacheKey, document->Text());
+        // The text as it came: it passed the checks, and a re-encoding could grow past the size limit.
+        Engine::PlayerPrefs::SetString(CacheKey, request->Body());
         Engine::PlayerPrefs::Save();
         Complete(ConfigOrigin::Remote, ConfigRequestStatus::Success, std::move(*document));
     });

@@ -99,7 +99,13 @@ void ShowView(const std::string& kind) {
         if (rows.empty()) rows.push_back("No achievements yet");
     } else {
         title = "Leaderboards";
-        for (const auto& [id, best] : Social::BestScores()) rows.push_back(id + "   " + Social::FormatScore(best));
+        // Each board with the local player's best and where it stands among the rivals.
+        for (const auto& [id, best] : Social::BestScores()) {
+            const std::vector<Score> rivals = Rivals(id);
+            const auto above = std::count_if(rivals.begin(), rivals.end(), [best = best](const Score& r) { return r.value > best; });
+            rows.push_back(id + "   " + Social::FormatScore(best) + "   #" + std::to_string(above + 1) + " of " +
+                           std::to_string(rivals.size() + 1));
+        }
         if (rows.empty()) rows.push_back("No scores yet");
     }
     Engine::Log::Info("Social: showing the " + kind + " view");

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ScratchDir.h"
 #include "app/Console.h"
 #include "app/Session.h"
 #include "engine/Core/Application.h"
@@ -41,8 +42,7 @@ class ConsoleAdPaymentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Application::ResetForTests();
-        dataDir = std::filesystem::path(::testing::TempDir()) / "ostrel-console-ad-payments-test";
-        std::filesystem::remove_all(dataDir);
+        dataDir = TestSupport::ScratchDir("ostrel-console-ad-payments-test");
         Engine::Application::SetDataDirectory(dataDir.string());
         // As the executable runs on the desk: an Android phone over the sandbox network.
         Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);

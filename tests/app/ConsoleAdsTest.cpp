@@ -24,6 +24,7 @@
 #include "sdk/MobileAds/RewardedAd.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "sdk/MobileAds/TestUnits.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -46,8 +47,7 @@ class ConsoleAdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Application::ResetForTests();
-        dataDir = std::filesystem::path(::testing::TempDir()) / "ostrel-console-ads-test";
-        std::filesystem::remove_all(dataDir);
+        dataDir = TestSupport::ScratchDir("ostrel-console-ads-test");
         Engine::Application::SetDataDirectory(dataDir.string());
         Engine::PlayerPrefs::Reload();
         Engine::SceneManager::ClearRegistry();
@@ -213,8 +213,7 @@ TEST_F(ConsoleAdsTest, FormAnswersTheConsentFormOnScreen) {
 }
 
 TEST(ConsoleAdsFlagTest, TheLaunchFlagSetsWhatConsentUpdatesReport) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ostrel-ads-flag-test";
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-ads-flag-test");
     const auto result = TestSupport::RunProcess(
         TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--ads-consent", "required"},
         "ads\n");

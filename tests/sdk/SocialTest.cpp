@@ -9,6 +9,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/Text.h"
 #include "sdk/Social/Social.h"
 #include "sdk/Social/SocialView.h"
 #include "tests/support/SocialSandbox.h"
@@ -122,6 +123,18 @@ TEST_F(SocialTest, AViewIsATopCanvasThatCloses) {
     EXPECT_EQ(Social::OpenView(), "");
     EXPECT_FALSE(Social::CloseView());
     EXPECT_EQ(Social::ViewsShown(), (std::vector<std::string>{"achievements", "leaderboards"}));
+}
+
+TEST_F(SocialTest, TheLeaderboardsViewShowsTheBestScoreAndItsPlace) {
+    SignIn();
+    const std::vector<Score> rivals = Load("weekly");
+    Social::ReportScore(rivals[1].value + 1, "weekly", {});
+    Social::ShowLeaderboardUI();
+    Step();
+    Engine::GameObject* row = Engine::GameObject::Find("[SocialView]/page/row/text");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetComponent<Engine::Text>()->GetText(), "weekly   " + Social::FormatScore(rivals[1].value + 1) +
+                                                                "   #2 of " + std::to_string(rivals.size() + 1));
 }
 
 TEST_F(SocialTest, ScoresAreFormattedWithThousandsGroups) {

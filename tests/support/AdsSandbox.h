@@ -1,15 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "sdk/MobileAds/Sandbox.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/WorldFixture.h"
 
 namespace TestSupport {
@@ -19,10 +18,7 @@ class AdsSandboxTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        static std::atomic<int> counter{0};
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("ostrel-ads-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dataDir);
+        dataDir = TestSupport::ScratchDir("ostrel-ads-test");
         Engine::Application::SetDataDirectory(dataDir.string());
         Engine::PlayerPrefs::Reload();
         Sdk::MobileAds::Sandbox::ResetForTests();

@@ -46,6 +46,10 @@ struct LocalHttpServer::Impl {
     std::thread thread;
     mutable std::mutex mutex;
     std::map<std::string, int> hits;
+    // Routes a test adds while the server runs: looked up by one catch-all handler, since the server's own
+    // routing table must not change under its threads.
+    std::map<std::string, std::pair<std::string, std::string>> served;  // path: body, content type
+    std::map<std::string, std::string> redirects;                      // path: location
 };
 
 LocalHttpServer::LocalHttpServer() : impl(std::make_unique<Impl>()) {
@@ -76,6 +80,16 @@ LocalHttpServer::LocalHttpServer() : impl(std::make_unique<Impl>()) {
     });
     s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(impl->mutex);
+        if (auto it = impl->served.find(req.path); it != impl->served.end()) {
+            res.set_content(it->second.first, it->second.second.c_str());
+        } else if (auto r = impl->redirects.find(req.path); r != impl->redirects.end()) {
+            res.set_redirect(r->second);
+        } else {
+            res.status = 404;
+        }
+    });
     port = s.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("cannot bind a local HTTP server");
     impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
@@ -89,16 +103,15 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 void LocalHttpServer::Serve(const std::string& path, std::string body, std::string contentType) {
-    impl->server.Get(path, [body = std::move(body), contentType = std::move(contentType)](const httplib::Request&,
-                                                                                           httplib::Response& res) {
-        res.set_content(body, contentType.c_str());
-    });
+    std::lock_guard lock(impl->mutex);
+    impl->redirects.erase(path);
+    impl->served[path] = {std::move(body), std::move(contentType)};
 }
 
 void LocalHttpServer::Redirect(const std::string& path, std::string location) {
-    impl->server.Get(path, [location = std::move(location)](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect(location);
-    });
+    std::lock_guard lock(impl->mutex);
+    impl->served.erase(path);
+    impl->redirects[path] = std::move(location);
 }
 
 std::string LocalHttpServer::URL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }

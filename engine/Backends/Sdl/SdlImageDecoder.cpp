@@ -3,14 +3,18 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/Backends/Sdl/SdlHandles.h"
 #include "engine/Render/ImageDecoder.h"
 
 namespace Engine {
 
-namespace {
-std::shared_ptr<Texture> Decode(std::string_view bytes, ImageDecoder::Format format, std::string& error) {
+std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDecoder::Format format, std::string& error) {
+    // SDL_image's loaders touch its initialisation flags, so they take turns; the SVG rasteriser of the renderer
+    // touches none of that.
+    static std::mutex decoding;
+    std::lock_guard lock(decoding);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();
@@ -39,11 +43,10 @@ std::shared_ptr<Texture> Decode(std::string_view bytes, ImageDecoder::Format for
     if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
     return texture;
 }
-}  // namespace
 
 void SdlImageDecoder::Install() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    ImageDecoder::SetHook(&Decode);
+    ImageDecoder::SetHook(&SdlImageDecoder::Decode);
 }
 
 }  // namespace Engine

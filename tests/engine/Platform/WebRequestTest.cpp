@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Backends/Sdl/SdlImageDecoder.h"
 #include "engine/Platform/WebRequest.h"
 #include "tests/support/Downloads.h"
 #include "tests/support/LocalHttpServer.h"
@@ -90,6 +91,33 @@ TEST_F(WebRequestTest, ARedirectWithinTheLimitsIsFollowed) {
     EXPECT_TRUE(op->Succeeded());
     EXPECT_EQ(op->Body(), "arrived");
     EXPECT_EQ(other.Hits("/target"), 1);
+}
+
+TEST_F(WebRequestTest, APictureArrivesDecodedAndARefusedOneFailsTheDownload) {
+    Engine::SdlImageDecoder::Install();
+    server.Serve("/ok.png", TestSupport::EncodePng(16, 8, 0x102030FFu), "image/png");
+    server.Serve("/bomb.png", TestSupport::PngHeaderOnly(40000, 40000), "image/png");
+    server.Serve("/text", "plain words", "text/plain");
+    const Engine::ImageLimits pictureLimits{256, 256, 256 * 256};
+    const struct {
+        const char* path;
+        bool decoded;
+    } cases[] = {{"/ok.png", true}, {"/bomb.png", false}, {"/text", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto op = WebRequest::GetTexture(server.URL(c.path), Quick(), pictureLimits);
+        Await(*op);
+        ASSERT_TRUE(op->IsDone());
+        EXPECT_EQ(op->Succeeded(), c.decoded) << op->Error();
+        EXPECT_EQ(op->GetTexture() != nullptr, c.decoded);
+        EXPECT_TRUE(op->Body().empty()) << "a picture download keeps its pixels, not its bytes";
+        if (c.decoded) {
+            EXPECT_EQ(op->GetTexture()->Width, 16);
+            EXPECT_EQ(op->GetTexture()->Pixels[2], 0x30);
+        } else {
+            EXPECT_NE(op->Error().find("picture is refused"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(WebRequestTest, AResultForAWorldThatIsGoneIsDropped) {

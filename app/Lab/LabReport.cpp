@@ -1,0 +1,230 @@
+#include "app/Lab/LabReport.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "content/GameContent.h"
+#include "game/Piece.h"
+#include "game/Progress.h"
+
+namespace App::Lab {
+
+namespace {
+
+constexpr double Day = 86400.0;
+
+std::string Format(const char* format, auto... values) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+std::string ClockTime(int secondOfDay) {
+    return Format("%02d:%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+}
+
+std::string PieceName(int level) {
+    const auto& pieces = Content::GameContent::Get().sprites.Pieces();
+    return level >= 0 && static_cast<size_t>(level) < pieces.size() ? pieces[static_cast<size_t>(level)].Name : "";
+}
+
+const Milestone* Find(const SimulationResult& r, Milestone::Kind kind, int value) {
+    for (const Milestone& m : r.milestones)
+        if (m.kind == kind && m.value == value) return &m;
+    return nullptr;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LabReport::LabReport(std::filesystem::path folder, RunDescription description, const SimulationResult& simulated)
+    : dir(std::move(folder)), run(std::move(description)), result(simulated) {}
+
+std::string LabReport::Duration(double seconds) {
+    const long long s = std::llround(std::max(seconds, 0.0));
+    return Format("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+}
+
+std::string LabReport::CalendarMoment(double calendarSeconds) {
+    const int day = static_cast<int>(std::floor(calendarSeconds / Day)) + 1;
+    const int second = static_cast<int>(std::floor(calendarSeconds - (day - 1) * Day));
+    return Format("day %d, %02d:%02d", day, second / 3600, second / 60 % 60);
+}
+
+std::string LabReport::Money(double coins) {
+    static const char* const suffixes[] = {"", "k", "m", "b", "t", "q", "Q", "s", "S", "o", "n", "d"};
+    int i = 0;
+    while (std::fabs(coins) >= 1000.0 && i < 11) {
+        coins /= 1000.0;
+        ++i;
+    }
+    return Format("%.3g%s", coins, suffixes[i]);
+}
+
+std::string LabReport::TimelineCsv() const {
+    std::string csv =
+        "day,time,play_minutes,calendar_days,coins,production_per_second,boosted,level,highest_piece,boxes_opened,"
+        "ads_watched\n";
+    for (const TimelineRow& row : result.timeline)
+        csv += Format("%d,%s,%.3f,%.5f,%.9g,%.9g,%d,%d,%d,%d,%d\n", row.day, ClockTime(row.secondOfDay).c_str(),
+                      row.playSeconds / 60.0, row.calendarSeconds / Day, static_cast<double>(row.coins),
+                      static_cast<double>(row.production), row.boosted ? 1 : 0, row.level, row.highestPiece,
+                      row.boxesOpened, row.adsWatched);
+    return csv;
+}
+
+std::string LabReport::MilestonesCsv() const {
+    std::string csv = "kind,value,name,play_seconds,play_time,day,time,calendar_days\n";
+    for (const Milestone& m : result.milestones) {
+        const bool level = m.kind == Milestone::Kind::Level;
+        const int day = static_cast<int>(std::floor(m.calendarSeconds / Day)) + 1;
+        const int second = static_cast<int>(std::floor(m.calendarSeconds - (day - 1) * Day));
+        csv += Format("%s,%d,%s,%.3f,%s,%d,%s,%.5f\n", level ? "level" : "piece", m.value,
+                      level ? "" : PieceName(m.value).c_str(), m.playSeconds, Duration(m.playSeconds).c_str(), day,
+                      ClockTime(second).c_str(), m.calendarSeconds / Day);
+    }
+    return csv;
+}
+
+std::string LabReport::Summary() const {
+    const TimelineRow& end = result.last;
+    std::ostringstream md;
+    md << "# Balance lab: " << run.player << " player, " << run.days << (run.days == 1 ? " day" : " days")
+       << ", ads " << run.ads << ", seed " << run.seed << "\n\n";
+    md << "Played " << Duration(result.playSeconds) << " in " << result.sessions << " sessions over " << run.days
+       << (run.days == 1 ? " day" : " days") << " of calendar time.\n\n";
+    md << "At the end: level " << end.level << ", highest piece " << end.highestPiece << " (" << PieceName(end.highestPiece)
+       << "), " << Money(end.coins) << " coins, " << Money(end.production) << " coins per second, "
+       << end.boxesOpened << " boxes opened, " << end.adsWatched << " ads watched.\n\n";
+    md << "The player pressed the box button " << end.boxTaps << " times, merged " << end.merges << " times, bought "
+       << end.purchases << " pieces in the shop and threw " << result.piecesRemoved
+       << " pieces away to unblock a full board. It closed " << result.interstitials << " interstitial ads.\n\n";
+    if (result.longestBlocked >= 10.0)
+        md << "**The player was held up for " << Duration(result.longestBlocked) << " in a row by " << result.blockedBy
+           << "**, which offered nothing to press.\n\n";
+
+    const int lastLevel = Ostrel::Games::Merge::Progress::MaxLevel;
+    if (const Milestone* top = Find(result, Milestone::Kind::Level, lastLevel)) {
+        md << "**Level " << lastLevel << "** (the whole board) after " << Duration(top->playSeconds) << " of play, on "
+           << CalendarMoment(top->calendarSeconds) << " (" << Format("%.2f", top->calendarSeconds / Day)
+           << " calendar days).\n\n";
+    } else {
+        md << "**Level " << lastLevel << "** (the whole board) was not reached in " << run.days
+           << (run.days == 1 ? " day" : " days") << ".\n\n";
+    }
+
+    auto table = [&](Milestone::Kind kind, const char* heading, std::initializer_list<int> values) {
+        md << "| " << heading << " | play time | calendar | calendar days |\n|---|---|---|---|\n";
+        for (int value : values) {
+            const Milestone* m = Find(result, kind, value);
+            md << "| " << value;
+            if (kind == Milestone::Kind::Piece) md << " (" << PieceName(value) << ")";
+            if (m) {
+                md << " | " << Duration(m->playSeconds) << " | " << CalendarMoment(m->calendarSeconds) << " | "
+                   << Format("%.2f", m->calendarSeconds / Day) << " |\n";
+            } else {
+                md << " | not reached | | |\n";
+            }
+        }
+        md << "\n";
+    };
+    md << "## Levels\n\n";
+    table(Milestone::Kind::Level, "Level", {2, 5, 10, 15, 20, 25, 30, Ostrel::Games::Merge::Progress::MaxLevel});
+    md << "## Pieces\n\n";
+    table(Milestone::Kind::Piece, "Piece", {5, 10, 15, 20, 25, 30, 35, Ostrel::Games::Merge::Piece::MaxLevel});
+    md << "Every level and piece level is in milestones.csv, each simulated minute in timeline.csv.\n\n";
+    md << "![Coins and production](coins.png)\n\n![Level and highest piece](progress.png)\n";
+    return md.str();
+}
+
+std::string LabReport::PlotScript() const {
+    const std::string title = run.player + " player, ads " + run.ads + ", seed " + std::to_string(run.seed);
+    std::string gp =
+        "# Draws the lab's plots from timeline.csv; run in the report's folder: gnuplot plots.gp\n"
+        "set datafile separator ','\n"
+        "set key top left\n"
+        "set grid\n"
+        "set xlabel 'calendar days'\n";
+    for (const char* format : {"png", "svg"}) {
+        const std::string ext = format;
+        gp += ext == "png" ? "set terminal pngcairo size 960,540 font 'DejaVu Sans,11'\n"
+                           : "set terminal svg size 960,540 dynamic font 'DejaVu Sans,11'\n";
+        gp += "set output 'coins." + ext + "'\n";
+        gp += "set title 'Coins and production (" + title + ")'\n";
+        gp += "set logscale y\nset format y '10^{%L}'\nset ylabel 'coins, coins per second'\n";
+        // A log scale has no room for zero: those points are left out.
+        gp += "plot 'timeline.csv' skip 1 using 4:($5 > 0 ? $5 : NaN) with steps lw 1.5 title 'coins', \\\n"
+              "     '' skip 1 using 4:($6 > 0 ? $6 : NaN) with steps lw 1.5 title 'production per second'\n";
+        gp += "set output 'progress." + ext + "'\n";
+        gp += "set title 'Level and highest piece (" + title + ")'\n";
+        gp += "unset logscale y\nset format y '%g'\nset ylabel 'level'\nset yrange [0:40]\n";
+        gp += "plot 'timeline.csv' skip 1 using 4:8 with steps lw 2 title 'level', \\\n"
+              "     '' skip 1 using 4:9 with steps lw 2 title 'highest piece'\n";
+        gp += "set yrange [*:*]\n";
+    }
+    gp += "unset output\n";
+    return gp;
+}
+
+bool LabReport::Write(std::string& error) const {
+    return WriteFile(dir / "timeline.csv", TimelineCsv(), error) &&
+           WriteFile(dir / "milestones.csv", MilestonesCsv(), error) && WriteFile(dir / "summary.md", Summary(), error) &&
+           WriteFile(dir / "plots.gp", PlotScript(), error);
+}
+
+bool LabReport::Plot(std::string& error) const {
+    // gnuplot runs inside the report's folder on the script written there, so no name from the command line
+    // ever appears in a script or a shell command.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    char program[] = "gnuplot";
+    char script[] = "plots.gp";
+    char* argv[] = {program, script, nullptr};
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == ENOENT) {
+        error = "gnuplot was not found (Debian package gnuplot-nox); the plots were not drawn";
+        return false;
+    }
+    if (spawned != 0) {
+        error = std::string("cannot start gnuplot: ") + std::strerror(spawned);
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) {
+            error = std::string("waiting for gnuplot: ") + std::strerror(errno);
+            return false;
+        }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        error = "gnuplot was not found (Debian package gnuplot-nox); the plots were not drawn";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = "gnuplot failed to draw the plots (see its messages above)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace App::Lab

@@ -1,0 +1,37 @@
+#include "app/Lab/LabSandbox.h"
+
+#include <stdlib.h>
+
+#include <ctime>
+#include <string>
+#include <system_error>
+
+#include "engine/Core/Application.h"
+#include "engine/Core/Random.h"
+#include "engine/Platform/Clock.h"
+#include "engine/Platform/PlayerPrefs.h"
+
+namespace App::Lab {
+
+LabSandbox::LabSandbox(int64_t start, uint32_t seed) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ostrel-lab-XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data())) folder = pattern;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    if (!folder.empty()) {
+        Engine::Application::SetDataDirectory(folder.string());
+        Engine::PlayerPrefs::Reload();
+    }
+    Engine::Clock::UseVirtualClock(start);
+    Engine::Random::InitState(seed);
+}
+
+LabSandbox::~LabSandbox() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+}
+
+int64_t LabSandbox::DefaultStart() { return Engine::Clock::FromUnixSeconds(1803859200.0); }
+
+}  // namespace App::Lab

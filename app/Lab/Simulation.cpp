@@ -1,0 +1,192 @@
+#include "app/Lab/Simulation.h"
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "app/Lab/Finger.h"
+#include "app/Lab/PlayerView.h"
+#include "app/Session.h"
+#include "engine/Backends/Headless/HeadlessBackend.h"
+#include "engine/Core/Input.h"
+#include "engine/Core/World.h"
+#include "engine/Platform/Clock.h"
+#include "game/Board.h"
+#include "game/Game.h"
+#include "game/Progress.h"
+#include "sdk/MobileAds/Sandbox.h"
+
+namespace App::Lab {
+
+namespace Merge = Ostrel::Games::Merge;
+
+namespace {
+constexpr double Day = 86400.0;
+
+// The game once its main scene runs (not during the loading frames of a launch).
+Merge::Game* RunningGame() {
+    Merge::Game* game = Merge::Game::Instance();
+    return game && game->Started() && game->board ? game : nullptr;
+}
+}  // namespace
+
+Simulation::Simulation(SimulationSettings s, PlayerStrategy& player) : settings(std::move(s)), strategy(player) {}
+
+Simulation::~Simulation() = default;
+
+SimulationResult Simulation::Run(const ProgressCallback& onProgress) {
+    result = {};
+    for (int day = 0; day < settings.days; ++day) {
+        for (const PlayerSchedule::Visit& visit : settings.schedule.visits) {
+            const int64_t begin = settings.start + static_cast<int64_t>((day * Day + visit.start) * Engine::Clock::TicksPerSecond);
+            // Between visits the game is closed and the clock moves on; a visit that would start before the
+            // last one ended starts as soon as it can.
+            if (begin > Engine::Clock::UtcNow()) Engine::Clock::SetVirtual(begin);
+            PlayVisit(visit.length, onProgress);
+        }
+    }
+    result.calendarSeconds = Engine::Clock::ToUnixSeconds(Engine::Clock::UtcNow()) - Engine::Clock::ToUnixSeconds(settings.start);
+    return result;
+}
+
+void Simulation::Launch() {
+    if (!session) session = std::make_unique<Session>();
+    session->Launch();
+    finger = std::make_unique<Finger>(session->Events(), [this](float dt) { Frame(dt); });
+    for (int i = 0; i < Session::StartFrameCap && !session->GameReady(); ++i) Frame(Finger::ContactFrameTime);
+    if (!session->GameReady())
+        throw std::runtime_error("the game did not start within " + std::to_string(Session::StartFrameCap) + " frames");
+}
+
+void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
+    progress = &onProgress;
+    visitPlayed = 0.0;
+    restOwed = 0.0;
+    Launch();
+    ++result.sessions;
+    while (visitPlayed < length) {
+        const PlayerView view = PlayerView::Look(*finger);
+        const PlayerAction action = strategy.Next(view);
+        Carry(action);
+        NoteBlocked(view, action);
+        // However short the pause, the game moves on by a frame before the player looks again.
+        Rest(std::min(std::max(action.pause, static_cast<double>(settings.restFrameTime)), length - visitPlayed));
+    }
+    result.last = Sample();
+    // Closing the game: the quit notices save it, then the process is gone.
+    session->World().SendApplicationQuit();
+    session->Close();
+    finger.reset();
+    Engine::Input::Reset();
+    progress = nullptr;
+}
+
+void Simulation::NoteBlocked(const PlayerView& view, const PlayerAction& action) {
+    const bool waitingOnScreen = action.kind == PlayerAction::Kind::Wait && view.touchable.empty() && !view.openScreens.empty();
+    if (!waitingOnScreen) {
+        blocked = 0.0;
+        return;
+    }
+    blocked += std::max(action.pause, static_cast<double>(settings.restFrameTime));
+    if (blocked > result.longestBlocked) {
+        result.longestBlocked = blocked;
+        result.blockedBy = view.openScreens.front();
+    }
+}
+
+void Simulation::Carry(const PlayerAction& action) {
+    switch (action.kind) {
+        case PlayerAction::Kind::Wait:
+            break;
+        case PlayerAction::Kind::TapTile:
+            finger->TapTile(action.from);
+            break;
+        case PlayerAction::Kind::DragTile:
+            finger->DragTile(action.from, action.to);
+            break;
+        case PlayerAction::Kind::RemovePiece:
+            finger->DragTileToWidget(action.from, "UIBoard/removeButtonObject");
+            ++result.piecesRemoved;
+            break;
+        case PlayerAction::Kind::Click: {
+            // Closing the network's ad: a rewarded one counts once its reward is granted.
+            std::optional<Sdk::MobileAds::ShowingAd> ad;
+            if (action.path == PlayerView::AdCloseButton) ad = Sdk::MobileAds::Sandbox::State().Showing;
+            finger->Click(action.path);
+            if (ad && !Sdk::MobileAds::Sandbox::IsShowing()) {
+                if (ad->Format == Sdk::MobileAds::AdFormat::Rewarded && ad->RewardGranted) ++adsWatched;
+                if (ad->Format == Sdk::MobileAds::AdFormat::Interstitial) ++result.interstitials;
+            }
+            break;
+        }
+        case PlayerAction::Kind::WatchAd:
+            // The player's eyes stay on the ad until it has run its time (the pause then adds the look).
+            Rest(Sdk::MobileAds::Sandbox::WatchRemaining());
+            break;
+    }
+}
+
+void Simulation::Rest(double seconds) {
+    const float dt = settings.restFrameTime;
+    // Whole frames, the nearest number of them; what one pause rounds off is carried into the next, so the
+    // player's pace is the same whatever the frame's length.
+    restOwed += seconds;
+    while (restOwed > 0.5 * dt) {
+        Frame(dt);
+        restOwed -= dt;
+    }
+}
+
+void Simulation::Frame(float dt) {
+    session->Backend().Frame(dt);
+    ++result.frames;
+    result.playSeconds += dt;
+    visitPlayed += dt;
+    CheckMilestones();
+    if (result.playSeconds >= nextSample) {
+        nextSample += 60.0;
+        result.timeline.push_back(Sample());
+        if (progress && *progress) (*progress)(result);
+    }
+}
+
+TimelineRow Simulation::Sample() const {
+    TimelineRow row = result.last;
+    const int64_t now = Engine::Clock::UtcNow();
+    const double calendar = static_cast<double>(now - settings.start) / Engine::Clock::TicksPerSecond;
+    row.calendarSeconds = calendar;
+    row.day = static_cast<int>(std::floor(calendar / Day)) + 1;
+    row.secondOfDay = static_cast<int>(std::floor(calendar - (row.day - 1) * Day));
+    row.playSeconds = result.playSeconds;
+    row.adsWatched = adsWatched;
+    if (Merge::Game* game = RunningGame()) {
+        const Merge::GameData& data = game->Data();
+        row.coins = data.Economy.Coins;
+        row.production = game->board->CoinsProduction();
+        row.boosted = data.DoubleProduction.IsActive();
+        row.level = data.Progress.Level;
+        row.highestPiece = data.HighestPieceDiscovered;
+        row.boxesOpened = data.Progress.OpenedBoxes.Progress;
+        row.merges = data.Progress.MergesDone.Progress;
+        row.purchases = data.Progress.BoughtPieces.Progress;
+        row.boxTaps = data.Progress.BoxTapped.Progress;
+    }
+    return row;
+}
+
+void Simulation::CheckMilestones() {
+    Merge::Game* game = RunningGame();
+    if (!game) return;
+    const Merge::GameData& data = game->Data();
+    const int level = data.Progress.Level;
+    const int piece = data.HighestPieceDiscovered;
+    if (level <= reachedLevel && piece <= reachedPiece) return;
+    const double calendar =
+        static_cast<double>(Engine::Clock::UtcNow() - settings.start) / Engine::Clock::TicksPerSecond;
+    for (; reachedLevel < level; ++reachedLevel)
+        result.milestones.push_back({Milestone::Kind::Level, reachedLevel + 1, result.playSeconds, calendar});
+    for (; reachedPiece < piece; ++reachedPiece)
+        result.milestones.push_back({Milestone::Kind::Piece, reachedPiece + 1, result.playSeconds, calendar});
+}
+
+}  // namespace App::Lab
