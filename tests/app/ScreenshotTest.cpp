@@ -13,6 +13,7 @@
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/MergeCamera.h"
+#include "game/Piece.h"
 #include "game/Tile.h"
 #include "game/UI/UIInfoPopup.h"
 #include "tests/support/GameHarness.h"
@@ -87,6 +88,40 @@ TEST_F(ScreenshotTest, TheFirstFrameAFullBoardAndAPopupAreDrawn) {
     renderer.Render(*world);
     EXPECT_NE(renderer.Pixel(270, 900), beforeCorner) << "the backdrop dims what is behind";
     EXPECT_GT(Colours(renderer, 100, 380, 440, 580), 5u) << "the panel with its texts";
+}
+
+TEST_F(ScreenshotTest, ANewPieceOnTheTopRowShowsAboveItsFloor) {
+    // Fresh pool objects come out at level 0; the even tiles of row 0 have floor order 1.
+    StoreState(DoneState({{2, 101}, {7, 101}}, 30));
+    Launch();
+    Tap(TileScreen(2));
+    Tap(TileScreen(7));
+    Run(1.0f);
+    ASSERT_NE(TheBoard().GetTile(2)->Piece(), nullptr);
+    ASSERT_NE(TheBoard().GetTile(7)->Piece(), nullptr);
+    for (int i : {2, 7}) {
+        const Merge::Piece* piece = TheBoard().GetTile(i)->Piece();
+        for (int t = 0; t < TheBoard().GetTilesCount(); ++t)
+            EXPECT_GT(piece->spriteRenderer->SortingOrder(), TheBoard().GetTile(t)->spriteRenderer->SortingOrder())
+                << "piece on tile " << i << " over the floor of tile " << t;
+    }
+
+    Engine::OffscreenRenderer renderer(540, 960, App::ContentAssets());
+    ASSERT_TRUE(renderer.Valid()) << renderer.Error();
+    renderer.Render(*world);
+    // Tile 0 is an empty floor of the same kind as tile 2: with the piece hidden the two look alike.
+    const Engine::Camera* camera = Merge::MergeCamera::Instance()->Camera();
+    auto centre = [&](int i) {
+        const Engine::Vector3 p = camera->WorldToScreenPoint(TheBoard().GetTile(i)->GetTransform()->Position());
+        return std::pair<int, int>{static_cast<int>(p.x), 960 - static_cast<int>(p.y)};
+    };
+    const auto [ex, ey] = centre(0);
+    const auto [px, py] = centre(2);
+    int differing = 0;
+    for (int dy = -12; dy <= 12; dy += 4)
+        for (int dx = -12; dx <= 12; dx += 4)
+            if (renderer.Pixel(ex + dx, ey + dy) != renderer.Pixel(px + dx, py + dy)) ++differing;
+    EXPECT_GT(differing, 20) << "tile 2 shows its piece, not only its floor";
 }
 
 TEST_F(ScreenshotTest, TheFirstFrameOfANewGameShowsTheLoadingCover) {
