@@ -3,7 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "engine/Core/Log.h"
 
@@ -24,6 +28,79 @@ bool SoftwareRenderer(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 }  // namespace
+
+namespace {
+// The value of attribute name in the tag text (between its quotes), or nothing.
+std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        // A whole attribute name: preceded by white space, followed by '=' (spaces allowed around it).
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return std::string(tag.substr(i + 1, end - i - 1));
+    }
+    return std::nullopt;
+}
+
+// The tag text without attribute name (and its value).
+std::string WithoutAttribute(std::string tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string::npos) break;
+        tag.erase(at - 1, end + 1 - (at - 1));
+        return tag;
+    }
+    return tag;
+}
+
+bool IsPlainNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && v > 0.0;
+}
+}  // namespace
+
+std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
+    size_t open = svg.find("<svg");
+    while (open != std::string_view::npos && open + 4 < svg.size() && !std::isspace(static_cast<unsigned char>(svg[open + 4])))
+        open = svg.find("<svg", open + 4);
+    if (open == std::string_view::npos) return std::string(svg);
+    const size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) return std::string(svg);
+    std::string tag(svg.substr(open, close - open));
+    const bool selfClosing = !tag.empty() && tag.back() == '/';
+    if (selfClosing) tag.pop_back();
+    if (!Attribute(tag, "viewBox")) {
+        // The document's own size is its coordinate system; say so before the size changes.
+        const auto w = Attribute(tag, "width");
+        const auto h = Attribute(tag, "height");
+        if (!w || !h || !IsPlainNumber(*w) || !IsPlainNumber(*h)) return std::string(svg);
+        tag += " viewBox=\"0 0 " + *w + " " + *h + "\"";
+    }
+    for (const char* name : {"width", "height", "preserveAspectRatio"}) tag = WithoutAttribute(tag, name);
+    tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" preserveAspectRatio=\"none\"";
+    if (selfClosing) tag += '/';
+    std::string out;
+    out.reserve(svg.size() + 64);
+    out.append(svg.substr(0, open));
+    out += tag;
+    out.append(svg.substr(close));
+    return out;
+}
 
 SpriteCache::SpriteCache(SDL_Renderer* r, AssetSource source) : renderer(r), assets(std::move(source)) {}
 
@@ -57,7 +134,8 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
 
 SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
     if (!source.Bytes || source.Broken) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(source.Bytes->data(), static_cast<int>(source.Bytes->size()));
+    const std::string sized = SizedSvg(std::string_view(source.Bytes->data(), source.Bytes->size()), width, height);
+    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
     SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr);
     if (rw) SDL_RWclose(rw);
     if (!raw) {

@@ -44,6 +44,12 @@ public:
     static Color Placeholder(const Sprite& sprite);
     // The bucket a drawn size is rounded up to while it changes.
     static int BucketSize(float pixels);
+    // The SVG text with its root element sized to exactly width x height pixels and told to fill that box
+    // (preserveAspectRatio="none"), so that the rasteriser's scale is exactly 1 and its picture exactly that
+    // size: asked for a size, SDL_image scales the document's own size by a float ratio and rounds the result
+    // up, which makes some sizes a pixel larger (54 -> 55) and every copy of them a scaled one. A document
+    // without a root element, or without a viewBox and numeric size to make one from, comes back unchanged.
+    static std::string SizedSvg(std::string_view svg, int width, int height);
 
     // Drops rasters not used since frame `oldestKept`.
     void Evict(int64_t oldestKept);
