@@ -51,6 +51,9 @@ struct SdlBackend::Impl {
     bool fullscreen = false;
     bool paused = false;
     bool focused = true;
+    bool minimised = false;
+    bool hidden = false;
+    int64_t framesDrawn = 0;
     bool quit = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
@@ -133,12 +136,20 @@ struct SdlBackend::Impl {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         SetFocus(world, false);
                         break;
+                    // A minimised or hidden desktop window only stops drawing: the game runs on, as a desktop
+                    // program does (its focus loss has saved). A phone's background is the pause, below.
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        SetPaused(world, true);
+                        minimised = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                        SetPaused(world, false);
+                        minimised = false;
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        hidden = true;
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        hidden = false;
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         quit = true;
@@ -313,14 +324,24 @@ bool SdlBackend::Frame(World& world) {
     impl->firstFrame = false;
     impl->lastFrame = now;
     dt = std::clamp(dt, 0.0f, longestFrame);
-    // A phone does not run a backgrounded game; neither does a minimised window.
+    // A phone does not run a backgrounded game. A window nobody can see runs it without drawing.
     if (!impl->paused) {
         world.Step(dt);
-        impl->Render(world);
+        if (Visible()) {
+            impl->Render(world);
+            ++impl->framesDrawn;
+        }
     }
     if (Application::QuitRequested()) return false;
     impl->Pace();
     return true;
+}
+
+int64_t SdlBackend::FramesDrawn() const { return impl->framesDrawn; }
+
+bool SdlBackend::Visible() const {
+    if (!impl->window || impl->minimised || impl->hidden) return false;
+    return (SDL_GetWindowFlags(impl->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 bool SdlBackend::Fullscreen() const { return impl->fullscreen; }

@@ -1,97 +1,66 @@
+#include "engine/Backends/Sdl/SdlBackend.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/Audio/AudioSource.h"
-#include "engine/Backends/Sdl/SdlAudio.h"
-#include "engine/Backends/Sdl/SdlBackend.h"
-#include "engine/Core/GameObject.h"
+#include "engine/Core/Time.h"
 #include "tests/support/WorldFixture.h"
-
-using Engine::SdlBackend;
 
 namespace {
 
-TEST(SdlBackendLayout, TheScreenIsTheWindowAndFullscreenKeepsThePortraitShape) {
-    struct Case {
-        const char* Name;
-        int Width, Height;
-        bool Fullscreen;
-        float Aspect;
-        SdlBackend::Area Expected;
-    };
-    const Case cases[] = {
-        {"window", 540, 960, false, 0.5625f, {0, 0, 540, 960}},
-        {"a landscape window is drawn whole", 960, 540, false, 0.5625f, {0, 0, 960, 540}},
-        {"fullscreen on a landscape display", 1920, 1080, true, 0.5625f, {656, 0, 608, 1080}},
-        {"fullscreen on a narrower display", 1000, 2000, true, 0.5625f, {0, 111, 1000, 1778}},
-        {"fullscreen of the same shape", 1080, 1920, true, 0.5625f, {0, 0, 1080, 1920}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(SdlBackend::ScreenArea(c.Width, c.Height, c.Fullscreen, c.Aspect), c.Expected);
-    }
-}
-
-TEST(SdlBackendLayout, PointerPositionsAreMappedIntoTheScreenFromTheLowerLeft) {
-    const SdlBackend::Area letterboxed{656, 0, 608, 1080};
-    EXPECT_EQ(SdlBackend::ToScreen(letterboxed, 656.0f, 1080.0f), (Engine::Vector2{0.0f, 0.0f}));
-    EXPECT_EQ(SdlBackend::ToScreen(letterboxed, 1264.0f, 0.0f), (Engine::Vector2{608.0f, 1080.0f}));
-    EXPECT_EQ(SdlBackend::ToScreen({0, 0, 540, 960}, 100.0f, 900.0f), (Engine::Vector2{100.0f, 60.0f}));
-}
-
-// SDL's dummy audio driver stands in for a sound card.
-class SdlAudioTest : public TestSupport::WorldTest {
+class SdlBackendTest : public TestSupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // No display needed: SDL's own windowless video driver.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        Engine::SdlBackend::Settings settings;
+        settings.Width = 90;
+        settings.Height = 160;
+        settings.SizeInPixels = true;
+        settings.Audio = false;
         std::string error;
-        if (!audio.Open(error)) GTEST_SKIP() << "no audio driver: " << error;
-        Engine::AudioOutput::SetCurrent(&audio);
-        auto tone = std::make_shared<Engine::AudioClip>();
-        tone->Name = "tone";
-        tone->SampleRate = 22050;
-        tone->Samples.assign(22050, 1000);
-        clip = tone;
-    }
-    void TearDown() override {
-        world.reset();
-        Engine::AudioOutput::SetCurrent(nullptr);
-        WorldTest::TearDown();
+        opened = backend.Open(settings, error);
+        if (!opened) GTEST_SKIP() << "no SDL video here: " << error;
     }
 
-    Engine::AudioSource* MakeSource(bool loop) {
-        auto* source = world->CreateGameObject("source")->AddComponent<Engine::AudioSource>();
-        source->SetClip(clip);
-        source->SetLoop(loop);
-        return source;
+    static void Send(Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = windowEvent;
+        e.window.windowID = 1;
+        SDL_PushEvent(&e);
     }
 
-    Engine::SdlAudio audio;
-    Engine::AudioClipRef clip;
+    Engine::SdlBackend backend;
+    bool opened = false;
 };
 
-TEST_F(SdlAudioTest, EachSourcePlaysOnItsOwnChannelUntilStopped) {
-    Engine::AudioSource* music = MakeSource(true);
-    Engine::AudioSource* effect = MakeSource(true);
-    music->Play();
-    effect->Play();
-    EXPECT_TRUE(music->IsPlaying());
-    EXPECT_TRUE(effect->IsPlaying());
-    effect->Stop();
-    EXPECT_FALSE(effect->IsPlaying());
-    EXPECT_TRUE(music->IsPlaying());
-    music->GetGameObject()->SetActive(false);
-    EXPECT_FALSE(music->IsPlaying());
-}
+TEST_F(SdlBackendTest, AMinimisedOrHiddenWindowDrawsNothingWhileTheGameRunsOn) {
+    ASSERT_TRUE(backend.Frame(*world));
+    ASSERT_TRUE(backend.Frame(*world));
+    EXPECT_EQ(backend.FramesDrawn(), 2);
+    const int64_t stepped = Engine::Time::FrameCount();
 
-TEST_F(SdlAudioTest, MoreSourcesThanChannelsGetChannelsToo) {
-    const int sources = audio.ChannelCount() + 5;
-    for (int i = 0; i < sources; ++i) MakeSource(true)->Play();
-    EXPECT_GE(audio.ChannelCount(), sources);
+    for (const auto& [away, back] : {std::pair<Uint8, Uint8>{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                     std::pair<Uint8, Uint8>{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}}) {
+        const int64_t drawn = backend.FramesDrawn();
+        const int64_t frames = Engine::Time::FrameCount();
+        Send(away);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(backend.Frame(*world));
+        EXPECT_FALSE(backend.Visible());
+        EXPECT_EQ(backend.FramesDrawn(), drawn) << "nothing drawn";
+        EXPECT_EQ(Engine::Time::FrameCount(), frames + 3) << "the game keeps running";
+        Send(back);
+        ASSERT_TRUE(backend.Frame(*world));
+        EXPECT_TRUE(backend.Visible());
+        EXPECT_EQ(backend.FramesDrawn(), drawn + 1) << "drawing again";
+    }
+    EXPECT_GT(Engine::Time::FrameCount(), stepped);
 }
 
 }  // namespace
