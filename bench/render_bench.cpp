@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,7 +27,9 @@
 #include "engine/Platform/Clock.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/SpriteRenderer.h"
+#include "game/Game.h"
 #include "game/GameData.h"
+#include "game/UI/UIInfoPopup.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 
 namespace {
@@ -176,7 +179,7 @@ public:
 void FullBoard_StillFrame(benchmark::State& state) {
     FullBoard board;
     Engine::OffscreenRenderer renderer(width, height, App::ContentAssets());
-    renderer.Render(board.session->World());
+    for (int i = 0; i < 30; ++i) renderer.Render(board.session->World());
     for (auto _ : state) renderer.Render(board.session->World());
     const auto stats = renderer.Drawer().Stats();
     state.counters["sprites"] = stats.Sprites;
@@ -184,6 +187,22 @@ void FullBoard_StillFrame(benchmark::State& state) {
     state.counters["texts"] = stats.Texts;
 }
 BENCHMARK(FullBoard_StillFrame)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The same board behind a popup: its full-screen backdrop dims everything under the panel.
+void FullBoard_PopupFrame(benchmark::State& state) {
+    FullBoard board;
+    Ostrel::Games::Merge::Game::UIInfoPopup()->Show("Level Up!", "More space has been unlocked!");
+    board.session->Backend().Frames(60);
+    Engine::OffscreenRenderer renderer(width, height, App::ContentAssets());
+    for (int i = 0; i < 30; ++i) renderer.Render(board.session->World());
+    for (auto _ : state) renderer.Render(board.session->World());
+    const auto stats = renderer.Drawer().Stats();
+    state.counters["images"] = stats.Images;
+    state.counters["scaled_copies"] = stats.ScaledCopies;
+    state.counters["modulated_px"] = static_cast<double>(stats.ModulatedPixels);
+    state.counters["copied_px"] = static_cast<double>(stats.CopiedPixels);
+}
+BENCHMARK(FullBoard_PopupFrame)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The game running: pieces produce coins, floating texts rise and fade, boxes drop.
 void FullBoard_RunningFrame(benchmark::State& state) {
@@ -193,12 +212,21 @@ void FullBoard_RunningFrame(benchmark::State& state) {
         board.session->Backend().Frame();
         renderer.Render(board.session->World());
     }
+    int64_t scaled = 0, modulated = 0, copied = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         board.session->Backend().Frame();
         state.ResumeTiming();
         renderer.Render(board.session->World());
+        const auto stats = renderer.Drawer().Stats();
+        scaled += stats.ScaledCopies;
+        modulated += stats.ModulatedPixels;
+        copied += stats.CopiedPixels;
+        ++frames;
     }
+    state.counters["scaled_copies"] = static_cast<double>(scaled) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["modulated_px"] = static_cast<double>(modulated) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["copied_px"] = static_cast<double>(copied) / static_cast<double>(std::max<int64_t>(frames, 1));
 }
 BENCHMARK(FullBoard_RunningFrame)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/Backends/Sdl/SdlHandles.h"
 #include "engine/Backends/Sdl/SpriteCache.h"
 #include "engine/Backends/Sdl/TextCache.h"
 #include "engine/Core/Application.h"
@@ -41,6 +42,8 @@ constexpr int64_t evictEvery = 60;
 uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+constexpr SDL_Color untinted{255, 255, 255, 255};
 
 float Distance(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -93,7 +96,10 @@ SpriteRef TextSprite(const void* owner, int index) { return static_cast<const Te
 
 struct SdlRenderer::Impl {
     Impl(SDL_Renderer* r, AssetSource assets, FontFiles fonts)
-        : renderer(r), sprites(r, std::move(assets)), texts(r, sprites, std::move(fonts)) {}
+        : renderer(r), sprites(r, std::move(assets)), texts(r, sprites, std::move(fonts)) {
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     SDL_Renderer* renderer;
     SpriteCache sprites;
@@ -128,6 +134,20 @@ struct SdlRenderer::Impl {
     SDL_FPoint CanvasToScreen(Vector3 p) const { return {p.x * canvasScale, height - p.y * canvasScale}; }
 
     void Fill(const Quad& quad, SDL_Color colour);
+    // A translucent rectangle of one colour on a software renderer, as a copy of a plain texture of exactly its
+    // size: SDL's software blend-fill costs several multiplications a channel, its blending copy far less. False
+    // when the rectangle is too small to be worth it or no texture could be made.
+    bool SolidCopy(const SDL_Rect& r, SDL_Color colour);
+
+    struct Solid {
+        int Width;
+        int Height;
+        uint32_t Rgba;
+        SdlDetail::TexturePtr Texture;
+        int64_t LastUsed;
+    };
+    std::vector<Solid> solids;
+    bool software = false;
     void Copy(SDL_Texture* texture, int textureWidth, int textureHeight, const Quad& quad, TexturePart part,
               SDL_Color colour);
     void Geometry(SDL_Texture* texture, SDL_Color colour);
@@ -136,7 +156,8 @@ struct SdlRenderer::Impl {
 
 void SdlRenderer::Impl::Draw(World& world) {
     ++frame;
-    last.Sprites = last.Labels = last.Images = last.Texts = 0;
+    last.Sprites = last.Labels = last.Images = last.Texts = last.ScaledCopies = 0;
+    last.ModulatedPixels = last.CopiedPixels = 0;
     width = static_cast<float>(std::max(1, Application::ScreenWidth()));
     height = static_cast<float>(std::max(1, Application::ScreenHeight()));
 
@@ -173,6 +194,7 @@ void SdlRenderer::Impl::Draw(World& world) {
     if (frame % evictEvery == 0) {
         sprites.Evict(frame - EvictAfterFrames);
         texts.Evict(frame - EvictAfterFrames);
+        std::erase_if(solids, [this](const Solid& s) { return s.LastUsed < frame - EvictAfterFrames; });
     }
     last.Frames = frame;
 }
@@ -213,12 +235,13 @@ void SdlRenderer::Impl::DrawSprite(const SpriteRenderer& spriteRenderer) {
     const float up = std::hypot(m.m[0][1], m.m[1][1], m.m[2][1]) * size.y * pixelsPerUnit;
     if (across < 0.25f || up < 0.25f) return;
     ++last.Sprites;
-    const SpriteCache::Raster raster = sprites.Get(*sprite, across, up, frame);
+    const SDL_Color tint = ToSdl(colour);
+    const SpriteCache::Raster raster = sprites.Get(*sprite, across, up, frame, tint);
     if (!raster.Texture) {
         Fill(quad, ToSdl(SpriteCache::Placeholder(*sprite) * colour));
         return;
     }
-    Copy(raster.Texture, raster.Width, raster.Height, quad, {}, ToSdl(colour));
+    Copy(raster.Texture, raster.Width, raster.Height, quad, {}, raster.Tinted ? untinted : tint);
 }
 
 void SdlRenderer::Impl::DrawLabel(const TextLabel& label) {
@@ -302,11 +325,15 @@ void SdlRenderer::Impl::DrawImage(const Image& image, float alpha) {
     SDL_Color tint = ToSdl(colour);
     if (sprite) {
         // Rasterised at the whole rectangle's size, so that a fill in progress keeps its raster.
-        const SpriteCache::Raster raster = sprites.Get(*sprite, quad.Width(), quad.Height(), frame);
+        // A radial fill draws through geometry, which modulates anyway: no tinted raster for it.
+        const bool radial = amount < 1.0f && method != Image::FillMethod::Horizontal && method != Image::FillMethod::Vertical;
+        const SpriteCache::Raster raster =
+            sprites.Get(*sprite, quad.Width(), quad.Height(), frame, radial ? untinted : tint);
         texture = raster.Texture;
         tw = raster.Width;
         th = raster.Height;
         if (!texture) tint = ToSdl(SpriteCache::Placeholder(*sprite) * colour);
+        if (raster.Tinted) tint = untinted;
     }
     auto draw = [&](const Quad& q, TexturePart part) {
         if (texture)
@@ -359,8 +386,34 @@ void SdlRenderer::Impl::DrawText(const Text& text, float alpha) {
     Copy(block.Texture, block.Width, block.Height, quad, {}, SDL_Color{255, 255, 255, Channel(a)});
 }
 
+bool SdlRenderer::Impl::SolidCopy(const SDL_Rect& r, SDL_Color colour) {
+    constexpr int smallest = 64 * 64;
+    if (!software || r.w <= 0 || r.h <= 0 || r.w * r.h < smallest) return false;
+    const uint32_t rgba = (uint32_t{colour.r} << 24) | (uint32_t{colour.g} << 16) | (uint32_t{colour.b} << 8) | colour.a;
+    Solid* found = nullptr;
+    for (Solid& s : solids)
+        if (s.Width == r.w && s.Height == r.h && s.Rgba == rgba) found = &s;
+    if (!found) {
+        SdlDetail::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!surface) return false;
+        SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
+        SdlDetail::TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+        if (!texture) return false;
+        SDL_SetTextureBlendMode(texture.get(), colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        solids.push_back(Solid{r.w, r.h, rgba, std::move(texture), frame});
+        found = &solids.back();
+    }
+    found->LastUsed = frame;
+    SDL_RenderCopy(renderer, found->Texture.get(), nullptr, &r);
+    return true;
+}
+
 void SdlRenderer::Impl::Fill(const Quad& quad, SDL_Color colour) {
     if (quad.Upright()) {
+        const SDL_Rect exact{static_cast<int>(std::lround(quad.P[1].x)), static_cast<int>(std::lround(quad.P[1].y)),
+                             static_cast<int>(std::lround(quad.P[3].x - quad.P[1].x)),
+                             static_cast<int>(std::lround(quad.P[3].y - quad.P[1].y))};
+        if (colour.a < 255 && SolidCopy(exact, colour)) return;
         SDL_SetRenderDrawBlendMode(renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
         const SDL_FRect r{quad.P[1].x, quad.P[1].y, quad.P[3].x - quad.P[1].x, quad.P[3].y - quad.P[1].y};
@@ -385,11 +438,15 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
         const float dw = quad.P[3].x - quad.P[1].x;
         const float dh = quad.P[3].y - quad.P[1].y;
         // A picture rasterised for its size goes down pixel for pixel: crisp, and the software renderer's fastest copy.
+        const int64_t pixels = static_cast<int64_t>(std::lround(dw)) * std::lround(dh);
+        last.CopiedPixels += pixels;
+        if (colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255) last.ModulatedPixels += pixels;
         if (std::lround(dw) == src.w && std::lround(dh) == src.h) {
             const SDL_Rect dst{static_cast<int>(std::lround(quad.P[1].x)), static_cast<int>(std::lround(quad.P[1].y)), src.w,
                                src.h};
             SDL_RenderCopy(renderer, texture, &src, &dst);
         } else {
+            ++last.ScaledCopies;
             const SDL_FRect dst{quad.P[1].x, quad.P[1].y, dw, dh};
             SDL_RenderCopyF(renderer, texture, &src, &dst);
         }
@@ -449,6 +506,7 @@ SdlRenderer::~SdlRenderer() = default;
 void SdlRenderer::Draw(World& world) { impl->Draw(world); }
 
 void SdlRenderer::ClearCaches() {
+    impl->solids.clear();
     impl->sprites.Clear();
     impl->texts.Clear();
 }

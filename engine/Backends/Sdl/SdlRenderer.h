@@ -37,6 +37,9 @@ public:
         int Labels = 0;        // world text labels drawn in the last frame
         int Images = 0;        // canvas images drawn in the last frame
         int Texts = 0;         // canvas texts drawn in the last frame
+        int ScaledCopies = 0;  // copies in the last frame whose picture was not drawn at its raster's own size
+        int64_t ModulatedPixels = 0;  // pixels copied with a colour or alpha modulation in the last frame
+        int64_t CopiedPixels = 0;     // all pixels copied or filled in the last frame
         size_t CachedRasters = 0;
         size_t CachedTexts = 0;
     };

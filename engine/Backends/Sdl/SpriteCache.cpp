@@ -21,6 +21,12 @@ using SdlDetail::TexturePtr;
 constexpr int64_t settleFrames = 15;
 constexpr int largestRaster = 4096;
 
+constexpr uint32_t plainTint = 0xFFFFFFFFu;
+
+uint32_t Pack(SDL_Color c) {
+    return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
+}
+
 int Pixels(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, largestRaster); }
 
 bool SoftwareRenderer(SDL_Renderer* renderer) {
@@ -153,24 +159,51 @@ SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width, int height) {
                            std::clamp(height, 1, largestRaster));
 }
 
-const SpriteCache::Entry* SpriteCache::Find(const Source& source, int width, int height) const {
+const SpriteCache::Entry* SpriteCache::Find(const Source& source, int width, int height, uint32_t tint) const {
     for (const Entry& e : source.Entries)
-        if (e.Width == width && e.Height == height) return &e;
+        if (e.Width == width && e.Height == height && e.Tint == tint) return &e;
     return nullptr;
 }
 
-int64_t SpriteCache::SteadyFrames(Source& source, int width, int height, int64_t frame) {
+int64_t SpriteCache::SteadyFrames(Source& source, int width, int height, uint32_t tint, int64_t frame) {
     std::erase_if(source.Requests, [frame](const Request& r) { return r.Last < frame - 1; });
     for (Request& r : source.Requests)
-        if (r.Width == width && r.Height == height) {
+        if (r.Width == width && r.Height == height && r.Tint == tint) {
             r.Last = frame;
             return frame - r.First + 1;
         }
-    source.Requests.push_back({width, height, frame, frame});
+    source.Requests.push_back({width, height, tint, frame, frame});
     return 1;
 }
 
-SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame) {
+SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, int width, int height, uint32_t tint,
+                                      int64_t frame) {
+    SurfacePtr surface = RasteriseSource(source, path, width, height);
+    if (!surface || SDL_LockSurface(surface.get()) != 0) return {};
+    const uint32_t factor[4] = {tint >> 24, (tint >> 16) & 0xFFu, (tint >> 8) & 0xFFu, tint & 0xFFu};
+    // ARGB8888: as the renderer's modulation does, each channel times the tint's, over 255.
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = (p >> 24) * factor[3] / 255;
+            const uint32_t r = ((p >> 16) & 0xFFu) * factor[0] / 255;
+            const uint32_t g = ((p >> 8) & 0xFFu) * factor[1] / 255;
+            const uint32_t b = (p & 0xFFu) * factor[2] / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(surface.get());
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!texture) return {};
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    source.Entries.push_back(Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame});
+    const Entry& e = source.Entries.back();
+    return {e.Texture.get(), e.TextureWidth, e.TextureHeight, true};
+}
+
+SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tintColour) {
     const int w = Pixels(width);
     const int h = Pixels(height);
     Source& source = SourceOf(sprite);
@@ -178,10 +211,18 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 
     auto use = [frame](const Entry& e) {
         const_cast<Entry&>(e).LastUsed = frame;
-        return Raster{e.Texture.get(), e.TextureWidth, e.TextureHeight};
+        return Raster{e.Texture.get(), e.TextureWidth, e.TextureHeight, e.Tint != plainTint};
     };
-    const int64_t steady = SteadyFrames(source, w, h, frame);
-    if (const Entry* exact = Find(source, w, h)) return use(*exact);
+    const uint32_t tint = Pack(tintColour);
+    const int64_t steady = SteadyFrames(source, w, h, tint, frame);
+    if (tint != plainTint) {
+        if (const Entry* baked = Find(source, w, h, tint)) return use(*baked);
+        // Only a software renderer gains by it; a GPU modulates for free.
+        if (steady >= settleFrames && SoftwareRenderer(renderer)) {
+            if (const Raster baked = Bake(source, sprite.Source, w, h, tint, frame); baked.Texture) return baked;
+        }
+    }
+    if (const Entry* exact = Find(source, w, h, plainTint)) return use(*exact);
 
     int rw = w;
     int rh = h;
@@ -191,7 +232,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
         // Any raster between the drawn size and its bucket serves as well as the bucket's own.
         const Entry* best = nullptr;
         for (const Entry& e : source.Entries)
-            if (e.Width >= w && e.Width <= rw && e.Height >= h && e.Height <= rh &&
+            if (e.Tint == plainTint && e.Width >= w && e.Width <= rw && e.Height >= h && e.Height <= rh &&
                 (!best || e.Width * e.Height < best->Width * best->Height))
                 best = &e;
         if (best) return use(*best);
@@ -208,7 +249,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
     // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still pictures
     // at their exact size anyway.
     SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(Entry{rw, rh, surface->w, surface->h, std::move(texture), frame});
+    source.Entries.push_back(Entry{rw, rh, plainTint, surface->w, surface->h, std::move(texture), frame});
     return use(source.Entries.back());
 }
 
