@@ -53,6 +53,8 @@ struct SdlBackend::Impl {
     bool focused = true;
     bool minimised = false;
     bool hidden = false;
+    bool incremental = false;   // the software renderer, drawing straight into the window's own pixels
+    bool clearWindow = true;
     int64_t framesDrawn = 0;
     bool quit = false;
     SDL_FingerID finger = 0;
@@ -77,6 +79,7 @@ struct SdlBackend::Impl {
         // Fullscreen keeps the shape the window last had, if that was a portrait one.
         if (!fullscreen && w < h) portraitAspect = static_cast<float>(w) / static_cast<float>(h);
         screen = ScreenArea(w, h, fullscreen, portraitAspect);
+        clearWindow = true;
         if (Application::ScreenWidth() != screen.Width || Application::ScreenHeight() != screen.Height)
             Application::SetScreen(screen.Width, screen.Height);
     }
@@ -167,6 +170,7 @@ struct SdlBackend::Impl {
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 if (drawer) drawer->ClearCaches();
+                clearWindow = true;
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat &&
@@ -212,8 +216,14 @@ struct SdlBackend::Impl {
 
     void Render(World& world) {
         SDL_RenderSetViewport(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        // A software window keeps its pixels: the bars are cleared once a layout, and the drawer redraws only what
+        // changed. A GPU's back buffer is undefined after each present, so it is cleared and drawn whole.
+        if (!incremental || clearWindow) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            if (drawer) drawer->Invalidate();
+            clearWindow = false;
+        }
         const SDL_Rect viewport{screen.X, screen.Y, screen.Width, screen.Height};
         SDL_RenderSetViewport(renderer, &viewport);
         drawer->Draw(world);
@@ -292,6 +302,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     Log::Info(std::string("drawing with SDL's '") + (info.name ? info.name : "?") + "' renderer");
 
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
+    impl->incremental = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    impl->drawer->SetIncremental(impl->incremental);
     impl->Layout();
 
     if (settings.Audio) {

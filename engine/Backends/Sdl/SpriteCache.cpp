@@ -196,6 +196,7 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
     SDL_UnlockSurface(surface.get());
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
     if (!texture) return {};
+    SdlDetail::GiveSerial(texture.get());
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     source.Entries.push_back(Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame});
@@ -241,6 +242,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
     SurfacePtr surface = RasteriseSource(source, sprite.Source, rw, rh);
     if (!surface) return {nullptr, w, h};
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    SdlDetail::GiveSerial(texture.get());
     if (!texture) {
         Log::Warning("cannot make a texture for '" + sprite.Source + "': " + SDL_GetError());
         return {nullptr, w, h};
