@@ -5,12 +5,16 @@
 #   ./setup.sh test-sanitize        runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./setup.sh fuzz [SECONDS]       runs each fuzz target for SECONDS (default 60)
 #   ./setup.sh bench                builds and runs the benchmarks
+#   ./setup.sh package              builds the Debian package (build-package/*.deb) and checks it
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The package build: dpkg-shlibdeps (with file) finds the libraries' packages, rsvg-convert draws the icons,
+# help2man writes the manual page; the checks validate with the desktop's own tools and render the page.
+PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -69,8 +73,21 @@ case "$cmd" in
             [ -x "$b" ] && [ -f "$b" ] && "$b"
         done
         ;;
+    package)
+        ensure_packages "${BASE_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+        # Debian's own build flags: stack protector, fortified functions, read-only relocations, bind now.
+        flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+        build build-package -DOSTREL_PACKAGE=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+            -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF \
+            "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)"
+        rm -f build-package/*.deb
+        (cd build-package && cpack -G DEB >/dev/null)
+        deb=$(ls build-package/*.deb)
+        tools/check-package.sh "$deb" build-package
+        echo "setup: built $deb"
+        ;;
     *)
-        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench] [options]" >&2
+        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench|package] [options]" >&2
         exit 2
         ;;
 esac

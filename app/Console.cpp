@@ -48,7 +48,7 @@ Json Console::Execute(std::string_view line) {
         const ConsoleArgs args(line);
         if (args.Empty()) return Failure("empty command");
         for (const std::span<const ConsoleCommand> group :
-             {FrameCommands(), BoardCommands(), WidgetCommands(), LaunchCommands(), SdkCommands()})
+             {FrameCommands(), BoardCommands(), WidgetCommands(), LaunchCommands(), SdkCommands(), AdsCommands()})
             for (const ConsoleCommand& command : group)
                 if (args.Command() == command.name) {
                     if (!session.Running()) throw CommandError("the game is not running");

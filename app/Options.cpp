@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
 
 namespace App {
 
@@ -20,10 +21,10 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
            w <= 16384 && h <= 16384;
 }
-}  // namespace
 
-const char* Usage() {
-    return "Usage: ostrel-merge [options]\n"
+// One line per option, the description from column 27 and at least two spaces after the option: both the short
+// usage after a bad command line and --help (from which the manual page is generated) list them.
+constexpr const char* kOptionLines =
            "  --headless               run without a window or audio device\n"
            "  --console                with --headless: read commands on standard input, answer JSON lines\n"
            "  --screen WxH             screen size in pixels (default 1080x1920; the window: 540x960 points)\n"
@@ -32,8 +33,42 @@ const char* Usage() {
            "  --seed N                 seed of the random generator\n"
            "  --frames N               run N frames of 1/60 s, then quit\n"
            "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
+           "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
+           "                           not-required (the default), obtained or error\n"
            "  --help                   show this text\n"
            "  --version                show the version\n";
+}  // namespace
+
+const char* Usage() {
+    static const std::string text = std::string("Usage: ostrel-merge [options]\n") + kOptionLines;
+    return text.c_str();
+}
+
+// Laid out the way help2man reads it: synopsis, what the program does, "Options:", then paragraphs whose
+// heading names a section of the manual page.
+const char* Help() {
+    static const std::string text =
+        std::string("Usage: ostrel-merge [options]\n"
+                    "Play Ostrel Merge, a portrait merge idle game: boxes drop onto a board of tiles, taps open\n"
+                    "them into pieces, and two equal pieces merge into the next level; every piece produces coins.\n"
+                    "\n"
+                    "Options:\n") +
+        kOptionLines +
+        "\n"
+        "Without --headless the game opens a resizable portrait window and plays with the mouse or touch,\n"
+        "with sound and music; F11 or Alt+Enter toggles fullscreen. With --headless it runs on a fixed\n"
+        "frame time of 1/60 s and a virtual clock. A bad option or value prints what is wrong and exits\n"
+        "with status 2.\n"
+        "\n"
+        "Environment:\n"
+        "  XDG_DATA_HOME            the saved game lives in $XDG_DATA_HOME/ostrel-merge, or in\n"
+        "                           ~/.local/share/ostrel-merge when it is unset (see --data-dir)\n"
+        "\n"
+        "Examples:\n"
+        "  ostrel-merge             play in a window\n"
+        "  ostrel-merge --headless --frames 120 --screenshot shot.png\n"
+        "                           run two seconds of the game without a display and save the last frame\n";
+    return text.c_str();
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -84,6 +119,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.Screenshot = v;
+        } else if (arg == "--ads-consent") {
+            if (!value(v)) return fail("--ads-consent needs a status");
+            o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
+            if (!o.AdsConsent)
+                return fail("--ads-consent: '" + v + "' is not unknown, required, not-required, obtained or error");
         } else {
             return fail("unknown option '" + arg + "'");
         }

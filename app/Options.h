@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/MobileAds/Sandbox.h"
+
 namespace App {
 
 // What the command line asked for.
@@ -21,6 +23,8 @@ struct Options {
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
     std::string Screenshot;  // a PNG of the last frame, written before quitting
+    // What the sandbox ad network's consent updates report (default: not required).
+    std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };
 
 struct ParseResult {
@@ -29,6 +33,9 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+// The synopsis and the options, shown after a bad command line.
 const char* Usage();
+// What --help prints: the usage with a description, the environment and examples.
+const char* Help();
 
 }  // namespace App

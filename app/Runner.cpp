@@ -23,6 +23,7 @@
 #include "engine/Core/Random.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
+#include "sdk/MobileAds/Sandbox.h"
 
 namespace App {
 
@@ -37,9 +38,12 @@ void ApplyPlatform(const Options& o) {
     const int safe = o.SafeAreaHeight.value_or(o.ScreenHeight);
     Engine::Application::SetSafeArea(Engine::Rect(0.0f, 0.0f, static_cast<float>(o.ScreenWidth), static_cast<float>(safe)));
     if (!o.DataDir.empty()) Engine::Application::SetDataDirectory(o.DataDir);
+    // The desktop game stands for the Android phone: its ads run the Android provider over the sandbox network.
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
     const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
     Engine::Random::InitState(seed);
+    if (o.AdsConsent) Sdk::MobileAds::Sandbox::SetConsentUpdateAnswer(*o.AdsConsent);
 }
 
 // An unbuffered stream onto a file descriptor: each answer is one write.
@@ -130,11 +134,15 @@ int Run(int argc, char** argv) {
     }
     const Options& o = parsed.Value;
     if (o.Help) {
-        std::fputs(Usage(), stdout);
+        std::fputs(Help(), stdout);
         return 0;
     }
     if (o.Version) {
-        std::printf("ostrel-merge %s\n", Engine::Application::Version().c_str());
+        // The program and version first, then the copyright: the layout help2man and packaging tools read.
+        std::printf("ostrel-merge %s\n"
+                    "Copyright (C) the Ostrel Merge developers.\n"
+                    "This is free software under the MIT licence; there is NO WARRANTY, to the extent permitted by law.\n",
+                    Engine::Application::Version().c_str());
         return 0;
     }
     ApplyPlatform(o);

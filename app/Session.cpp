@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/TweenManager.h"
+#include "thirdparties/Ads/Ads.h"
 
 namespace App {
 
@@ -45,6 +46,8 @@ void Session::Launch() {
     Engine::Input::Reset();
     Engine::Time::Reset();
     Engine::Application::ClearQuitRequest();
+    // The ad facade keeps its provider (and, in it, the game's callback object) for the life of a process.
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
 
     world = std::make_unique<Engine::World>();
     events = std::make_unique<Engine::PointerEventSystem>(*world);

@@ -10,6 +10,7 @@
 #include "game/Progress.h"
 #include "game/TutorialController.h"
 #include "game/UI/UIBoard.h"
+#include "game/UI/UISurpriseBox.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Extensions/SpriteExtensions.h"
 #include "ostrel/Tweening/OstrelTween.h"
@@ -139,8 +140,12 @@ void Tile::OnPointerDown(const Engine::PointerEventData&) {
         AudioManager::PlaySFX(Game::Sounds().PickPiece());
     } else if (box && box->CanBeOpened()) {
         AudioManager::PlaySFX(Game::Sounds().OpenBox());
-        // Until the roulette screen exists a surprise box opens straight into its piece.
-        OpenBox(box->PieceLevel());
+        if (box->Type() == Box::Types::SURPRISE) {
+            // The roulette opens the box with the final level when it closes.
+            Game::UISurpriseBox()->Show(box->PieceLevel(), [this](int16_t level) { OpenBox(level); });
+        } else {
+            OpenBox(box->PieceLevel());
+        }
     }
 }
 

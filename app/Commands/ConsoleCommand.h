@@ -63,9 +63,10 @@ struct ConsoleCommand {
 // The command groups, each in a file of its own; the console dispatches over all of them.
 std::span<const ConsoleCommand> FrameCommands();   // step, run, seed, quit
 std::span<const ConsoleCommand> BoardCommands();   // pointer, tap, tile, tap-tile, drag
-std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, text, state, screenshot
+std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, text, active, state, screenshot
 std::span<const ConsoleCommand> LaunchCommands();  // clock, focus, pause, export, prefs, import, relaunch
 std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review
+std::span<const ConsoleCommand> AdsCommands();     // the sandbox ad network: ads ...
 
 // ---- helpers the groups share ----
 

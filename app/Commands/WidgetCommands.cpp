@@ -1,9 +1,14 @@
+#include <deque>
+#include <string_view>
+
 #include "app/Commands/ConsoleCommand.h"
 #include "app/Console.h"
 #include "app/Screenshot.h"
 #include "app/Session.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/World.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/TextLabel.h"
 #include "engine/UI/Canvas.h"
@@ -15,6 +20,7 @@
 #include "game/GameData.h"
 #include "game/HandPointer.h"
 #include "game/MergeCamera.h"
+#include "game/ThirdParties/AdsController.h"
 #include "game/Tile.h"
 #include "game/UI/UIBoard.h"
 #include "game/UI/UIDebug.h"
@@ -24,8 +30,9 @@
 #include "game/UI/UIOfflineEarnings.h"
 #include "game/UI/UITextBanner.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "sdk/MobileAds/Sandbox.h"
 
-// click, press, release, text, state, screenshot: the screens' widgets and what the game shows.
+// click, press, release, text, active, state, screenshot: the screens' widgets and what the game shows.
 namespace App {
 
 namespace {
@@ -82,6 +89,49 @@ Json TextCommand(Console&, const ConsoleArgs& args) {
     } else {
         throw CommandError(Quote(args.Word(0)) + " has no text label");
     }
+    return answer;
+}
+
+// An object by path as GameObject::Find reads it, but hidden ones too: the first root of that name
+// (breadth first), then each further step anywhere below the last.
+Engine::GameObject* FindIncludingInactive(std::string_view path) {
+    Engine::World* world = Engine::World::Current();
+    if (!world || path.empty()) return nullptr;
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::deque<Engine::Transform*> queue;
+    for (const auto& scene : world->Scenes())
+        if (scene->IsLoaded())
+            for (Engine::GameObject* root : scene->RootObjects())
+                if (!root->IsDestroyed()) queue.push_back(root->GetTransform());
+    while (!queue.empty()) {
+        Engine::Transform* t = queue.front();
+        queue.pop_front();
+        if (t->GetGameObject()->Name() == first) {
+            Engine::Transform* current = t;
+            std::string_view remaining = rest;
+            while (current && !remaining.empty()) {
+                const size_t s = remaining.find('/');
+                const std::string_view step = remaining.substr(0, s);
+                remaining = s == std::string_view::npos ? std::string_view{} : remaining.substr(s + 1);
+                if (!step.empty()) current = current->FindDeep(step);
+            }
+            if (current) return current->GetGameObject();
+        }
+        for (Engine::Transform* child : t->Children()) queue.push_back(child);
+    }
+    return nullptr;
+}
+
+Json ActiveCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(1, 1, "active PATH");
+    const Engine::GameObject* target = FindIncludingInactive(args.Word(0));
+    if (!target) throw CommandError("no object at " + Quote(args.Word(0)));
+    Json answer = Ok();
+    answer["path"] = args.Word(0);
+    answer["active"] = target->ActiveInHierarchy();
+    answer["activeSelf"] = target->ActiveSelf();
     return answer;
 }
 
@@ -154,6 +204,31 @@ Json OpenScreens(const Game& game) {
     return open;
 }
 
+// The advertising as the player meets it: what the network shows (from its read-out) and the controller's
+// records of the banner, the interstitial and each rewarded zone.
+Json AdsState(const Ostrel::Games::Merge::AdsController& ads) {
+    const Json network = Sdk::MobileAds::Sandbox::StateJson();
+    Json zones = Json::object();
+    for (const auto& [id, info] : ads.Rewardeds()) {
+        zones[id] = Json{
+            {"IsLoaded", info.IsLoaded},
+            {"ShowOnFetched", info.ShowOnFetched},
+            {"ShouldFetch", info.ShouldFetch},
+            {"ShouldGiveReward", info.ShouldGiveReward},
+            {"LastTimeFetched", info.LastTimeFetched},
+        };
+    }
+    return Json{
+        {"showing", network.at("showing")},
+        {"banner", Json{{"loaded", network.at("banner").at("loaded")}, {"visible", network.at("banner").at("visible")}}},
+        {"consent", Json{{"status", network.at("consent").at("status")},
+                         {"formShowing", network.at("consent").at("formShowing")}}},
+        {"zones", zones},
+        {"interstitialLoaded", ads.InterstitialLoaded()},
+        {"lastTimeInterstitialShowed", ads.LastTimeInterstitialShowed()},
+    };
+}
+
 Json State(Console&, const ConsoleArgs& args) {
     args.Expect(0, 0, "state");
     Game& game = RunningGame();
@@ -198,12 +273,13 @@ Json State(Console&, const ConsoleArgs& args) {
     };
     answer["popups"] = OpenScreens(game);
     answer["hud"] = HudState(hud);
+    answer["ads"] = AdsState(Game::Ads());
     return answer;
 }
 
 constexpr ConsoleCommand commands[] = {
     {"click", Widget},     {"press", Widget}, {"release", Widget},
-    {"text", TextCommand}, {"state", State},  {"screenshot", ScreenshotCommand},
+    {"text", TextCommand}, {"active", ActiveCommand}, {"state", State}, {"screenshot", ScreenshotCommand},
 };
 
 }  // namespace

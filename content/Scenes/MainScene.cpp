@@ -1,15 +1,18 @@
 #include "content/Scenes/MainScene.h"
 
 #include "content/GameContent.h"
+#include "content/Screens/ScreenStyle.h"
 #include "content/Screens/UIAchievements.h"
 #include "content/Screens/UIBoard.h"
 #include "content/Screens/UIDebug.h"
+#include "content/Screens/UIDoubleProduction.h"
 #include "content/Screens/UIInfoPopup.h"
 #include "content/Screens/UILoadingAd.h"
 #include "content/Screens/UINewPiece.h"
 #include "content/Screens/UIOfflineEarnings.h"
 #include "content/Screens/UIRateUsPopup.h"
 #include "content/Screens/UIShop.h"
+#include "content/Screens/UISurpriseBox.h"
 #include "content/Screens/UITextBanner.h"
 #include "content/UiBuilder.h"
 #include "engine/Render/Camera.h"
@@ -21,12 +24,6 @@
 #include "game/MergeCamera.h"
 
 namespace Content {
-
-namespace Merge = Ostrel::Games::Merge;
-using Engine::Color;
-using Engine::GameObject;
-using Engine::Transform;
-using Engine::Vector2;
 
 void BuildMainScene() {
     const GameContent& content = GameContent::Get();
@@ -71,6 +68,8 @@ void BuildMainScene() {
     game->uiOfflineEarnings = BuildUIOfflineEarnings(s);
     game->uiShop = BuildUIShop(s);
     game->uiAchievements = BuildUIAchievements(s);
+    game->uiDoubleProduction = BuildUIDoubleProduction(s);
+    game->uiSurpriseBox = BuildUISurpriseBox(s);
     game->uiNewPiece = BuildUINewPiece(s);
     game->uiRateUsPopup = BuildUIRateUsPopup(s);
     game->uiInfoPopup = BuildUIInfoPopup(s);

@@ -37,7 +37,7 @@ Merge::AchievementItem* BuildAchievementItem(Transform* parent) {
         item->stars.push_back(star);
     }
     item->descriptionText =
-        Ui::AddText(Ui::Element("descriptionText", r, {0.0f, 0.5f}, {390.0f, 0.0f}, {480.0f, 44.0f}), "", 30.0f,
+        Ui::AddText(Ui::Element("descriptionText", r, {0.0f, 0.5f}, {410.0f, 0.0f}, {520.0f, 44.0f}), "", 28.0f,
                     Color{}, Engine::Text::Alignment::Left);
     GameObject* bar = Ui::Element("progressBar", r, {0.0f, 0.0f}, {390.0f, 38.0f}, {480.0f, 36.0f});
     Ui::AddImage(bar, nullptr, Color{0.0f, 0.0f, 0.0f, 0.5f})->SetRaycastTarget(false);

@@ -35,6 +35,17 @@ Engine::SpriteRef Picture(const char* name, float w, float h);
 GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, Engine::CanvasGroup*& group,
                       Engine::RectTransform*& panel);
 
+// A popup of the MergePanel kind on a PopupRoot, its canvas group and panel bound.
+template <class TPopup>
+TPopup* MakePopup(const char* name, Transform* parent, Vector2 panelSize) {
+    Engine::CanvasGroup* group = nullptr;
+    Engine::RectTransform* panel = nullptr;
+    auto* popup = PopupRoot(name, parent, panelSize, group, panel)->template AddComponent<TPopup>();
+    popup->canvasGroup = group;
+    popup->panelTransform = panel;
+    return popup;
+}
+
 // The close cross of the full-height screens, top right of their panel.
 Ostrel::Games::Merge::MergeButton* CloseCross(Engine::RectTransform* panel);
 

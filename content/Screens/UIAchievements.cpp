@@ -9,12 +9,8 @@ namespace Content {
 using namespace ScreenStyle;
 
 Merge::UIAchievements* BuildUIAchievements(Transform* parent) {
-    Engine::CanvasGroup* group = nullptr;
-    Engine::RectTransform* panel = nullptr;
-    GameObject* root = PopupRoot("UIAchievements", parent, {1000.0f, 1660.0f}, group, panel);
-    auto* screen = root->AddComponent<Merge::UIAchievements>();
-    screen->canvasGroup = group;
-    screen->panelTransform = panel;
+    auto* screen = MakePopup<Merge::UIAchievements>("UIAchievements", parent, {1000.0f, 1660.0f});
+    Engine::RectTransform* panel = screen->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -75.0f}, {700.0f, 110.0f}), "Achievements", 80.0f, gold);
     screen->closeButton = CloseCross(panel);
     screen->content = Ui::Element("content", panel, top, {0.0f, -890.0f}, {960.0f, 1480.0f})->GetRectTransform();

@@ -16,18 +16,27 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     Transform* r = root->GetTransform();
     auto* hud = root->AddComponent<Merge::UIBoard>();
 
-    GameObject* header = Ui::Element("headerObject", r, top, {0.0f, -150.0f}, {1000.0f, 260.0f});
-    Ui::AddImage(header, Picture("ui_header", 1000, 260), Color{0.1f, 0.08f, 0.25f, 0.85f})->SetRaycastTarget(false);
+    // The top band is where the banner ad sits (the Android provider anchors it at the top, 15 % of the
+    // screen's width high: 162 of 1920 units on a 9:16 screen); no control or figure of the HUD is drawn in it,
+    // and the logo stands there until the first banner comes.
+    constexpr float bannerBand = 170.0f;
+    GameObject* logo = Ui::Element("logoObject", r, top, {0.0f, -bannerBand * 0.5f}, {1000.0f, bannerBand});
+    Ui::AddText(logo, "OSTREL MERGE", 64.0f, gold);
+    hud->logoObject = logo;
+
+    // Below the band the header, and beside it the settings and boost buttons, all above the highest tile row.
+    GameObject* header = Ui::Element("headerObject", r, top, {-110.0f, -bannerBand - 135.0f}, {820.0f, 260.0f});
+    Ui::AddImage(header, Picture("ui_header", 820, 260), Color{0.1f, 0.08f, 0.25f, 0.85f})->SetRaycastTarget(false);
     hud->headerObject = header;
     hud->moneyText = Ui::AddText(
-        Ui::Element("moneyText", header->GetTransform(), top, {60.0f, -75.0f}, {700.0f, 110.0f}), "0", 92.0f, gold);
+        Ui::Element("moneyText", header->GetTransform(), top, {90.0f, -75.0f}, {600.0f, 110.0f}), "0", 92.0f, gold);
     hud->moneyProductionText = Ui::AddText(
-        Ui::Element("moneyProductionText", header->GetTransform(), top, {60.0f, -160.0f}, {700.0f, 70.0f}), "0", 50.0f);
+        Ui::Element("moneyProductionText", header->GetTransform(), top, {90.0f, -160.0f}, {600.0f, 70.0f}), "0", 50.0f);
     GameObject* level = Ui::Element("level", header->GetTransform(), {0.0f, 0.5f}, {110.0f, 20.0f}, {170.0f, 170.0f});
     Ui::AddImage(level, Picture("ui_level_badge", 170, 170), Color::FromRGBA32(90, 70, 200))->SetRaycastTarget(false);
     hud->levelText =
         Ui::AddText(Ui::Element("levelText", level->GetTransform(), centre, {}, {170.0f, 170.0f}), "1", 76.0f);
-    GameObject* bar = Ui::Element("levelProgressBar", header->GetTransform(), bottom, {0.0f, 28.0f}, {900.0f, 36.0f});
+    GameObject* bar = Ui::Element("levelProgressBar", header->GetTransform(), bottom, {0.0f, 28.0f}, {740.0f, 36.0f});
     Ui::AddImage(bar, nullptr, Color{0.0f, 0.0f, 0.0f, 0.5f})->SetRaycastTarget(false);
     Engine::Image* fill = Ui::AddImage(Ui::Stretched("levelProgressBarImage", bar->GetTransform()), nullptr,
                                        Color::FromRGBA32(120, 230, 90));
@@ -36,13 +45,14 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     hud->levelProgressBarImage = fill;
     hud->levelProgressText = Ui::AddText(Ui::Stretched("levelProgressText", bar->GetTransform()), "1/40", 32.0f);
 
-    GameObject* settings = Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-80.0f, -345.0f}, {120.0f, 120.0f});
+    GameObject* settings =
+        Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-85.0f, -bannerBand - 65.0f}, {120.0f, 120.0f});
     hud->settingsObject = settings;
     hud->settingsButton = Ui::Button<Merge::MergeButton>("settingsButton", settings->GetTransform(), centre, {},
                                                          {120.0f, 120.0f}, Picture("icon_settings", 120, 120), Color{});
 
     GameObject* boost =
-        Ui::Element("doubleProductionButtonObject", r, {1.0f, 1.0f}, {-80.0f, -485.0f}, {120.0f, 120.0f});
+        Ui::Element("doubleProductionButtonObject", r, {1.0f, 1.0f}, {-85.0f, -bannerBand - 205.0f}, {120.0f, 120.0f});
     hud->doubleProductionButtonObject = boost;
     GameObject* active =
         Ui::Element("doubleProductionActiveBackground", boost->GetTransform(), centre, {}, {130.0f, 130.0f});
@@ -102,10 +112,6 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     hover->onPointerEnter = [hud] { hud->OnPointerEnterRemoveButton(); };
     hover->onPointerExit = [hud] { hud->OnPointerExitRemoveButton(); };
     hud->removeButtonObject = remove;
-
-    GameObject* logo = Ui::Element("logoObject", r, bottom, {0.0f, 25.0f}, {500.0f, 50.0f});
-    Ui::AddText(logo, "OSTREL MERGE", 40.0f, gold);
-    hud->logoObject = logo;
 
     GameObject* hand = Ui::Element("handPointer", r, centre, {}, {150.0f, 150.0f});
     auto* handPointer = hand->AddComponent<Merge::HandPointer>();

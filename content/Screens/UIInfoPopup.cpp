@@ -9,12 +9,8 @@ namespace Content {
 using namespace ScreenStyle;
 
 Merge::UIInfoPopup* BuildUIInfoPopup(Transform* parent) {
-    Engine::CanvasGroup* group = nullptr;
-    Engine::RectTransform* panel = nullptr;
-    GameObject* root = PopupRoot("UIInfoPopup", parent, {900.0f, 700.0f}, group, panel);
-    auto* popup = root->AddComponent<Merge::UIInfoPopup>();
-    popup->canvasGroup = group;
-    popup->panelTransform = panel;
+    auto* popup = MakePopup<Merge::UIInfoPopup>("UIInfoPopup", parent, {900.0f, 700.0f});
+    Engine::RectTransform* panel = popup->panelTransform;
     popup->headerText =
         Ui::AddText(Ui::Element("headerText", panel, top, {0.0f, -90.0f}, {820.0f, 120.0f}), "", 84.0f, gold);
     popup->infoText = Ui::AddText(Ui::Element("infoText", panel, centre, {0.0f, 20.0f}, {820.0f, 300.0f}), "", 54.0f);

@@ -9,12 +9,8 @@ namespace Content {
 using namespace ScreenStyle;
 
 Merge::UIRateUsPopup* BuildUIRateUsPopup(Transform* parent) {
-    Engine::CanvasGroup* group = nullptr;
-    Engine::RectTransform* panel = nullptr;
-    GameObject* root = PopupRoot("UIRateUsPopup", parent, {900.0f, 800.0f}, group, panel);
-    auto* popup = root->AddComponent<Merge::UIRateUsPopup>();
-    popup->canvasGroup = group;
-    popup->panelTransform = panel;
+    auto* popup = MakePopup<Merge::UIRateUsPopup>("UIRateUsPopup", parent, {900.0f, 800.0f});
+    Engine::RectTransform* panel = popup->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -90.0f}, {820.0f, 110.0f}), "Enjoying the game?", 72.0f, gold);
     Ui::AddText(Ui::Element("info", panel, top, {0.0f, -220.0f}, {820.0f, 120.0f}),
                 "Tell us with a rating in the store!", 50.0f);

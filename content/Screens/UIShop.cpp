@@ -9,13 +9,9 @@ namespace Content {
 using namespace ScreenStyle;
 
 Merge::UIShop* BuildUIShop(Transform* parent) {
-    Engine::CanvasGroup* group = nullptr;
-    Engine::RectTransform* panel = nullptr;
     // No scrolling on this canvas: the panel holds all 34 slots at once.
-    GameObject* root = PopupRoot("UIShop", parent, {1040.0f, 1660.0f}, group, panel);
-    auto* screen = root->AddComponent<Merge::UIShop>();
-    screen->canvasGroup = group;
-    screen->panelTransform = panel;
+    auto* screen = MakePopup<Merge::UIShop>("UIShop", parent, {1040.0f, 1660.0f});
+    Engine::RectTransform* panel = screen->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -75.0f}, {700.0f, 110.0f}), "Shop", 84.0f, gold);
     screen->closeButton = CloseCross(panel);
     screen->content = Ui::Element("content", panel, top, {0.0f, -885.0f}, {1000.0f, 1470.0f})->GetRectTransform();

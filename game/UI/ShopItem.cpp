@@ -94,7 +94,8 @@ void ShopItem::OnRewardAction() {
         return;
     }
     Game::Board()->SpawnShopBoxInRandomEmptyTile(true, static_cast<int16_t>(slot));
-    Game::UIShop()->Hide();
+    // The player may have closed the shop while the ad was on its way; it is not closed twice.
+    if (Game::UIShop()->IsOpen()) Game::UIShop()->Hide();
     Game::UIInfoPopup()->Show("Great!", "You got a free egg!");
     Game::SetHighestFreeShopPiece(slot);
 }

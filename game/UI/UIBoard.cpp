@@ -10,6 +10,7 @@
 #include "game/TutorialController.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/UIAchievements.h"
+#include "game/UI/UIDoubleProduction.h"
 #include "game/UI/UIShop.h"
 #include "ostrel/Audio/AudioManager.h"
 
@@ -188,7 +189,10 @@ void UIBoard::OnShopButtonClick() {
 
 // The screens these buttons open arrive with their own features; until then a click only plays its sound.
 void UIBoard::OnSettingsButtonClick() {}
-void UIBoard::OnDoubleProductionButtonClick() {}
+
+void UIBoard::OnDoubleProductionButtonClick() {
+    if (Merge::UIDoubleProduction* screen = Game::UIDoubleProduction()) screen->Show();
+}
 
 void UIBoard::OnBoxButtonDown() {
     Game::Tutorial().OnBoxTapped();

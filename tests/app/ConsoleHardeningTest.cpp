@@ -153,6 +153,11 @@ TEST_F(ConsoleHardeningTest, ABoostOfYearsAfterTheClockWentBackCountsAsThreeHour
         Done({{"DoubleProduction", {{"EndDate", now + tenYears}}}, {"Board", {{"Tiles", Tiles({{16, 3}})}}}}),
         "run 2",
         "state",
+        "click UIBoard/doubleProductionButton",
+        "run 0.5",
+        "text UIDoubleProduction/timeLeftText",
+        "click UIDoubleProduction/closeButton",
+        "run 0.5",
         "clock advance 10801",
         "run 2",
         "state",
@@ -161,7 +166,9 @@ TEST_F(ConsoleHardeningTest, ABoostOfYearsAfterTheClockWentBackCountsAsThreeHour
     EXPECT_LE(end, now + (10800 + 3) * TicksPerSecond) << "cut back to three hours when read";
     EXPECT_GE(end, now + 10800 * TicksPerSecond);
     EXPECT_EQ(a[3].at("hud").at("doubleProductionActive"), true);
-    EXPECT_EQ(a[6].at("hud").at("doubleProductionActive"), false) << "over three hours later the boost is over";
+    const std::string left = a[6].at("text");
+    EXPECT_TRUE(left.rfind("02:59:", 0) == 0 || left == "03:00:00") << "the popup shows at most three hours: " << left;
+    EXPECT_EQ(a[11].at("hud").at("doubleProductionActive"), false) << "over three hours later the boost is over";
 }
 
 // The write limit stands for a full disk: even root cannot write past it.

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -12,8 +13,7 @@ using Json = nlohmann::json;
 
 // The HUD driven as a finger would, through the real executable's console.
 TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ostrel-console-hud-test";
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-hud-test");
     const Json state = {{"Tutorial", {{"State", 6}}}, {"Economy", {{"Coins", 1500.0}}}};
     std::vector<std::string> commands = {"import " + state.dump(), "text UIBoard/moneyText", "state"};
     for (int i = 0; i < 10; ++i) commands.push_back("click UIBoard/boxButton");

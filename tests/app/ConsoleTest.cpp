@@ -21,6 +21,7 @@
 #include "engine/Platform/Clock.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -52,8 +53,7 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Application::ResetForTests();
-        dataDir = std::filesystem::path(::testing::TempDir()) / "ostrel-console-test";
-        std::filesystem::remove_all(dataDir);
+        dataDir = TestSupport::ScratchDir("ostrel-console-test");
         Engine::Application::SetDataDirectory(dataDir.string());
         Engine::PlayerPrefs::Reload();
         Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(StartUnix));
@@ -337,8 +337,7 @@ TEST(ConsoleOptionsTest, ConsoleOnlyWithHeadlessAndWithoutAFrameBudget) {
 
 // The executable end to end: a merge on an imported board, then time away and its earnings popup.
 TEST(ConsoleBinaryTest, ImportMergeRelaunchAndExport) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ostrel-console-binary-test";
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-binary-test");
 
     Json state = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 1}};
     std::vector<int> tiles(40, 0);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -12,8 +13,7 @@ using Json = nlohmann::json;
 
 // Runs the real executable's console on a script and returns one parsed answer per command.
 std::vector<Json> RunScript(const std::string& name, const std::vector<std::string>& commands) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = TestSupport::ScratchDir(name);
     std::string script;
     for (const auto& c : commands) script += c + "\n";
     const auto result = TestSupport::RunProcess(
@@ -116,8 +116,7 @@ namespace {
 
 // Level 13 asks for a rating; with the store's review failing, the store page opens instead.
 TEST(ConsoleReviewTest, AFailingReviewFallsBackToTheStorePage) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ostrel-console-review";
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-review");
     Json state = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 12}, {"Progress", {{"Level", 3}}}};
     std::vector<int> tiles(40, 0);
     tiles[16] = 12;

@@ -17,6 +17,7 @@
 #include "game/UI/UILoadingAd.h"
 #include "game/UI/UINewPiece.h"
 #include "game/UI/UIShop.h"
+#include "sdk/MobileAds/Sandbox.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/UiHelpers.h"
 
@@ -34,6 +35,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         Engine::Culture::SetDecimalSeparator(".");
+        // The screen's own behaviour: no interstitial covers it when it opens (that is the ads' tests' matter).
+        Sdk::MobileAds::Sandbox::SetFill(Sdk::MobileAds::AdFormat::Interstitial, false);
     }
     void TearDown() override {
         Engine::Culture::UseSystemDecimalSeparator();
@@ -112,7 +115,9 @@ TEST_F(ShopScreenTest, TheScreenListsLevelsTwoToThirtyFiveWithTheirStates) {
                                                        : Merge::Game::Sprites().ShopUnknownPiece());
         EXPECT_EQ(slot.priceText->GetText(), "<sprite=0>" + Merge::UIBoard::FormatMoney(Merge::Shop::piecesInitialPrice[static_cast<size_t>(level)]))
             << "every slot shows its price, on sale or not";
-        if (!onSale) EXPECT_EQ(slot.buyButtonImage->GetColor(), Screen().BuyButtonLockedColor());
+        if (!onSale) {
+            EXPECT_EQ(slot.buyButtonImage->GetColor(), Screen().BuyButtonLockedColor());
+        }
     }
 }
 
@@ -254,6 +259,11 @@ TEST_F(ShopScreenTest, TheFreeButtonAsksForAnAdAndNothingIsPaidWithoutOne) {
         EXPECT_EQ(PlayingCount("clickButton"), 1);
         EXPECT_EQ(Info().IsOpen(), c.boardFull) << "a full board says so at once";
         EXPECT_EQ(Merge::Game::UILoadingAd()->GetGameObject()->ActiveSelf(), !c.boardFull) << "the wait for the ad";
+        // The player closes the ad before its end.
+        for (int i = 0; i < 180 && !Sdk::MobileAds::Sandbox::IsShowing(); ++i) Step();
+        EXPECT_EQ(Sdk::MobileAds::Sandbox::IsShowing(), !c.boardFull);
+        Step();
+        Sdk::MobileAds::Sandbox::Close();
         Run(11.0f);
         EXPECT_FALSE(Merge::Game::UILoadingAd()->GetGameObject()->ActiveSelf());
         EXPECT_EQ(TilesWithCode(202), 0) << "no egg without a finished ad";

@@ -1,6 +1,6 @@
 #include "tests/support/GameHarness.h"
+#include "tests/support/ScratchDir.h"
 
-#include <atomic>
 
 #include "content/ContentRegistry.h"
 #include "engine/Core/Application.h"
@@ -19,19 +19,15 @@
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "ostrel/Tweening/TweenManager.h"
+#include "sdk/MobileAds/Sandbox.h"
+#include "thirdparties/Ads/Ads.h"
 
 namespace TestSupport {
 
 namespace Merge = Ostrel::Games::Merge;
 
-namespace {
-std::atomic<int> counter{0};
-}
-
 void GameTest::SetUp() {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("ostrel-game-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dataDir);
+    dataDir = TestSupport::ScratchDir("ostrel-game-test");
     Engine::Application::ResetForTests();
     Engine::Application::SetDataDirectory(dataDir.string());
     Engine::PlayerPrefs::Reload();
@@ -39,6 +35,10 @@ void GameTest::SetUp() {
     Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
     Engine::Random::InitState(1234);
     Engine::Log::SetMuted(true);
+    // As the desktop game runs: the Android ads provider over a sandbox network at its defaults.
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    Sdk::MobileAds::Sandbox::ResetForTests();
 }
 
 void GameTest::TearDown() {
@@ -48,6 +48,8 @@ void GameTest::TearDown() {
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
     Engine::SceneManager::ClearRegistry();
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    Sdk::MobileAds::Sandbox::ResetForTests();
     Engine::Clock::UseSystemClock();
     Engine::Log::SetMuted(false);
     std::error_code ignored;
@@ -61,6 +63,8 @@ void GameTest::Launch() { Boot(false); }
 void GameTest::LaunchHoldingClock() { Boot(true); }
 
 void GameTest::Boot(bool holdClock) {
+    // A new process: the ad facade takes the new game as its callback object.
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
     Engine::Time::Reset();
     Engine::Input::Reset();
     world = std::make_unique<Engine::World>();
@@ -95,6 +99,7 @@ void GameTest::Quit() {
     world.reset();
     Ostrel::Tweening::TweenManager::ResetForTests();
     Ostrel::Audio::AudioManager::ResetForTests();
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
 }
 
 void GameTest::Step(int frames, float dt) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "sdk/MobileAds/ConsentInformation.h"
+
+namespace Sdk::MobileAds {
+
+// The consent form: "Accept" or "Decline", drawn above the game; the game takes no touch while it is up.
+// Accepting obtains consent (and is remembered); declining leaves consent required. A form shows once.
+class ConsentForm {
+public:
+    using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
+    using DismissCallback = std::function<void(std::optional<FormError>)>;
+
+    // Loads a form in a later frame; fails when the last update found no form for this user.
+    static void Load(LoadCallback onLoaded);
+
+    // Puts the form on screen; onDismissed runs (in a later frame) once the user answered it, with an error when
+    // the form failed or had been shown already.
+    void Show(DismissCallback onDismissed);
+
+    explicit ConsentForm(uint64_t id) : id(id) {}
+    uint64_t Id() const { return id; }
+
+private:
+    uint64_t id;
+    bool shown = false;
+};
+
+}  // namespace Sdk::MobileAds
