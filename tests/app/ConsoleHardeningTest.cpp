@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "game/GameData.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -171,25 +170,7 @@ TEST_F(ConsoleHardeningTest, ABoostOfYearsAfterTheClockWentBackCountsAsThreeHour
     EXPECT_EQ(a[11].at("hud").at("doubleProductionActive"), false) << "over three hours later the boost is over";
 }
 
-// The write limit stands for a full disk: even root cannot write past it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit saved{};
-    void (*previous)(int) = nullptr;
-};
+using TestSupport::FileSizeLimit;
 
 TEST_F(ConsoleHardeningTest, AScreenshotThatCannotBeWrittenIsAnError) {
     const std::string file = (dir / "shot.png").string();

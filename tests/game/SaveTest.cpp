@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
@@ -13,6 +11,7 @@
 #include "game/Tile.h"
 #include "game/UI/UIInfoPopup.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -87,25 +86,7 @@ TEST_F(SaveTest, QuitAndRelaunchRestoresTheSameGame) {
     EXPECT_EQ(TheBoard().GetTile(21)->Box()->PieceLevel(), 3);
 }
 
-// A save that cannot be written (a full disk: here the file-size limit, which root cannot ignore either).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit saved{};
-    void (*previous)(int) = nullptr;
-};
+using TestSupport::FileSizeLimit;
 
 TEST_F(SaveTest, AFailedSaveIsRetriedAndThePlayerToldOnceUntilOneSucceeds) {
     StoreState(DoneState({{16, 5}}));
