@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
@@ -24,6 +26,7 @@
 #include "game/TweenedText.h"
 #include "game/UI/UIBoard.h"
 #include "game/UI/UIDebug.h"
+#include "game/UI/UIInfoPopup.h"
 #include "game/UI/UIOfflineEarnings.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
@@ -39,7 +42,16 @@ Game::~Game() {
     if (instance == this) instance = nullptr;
 }
 
-GameData Game::LoadData() { return Ostrel::Utils::JsonSerialization::LoadJSON<GameData>(); }
+GameData Game::LoadData() {
+    GameData data = Ostrel::Utils::JsonSerialization::LoadJSON<GameData>();
+    const std::vector<std::string> clamped = ClampToReachable(data);
+    if (!clamped.empty()) {
+        std::string list;
+        for (const std::string& c : clamped) list += (list.empty() ? "" : ", ") + c;
+        Engine::Log::Warning("The saved state held values no play can reach; brought into range: " + list);
+    }
+    return data;
+}
 
 float Game::ScreenRatio() {
     return static_cast<float>(Engine::Application::ScreenHeight()) / static_cast<float>(Engine::Application::ScreenWidth());
@@ -106,7 +118,14 @@ void Game::SaveData() {
     Engine::Log::Info("Saving Data...");
     board->SaveData();
     gameData.LastCloseDate = Engine::Clock::UtcNow();
-    Ostrel::Utils::JsonSerialization::SaveJSON(gameData);
+    if (Ostrel::Utils::JsonSerialization::SaveJSON(gameData)) {
+        saveFailureShown = false;
+        return;
+    }
+    // The next autosave tries again; the player hears of it once until a save gets through.
+    if (saveFailureShown || !uiInfoPopup) return;
+    saveFailureShown = true;
+    uiInfoPopup->Show("Sorry!", "Your progress could not be saved. The game will keep trying.");
 }
 
 void Game::OnApplicationFocus(bool hasFocus) {
@@ -131,17 +150,21 @@ void Game::OnApplicationQuit() { SaveData(); }
 
 void Game::CheckOfflineEarnings() {
     if (!tutorial->IsDone() || gameData.LastCloseDate < 1) return;
-    const int64_t nowLocal = Engine::Clock::ToLocalTicks(Engine::Clock::UtcNow());
-    const int64_t closeLocal = Engine::Clock::ToLocalTicks(gameData.LastCloseDate);
-    double t = static_cast<double>(nowLocal - closeLocal) / static_cast<double>(Engine::Clock::TicksPerSecond);
+    // The absence starts at the last save, or where the previous check stopped counting if that is later.
+    const int64_t since = std::max(gameData.LastCloseDate, offlinePaidUntil);
+    const int64_t nowUtc = Engine::Clock::UtcNow();
+    offlinePaidUntil = std::max(nowUtc, since);
+    const int64_t nowLocal = Engine::Clock::ToLocalTicks(nowUtc);
+    const int64_t sinceLocal = Engine::Clock::ToLocalTicks(since);
+    double t = static_cast<double>(nowLocal - sinceLocal) / static_cast<double>(Engine::Clock::TicksPerSecond);
     // A clock moved back since the last save earns nothing rather than taking coins away.
     t = std::max(t, 0.0);
     board->AddOfflineBoxes(t);
 
     double boosted = 0.0;
-    if (gameData.DoubleProduction.EndDate > gameData.LastCloseDate) {
-        const double untilEnd = static_cast<double>(gameData.DoubleProduction.EndDate - gameData.LastCloseDate) /
-                                static_cast<double>(Engine::Clock::TicksPerSecond);
+    const int64_t boostEnd = gameData.DoubleProduction.EffectiveEndDate(nowUtc);
+    if (boostEnd > since) {
+        const double untilEnd = static_cast<double>(boostEnd - since) / static_cast<double>(Engine::Clock::TicksPerSecond);
         boosted = std::min(untilEnd, t);
     }
     const float d = static_cast<float>(boosted);

@@ -113,6 +113,7 @@ public:
     static int HighestPieceDiscovered() { return instance->gameData.HighestPieceDiscovered; }
     static void SetHighestPieceDiscovered(int value) { instance->gameData.HighestPieceDiscovered = value; }
     static int HighestPieceInSurpriseBox() { return instance->gameData.HighestPieceDiscovered - 4; }
+    bool SaveFailureShown() const { return saveFailureShown; }
     static int HighestFreeShopPiece() { return instance->gameData.HighestFreeShopPiece; }
     static void SetHighestFreeShopPiece(int value) { instance->gameData.HighestFreeShopPiece = value; }
 
@@ -151,6 +152,11 @@ private:
     std::unique_ptr<Pool<TweenedText>> poolTweenedTextCoins;
     float lastTimeAutosaved = 0.0f;
     float aspectRatio = 0.0f;
+    // The UTC moment up to which an offline check has already paid, so that a later check (a resume before
+    // any save) does not pay the same absence again; 0 before the first check.
+    int64_t offlinePaidUntil = 0;
+    // The player was told that saving fails; cleared by the next save that succeeds.
+    bool saveFailureShown = false;
 };
 
 }  // namespace Ostrel::Games::Merge

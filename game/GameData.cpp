@@ -5,6 +5,8 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +14,28 @@
 
 namespace Ostrel::Games::Merge {
 
-bool DoubleProductionData::IsActive() const { return Engine::Clock::UtcNow() < EndDate; }
+namespace {
+constexpr int64_t maxBoostTicks = static_cast<int64_t>(DoubleProductionData::MaxSecondsLeft) * Engine::Clock::TicksPerSecond;
+}  // namespace
+
+int64_t DoubleProductionData::EffectiveEndDate(int64_t now) const {
+    // Compared as a difference, so that no date near the ends of the range overflows.
+    if (EndDate > now && static_cast<uint64_t>(EndDate) - static_cast<uint64_t>(now) > static_cast<uint64_t>(maxBoostTicks))
+        return now + maxBoostTicks;
+    return EndDate;
+}
+
+bool DoubleProductionData::IsActive() {
+    const int64_t now = Engine::Clock::UtcNow();
+    EndDate = EffectiveEndDate(now);
+    return now < EndDate;
+}
+
+double DoubleProductionData::SecondsLeft() {
+    const int64_t now = Engine::Clock::UtcNow();
+    if (!IsActive()) return 0.0;
+    return static_cast<double>(EndDate - now) / static_cast<double>(Engine::Clock::TicksPerSecond);
+}
 
 namespace {
 
@@ -63,50 +86,108 @@ Json ToJson(const GameData& d) {
 }
 
 // Reading: lenient and without exceptions. A field whose value is absent or unusable keeps the new-game value
-// it already holds, so one damaged field never costs the player the rest of the save.
+// it already holds, so one damaged field never costs the player the rest of the save; each such field is noted
+// by its path ("Progress.MergesDone.Progress", "Board.Tiles[7]") so that the loss can be told.
+
+struct Reader {
+    std::vector<std::string>* Defaulted = nullptr;
+    std::string Path;
+
+    void Note(std::string_view what = {}) const {
+        if (!Defaulted) return;
+        std::string entry = Path.empty() ? std::string("(the whole record)") : Path;
+        if (!what.empty()) entry.append(" (").append(what).append(")");
+        Defaulted->push_back(std::move(entry));
+    }
+};
+
+// The reader's path while inside a member or an entry; restores it on the way out.
+class Within {
+public:
+    Within(Reader& reader, std::string_view key) : r(reader), length(reader.Path.size()) {
+        if (!r.Path.empty()) r.Path.push_back('.');
+        r.Path.append(key);
+    }
+    Within(Reader& reader, std::size_t index) : r(reader), length(reader.Path.size()) {
+        r.Path.append("[").append(std::to_string(index)).append("]");
+    }
+    ~Within() { r.Path.resize(length); }
+    Within(const Within&) = delete;
+    Within& operator=(const Within&) = delete;
+
+private:
+    Reader& r;
+    std::size_t length;
+};
 
 template <std::integral Integer>
-void Read(const Json& value, Integer& field);
-void Read(const Json& value, bool& field);
-void Read(const Json& value, float& field);
-void Read(const Json& value, TutorialState& field);
+void Read(Reader& r, const Json& value, Integer& field);
+void Read(Reader& r, const Json& value, bool& field);
+void Read(Reader& r, const Json& value, float& field);
+void Read(Reader& r, const Json& value, TutorialState& field);
 template <std::integral Integer, std::size_t N>
-void Read(const Json& value, std::array<Integer, N>& field);
-void Read(const Json& value, TutorialData& r);
-void Read(const Json& value, BoardData& r);
-void Read(const Json& value, AchievementData& r);
-void Read(const Json& value, ProgressData& r);
-void Read(const Json& value, EconomyData& r);
-void Read(const Json& value, ShopData& r);
-void Read(const Json& value, SettingsData& r);
-void Read(const Json& value, DoubleProductionData& r);
-void Read(const Json& value, GameData& r);
+void Read(Reader& r, const Json& value, std::array<Integer, N>& field);
+void Read(Reader& r, const Json& value, TutorialData& record);
+void Read(Reader& r, const Json& value, BoardData& record);
+void Read(Reader& r, const Json& value, AchievementData& record);
+void Read(Reader& r, const Json& value, ProgressData& record);
+void Read(Reader& r, const Json& value, EconomyData& record);
+void Read(Reader& r, const Json& value, ShopData& record);
+void Read(Reader& r, const Json& value, SettingsData& record);
+void Read(Reader& r, const Json& value, DoubleProductionData& record);
+void Read(Reader& r, const Json& value, GameData& record);
 
 template <class Field>
-void ReadMember(const Json& object, const char* key, Field& field) {
+void ReadMember(Reader& r, const Json& object, const char* key, Field& field) {
+    const Within in(r, key);
     const auto it = object.find(key);
-    if (it != object.end()) Read(*it, field);
+    if (it == object.end()) {
+        r.Note("missing");
+        return;
+    }
+    Read(r, *it, field);
+}
+
+// A record given as anything but an object keeps all its defaults.
+bool IsRecord(Reader& r, const Json& value) {
+    if (value.is_object()) return true;
+    r.Note("not an object");
+    return false;
 }
 
 template <std::integral Integer>
-void Read(const Json& value, Integer& field) {
+void Read(Reader& r, const Json& value, Integer& field) {
     if (value.is_number_unsigned()) {
         const auto v = value.get<uint64_t>();
-        if (v <= static_cast<uint64_t>(std::numeric_limits<Integer>::max())) field = static_cast<Integer>(v);
+        if (v <= static_cast<uint64_t>(std::numeric_limits<Integer>::max())) {
+            field = static_cast<Integer>(v);
+            return;
+        }
+        r.Note("out of range");
     } else if (value.is_number_integer()) {
         const auto v = value.get<int64_t>();
         if (v >= std::numeric_limits<Integer>::min() && v <= std::numeric_limits<Integer>::max()) {
             field = static_cast<Integer>(v);
+            return;
         }
+        r.Note("out of range");
+    } else {
+        r.Note("not an integer");
     }
 }
 
-void Read(const Json& value, bool& field) {
-    if (value.is_boolean()) field = value.get<bool>();
+void Read(Reader& r, const Json& value, bool& field) {
+    if (value.is_boolean())
+        field = value.get<bool>();
+    else
+        r.Note("not a bool");
 }
 
-void Read(const Json& value, float& field) {
-    if (!value.is_number()) return;
+void Read(Reader& r, const Json& value, float& field) {
+    if (!value.is_number()) {
+        r.Note("not a number");
+        return;
+    }
     // Beyond the float range the nearest float is the largest one; a plain conversion would be undefined.
     const auto v = value.get<double>();
     field = v > FLT_MAX ? FLT_MAX : v < -FLT_MAX ? -FLT_MAX : static_cast<float>(v);
@@ -114,99 +195,172 @@ void Read(const Json& value, float& field) {
 
 // Only the seven known steps: the tutorial switches on the state, and an unknown one would leave it stuck.
 // A step out of range therefore loads as a new game's, like any other unusable value.
-void Read(const Json& value, TutorialState& field) {
+void Read(Reader& r, const Json& value, TutorialState& field) {
     int32_t v = -1;
-    Read(value, v);
-    if (v >= static_cast<int32_t>(TutorialState::Intro) && v <= static_cast<int32_t>(TutorialState::Done)) {
+    Reader quiet;  // the step's own note below says it all
+    Read(quiet, value, v);
+    if (v >= static_cast<int32_t>(TutorialState::Intro) && v <= static_cast<int32_t>(TutorialState::Done))
         field = static_cast<TutorialState>(v);
-    }
+    else
+        r.Note("not a tutorial step");
 }
 
 // Entries past the text's end keep their defaults, entries past N are dropped: readers index up to N - 1.
 template <std::integral Integer, std::size_t N>
-void Read(const Json& value, std::array<Integer, N>& field) {
-    if (!value.is_array()) return;
+void Read(Reader& r, const Json& value, std::array<Integer, N>& field) {
+    if (!value.is_array()) {
+        r.Note("not an array");
+        return;
+    }
     const std::size_t count = std::min(value.size(), N);
-    for (std::size_t i = 0; i < count; ++i) Read(value[i], field[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Within in(r, i);
+        Read(r, value[i], field[i]);
+    }
+    if (value.size() < N) r.Note(std::to_string(value.size()) + " of " + std::to_string(N) + " entries");
 }
 
-// A record given as anything but an object keeps all its defaults.
-
-void Read(const Json& value, TutorialData& r) {
-    if (value.is_object()) ReadMember(value, "State", r.State);
+void Read(Reader& r, const Json& value, TutorialData& record) {
+    if (IsRecord(r, value)) ReadMember(r, value, "State", record.State);
 }
 
-void Read(const Json& value, BoardData& r) {
-    if (value.is_object()) ReadMember(value, "Tiles", r.Tiles);
+void Read(Reader& r, const Json& value, BoardData& record) {
+    if (IsRecord(r, value)) ReadMember(r, value, "Tiles", record.Tiles);
 }
 
-void Read(const Json& value, AchievementData& r) {
-    if (!value.is_object()) return;
-    ReadMember(value, "Progress", r.Progress);
-    ReadMember(value, "Milestone", r.Milestone);
-    ReadMember(value, "Redeemed", r.Redeemed);
+void Read(Reader& r, const Json& value, AchievementData& record) {
+    if (!IsRecord(r, value)) return;
+    ReadMember(r, value, "Progress", record.Progress);
+    ReadMember(r, value, "Milestone", record.Milestone);
+    ReadMember(r, value, "Redeemed", record.Redeemed);
 }
 
-void Read(const Json& value, ProgressData& r) {
-    if (!value.is_object()) return;
-    ReadMember(value, "LevelProgress", r.LevelProgress);
-    ReadMember(value, "Level", r.Level);
-    ReadMember(value, "DiscoveredNewPieces", r.DiscoveredNewPieces);
-    ReadMember(value, "ReachedLevel", r.ReachedLevel);
-    ReadMember(value, "BoughtPieces", r.BoughtPieces);
-    ReadMember(value, "MergesDone", r.MergesDone);
-    ReadMember(value, "BoxTapped", r.BoxTapped);
-    ReadMember(value, "OpenedBoxes", r.OpenedBoxes);
-    ReadMember(value, "OpenedMysteryBoxes", r.OpenedMysteryBoxes);
-    ReadMember(value, "UpgradedPieces", r.UpgradedPieces);
-    ReadMember(value, "AchievementsCTA", r.AchievementsCTA);
+void Read(Reader& r, const Json& value, ProgressData& record) {
+    if (!IsRecord(r, value)) return;
+    ReadMember(r, value, "LevelProgress", record.LevelProgress);
+    ReadMember(r, value, "Level", record.Level);
+    ReadMember(r, value, "DiscoveredNewPieces", record.DiscoveredNewPieces);
+    ReadMember(r, value, "ReachedLevel", record.ReachedLevel);
+    ReadMember(r, value, "BoughtPieces", record.BoughtPieces);
+    ReadMember(r, value, "MergesDone", record.MergesDone);
+    ReadMember(r, value, "BoxTapped", record.BoxTapped);
+    ReadMember(r, value, "OpenedBoxes", record.OpenedBoxes);
+    ReadMember(r, value, "OpenedMysteryBoxes", record.OpenedMysteryBoxes);
+    ReadMember(r, value, "UpgradedPieces", record.UpgradedPieces);
+    ReadMember(r, value, "AchievementsCTA", record.AchievementsCTA);
 }
 
-void Read(const Json& value, EconomyData& r) {
-    if (value.is_object()) ReadMember(value, "Coins", r.Coins);
+void Read(Reader& r, const Json& value, EconomyData& record) {
+    if (IsRecord(r, value)) ReadMember(r, value, "Coins", record.Coins);
 }
 
-void Read(const Json& value, ShopData& r) {
-    if (!value.is_object()) return;
-    ReadMember(value, "BoughtPieces", r.BoughtPieces);
-    ReadMember(value, "HighestSeenPiece", r.HighestSeenPiece);
+void Read(Reader& r, const Json& value, ShopData& record) {
+    if (!IsRecord(r, value)) return;
+    ReadMember(r, value, "BoughtPieces", record.BoughtPieces);
+    ReadMember(r, value, "HighestSeenPiece", record.HighestSeenPiece);
 }
 
-void Read(const Json& value, SettingsData& r) {
-    if (!value.is_object()) return;
-    ReadMember(value, "Sound", r.Sound);
-    ReadMember(value, "Music", r.Music);
+void Read(Reader& r, const Json& value, SettingsData& record) {
+    if (!IsRecord(r, value)) return;
+    ReadMember(r, value, "Sound", record.Sound);
+    ReadMember(r, value, "Music", record.Music);
 }
 
-void Read(const Json& value, DoubleProductionData& r) {
-    if (value.is_object()) ReadMember(value, "EndDate", r.EndDate);
+void Read(Reader& r, const Json& value, DoubleProductionData& record) {
+    if (IsRecord(r, value)) ReadMember(r, value, "EndDate", record.EndDate);
 }
 
-void Read(const Json& value, GameData& r) {
-    if (!value.is_object()) return;
-    ReadMember(value, "Tutorial", r.Tutorial);
-    ReadMember(value, "Board", r.Board);
-    ReadMember(value, "Progress", r.Progress);
-    ReadMember(value, "Economy", r.Economy);
-    ReadMember(value, "Shop", r.Shop);
-    ReadMember(value, "Settings", r.Settings);
-    ReadMember(value, "DoubleProduction", r.DoubleProduction);
-    ReadMember(value, "LastCloseDate", r.LastCloseDate);
-    ReadMember(value, "HighestPieceDiscovered", r.HighestPieceDiscovered);
-    ReadMember(value, "HighestFreeShopPiece", r.HighestFreeShopPiece);
+void Read(Reader& r, const Json& value, GameData& record) {
+    if (!IsRecord(r, value)) return;
+    ReadMember(r, value, "Tutorial", record.Tutorial);
+    ReadMember(r, value, "Board", record.Board);
+    ReadMember(r, value, "Progress", record.Progress);
+    ReadMember(r, value, "Economy", record.Economy);
+    ReadMember(r, value, "Shop", record.Shop);
+    ReadMember(r, value, "Settings", record.Settings);
+    ReadMember(r, value, "DoubleProduction", record.DoubleProduction);
+    ReadMember(r, value, "LastCloseDate", record.LastCloseDate);
+    ReadMember(r, value, "HighestPieceDiscovered", record.HighestPieceDiscovered);
+    ReadMember(r, value, "HighestFreeShopPiece", record.HighestFreeShopPiece);
+}
+
+// Clamping: what no play can reach is brought to the nearest value that it can.
+
+template <class Number>
+void Clamp(std::vector<std::string>& clamped, const std::string& name, Number& field, Number low, Number high) {
+    const Number before = field;
+    field = std::clamp(field, low, high);
+    if (field != before) clamped.push_back(name + " " + std::to_string(before) + " -> " + std::to_string(field));
 }
 
 }  // namespace
 
 std::string ToJsonText(const GameData& data) { return Utils::WriteJsonText(ToJson(data)); }
 
-Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data) noexcept {
+Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils::JsonReadNotes& notes) noexcept {
     const Json j = Json::parse(text.begin(), text.end(), /*callback=*/nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) return Utils::JsonReadResult::NotJson;
     if (!j.is_object()) return Utils::JsonReadResult::NotObject;
     data = GameData{};
-    Read(j, data);
+    notes.Defaulted.clear();
+    Reader reader{&notes.Defaulted, {}};
+    Read(reader, j, data);
     return Utils::JsonReadResult::Read;
+}
+
+Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data) noexcept {
+    Utils::JsonReadNotes ignored;
+    return FromJsonText(text, data, ignored);
+}
+
+std::vector<std::string> ClampToReachable(GameData& d) {
+    std::vector<std::string> clamped;
+    // Years 1601 to 9999, the range the clock keeps to.
+    constexpr int64_t latestDate = 2'650'467'743'990'000'000;
+    constexpr int32_t maxPieceLevel = 39;
+    Clamp(clamped, "LastCloseDate", d.LastCloseDate, int64_t{0}, latestDate);
+    Clamp(clamped, "DoubleProduction.EndDate", d.DoubleProduction.EndDate, int64_t{0}, latestDate);
+    Clamp(clamped, "HighestPieceDiscovered", d.HighestPieceDiscovered, 0, maxPieceLevel);
+    Clamp(clamped, "HighestFreeShopPiece", d.HighestFreeShopPiece, 0, maxPieceLevel);
+    Clamp(clamped, "Shop.HighestSeenPiece", d.Shop.HighestSeenPiece, -4, maxPieceLevel - 4);
+    for (std::size_t i = 0; i < d.Shop.BoughtPieces.size(); ++i)
+        Clamp(clamped, "Shop.BoughtPieces[" + std::to_string(i) + "]", d.Shop.BoughtPieces[i], 0,
+              std::numeric_limits<int32_t>::max());
+    Clamp(clamped, "Progress.Level", d.Progress.Level, 1, 35);
+    Clamp(clamped, "Progress.LevelProgress", d.Progress.LevelProgress, 0, std::numeric_limits<int32_t>::max());
+    const std::pair<const char*, AchievementData*> achievements[] = {
+        {"DiscoveredNewPieces", &d.Progress.DiscoveredNewPieces}, {"ReachedLevel", &d.Progress.ReachedLevel},
+        {"BoughtPieces", &d.Progress.BoughtPieces},               {"MergesDone", &d.Progress.MergesDone},
+        {"BoxTapped", &d.Progress.BoxTapped},                     {"OpenedBoxes", &d.Progress.OpenedBoxes},
+        {"OpenedMysteryBoxes", &d.Progress.OpenedMysteryBoxes},   {"UpgradedPieces", &d.Progress.UpgradedPieces},
+    };
+    for (const auto& [name, a] : achievements) {
+        const std::string prefix = std::string("Progress.") + name + ".";
+        Clamp(clamped, prefix + "Progress", a->Progress, 0, std::numeric_limits<int32_t>::max());
+        Clamp(clamped, prefix + "Milestone", a->Milestone, 0, 3);
+        Clamp(clamped, prefix + "Redeemed", a->Redeemed, 0, a->Milestone);
+    }
+    // Tile codes keep their kind; a level no piece can have becomes the nearest one it can.
+    for (std::size_t i = 0; i < d.Board.Tiles.size(); ++i) {
+        int16_t& code = d.Board.Tiles[i];
+        const int16_t before = code;
+        if (code <= 0 || code >= 400) {
+            code = 0;
+        } else if (code < 100) {
+            code = static_cast<int16_t>(std::min<int>(code, maxPieceLevel));
+        } else {
+            const int kind = code / 100 * 100;
+            code = static_cast<int16_t>(kind + std::clamp(code - kind, 1, maxPieceLevel));
+        }
+        if (code != before)
+            clamped.push_back("Board.Tiles[" + std::to_string(i) + "] " + std::to_string(before) + " -> " +
+                              std::to_string(code));
+    }
+    if (std::isnan(d.Economy.Coins)) {
+        d.Economy.Coins = 0.0f;
+        clamped.push_back("Economy.Coins NaN -> 0");
+    }
+    return clamped;
 }
 
 }  // namespace Ostrel::Games::Merge

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/TutorialState.h"
 #include "ostrel/Persistence/JsonSerialization.h"
@@ -81,8 +82,16 @@ struct SettingsData {
 struct DoubleProductionData {
     int64_t EndDate = 0;
 
-    // Whether the production boost is running now (by the engine's clock).
-    bool IsActive() const;
+    // The most boost time that can be left, in seconds. More is only possible after the clock was set back.
+    static constexpr double MaxSecondsLeft = 10800.0;
+
+    // The end as the game counts it at UTC moment now: never more than MaxSecondsLeft ahead.
+    int64_t EffectiveEndDate(int64_t now) const;
+    // Cuts a boost that would run for more than MaxSecondsLeft back to that, then tells whether it runs now
+    // (by the engine's clock). Every reader goes through here, so a clock set back never buys years of boost.
+    bool IsActive();
+    // Seconds left of the boost now, between 0 and MaxSecondsLeft (cut back as IsActive does).
+    double SecondsLeft();
 
     bool operator==(const DoubleProductionData&) const = default;
 };
@@ -107,7 +116,12 @@ std::string ToJsonText(const GameData& data);
 
 // Reads a saved text into data. A text that is a JSON object always loads: a missing key, a value of the
 // wrong type or out of its type's range, gives that field the new-game value; arrays are cut or padded to 40.
-// Otherwise data is left as it was and the result says why.
+// Otherwise data is left as it was and the result says why. notes lists every field that was defaulted.
+Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils::JsonReadNotes& notes) noexcept;
 Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data) noexcept;
+
+// Brings every value that no play can reach (a hand-edited or damaged save) to the nearest one that it can, so
+// that counters, levels and dates stay in the ranges the game computes with. Returns what was changed.
+std::vector<std::string> ClampToReachable(GameData& data);
 
 }  // namespace Ostrel::Games::Merge

@@ -9,6 +9,7 @@
 #include "game/Economy.h"
 #include "game/Game.h"
 #include "game/Progress.h"
+#include "game/Tile.h"
 #include "game/TweenedText.h"
 #include "game/UI/UIBoard.h"
 #include "game/UI/UINewPiece.h"
@@ -43,6 +44,11 @@ void Piece::SetLevel(int16_t value) {
     const bool known = value >= 0 && static_cast<size_t>(value) < pieces.size();
     if (spriteRenderer) spriteRenderer->SetSprite(known ? pieces[static_cast<size_t>(value)].Sprite : nullptr);
     GetTransform()->SetLocalPosition({0.0f, known ? pieces[static_cast<size_t>(value)].OffsetY : 0.0f, 0.0f});
+    // A piece placed before its level was set (a spawn) must not keep the order of the level it had before.
+    if (Board::DraggingPiece == this) return;
+    if (const Engine::Transform* parent = GetTransform()->Parent())
+        if (const Tile* tile = parent->GetGameObject()->GetComponent<Tile>(); tile && tile->Piece() == this)
+            SetSortingOrder(Tile::PieceSortingOrder(tile->Row(), value));
 }
 
 void Piece::KillTween() {

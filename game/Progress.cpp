@@ -1,5 +1,7 @@
 #include "game/Progress.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "game/Board.h"
@@ -11,6 +13,17 @@
 
 namespace Ostrel::Games::Merge {
 
+namespace {
+// Counters stop at the top of their type instead of wrapping into negatives.
+void Count(int32_t& counter, int32_t amount = 1) {
+    constexpr int32_t top = std::numeric_limits<int32_t>::max();
+    if (amount > 0 && counter > top - amount)
+        counter = top;
+    else
+        counter += amount;
+}
+}  // namespace
+
 Progress::Progress(ProgressData& record) : data(&record) {
     if (data->ReachedLevel.Progress == 0) data->ReachedLevel.Progress = data->Level;
     if (Merge::UIBoard* hud = Game::UIBoard()) hud->SetLevel(std::to_string(data->Level));
@@ -19,7 +32,7 @@ Progress::Progress(ProgressData& record) : data(&record) {
 
 void Progress::OnNewPiece(int newPieceLevel) {
     if (data->Level >= MaxLevel) return;
-    data->LevelProgress += newPieceLevel - 1;
+    Count(data->LevelProgress, newPieceLevel - 1);
     // A saved level outside the table is left alone rather than read past its end.
     while (data->Level >= 1 && data->Level < MaxLevel && data->LevelProgress >= levelPoints[static_cast<size_t>(data->Level)]) {
         data->LevelProgress -= levelPoints[static_cast<size_t>(data->Level)];
@@ -49,7 +62,7 @@ void Progress::SetUILevelProgress() {
 }
 
 void Progress::OnNewPieceDiscovered() {
-    data->DiscoveredNewPieces.Progress += 1;
+    Count(data->DiscoveredNewPieces.Progress);
     CheckAchievement(Game::AchievementDefs().DiscoverNewPieces(), data->DiscoveredNewPieces);
 }
 
@@ -59,32 +72,32 @@ void Progress::OnNewLevel() {
 }
 
 void Progress::OnPieceBought() {
-    data->BoughtPieces.Progress += 1;
+    Count(data->BoughtPieces.Progress);
     CheckAchievement(Game::AchievementDefs().BuyPieces(), data->BoughtPieces);
 }
 
 void Progress::OnMergeDone() {
-    data->MergesDone.Progress += 1;
+    Count(data->MergesDone.Progress);
     CheckAchievement(Game::AchievementDefs().DoMerges(), data->MergesDone);
 }
 
 void Progress::OnBoxTapped() {
-    data->BoxTapped.Progress += 1;
+    Count(data->BoxTapped.Progress);
     CheckAchievement(Game::AchievementDefs().TapBox(), data->BoxTapped);
 }
 
 void Progress::OnOpenBox() {
-    data->OpenedBoxes.Progress += 1;
+    Count(data->OpenedBoxes.Progress);
     CheckAchievement(Game::AchievementDefs().OpenBoxes(), data->OpenedBoxes);
 }
 
 void Progress::OnOpenMysteryBox() {
-    data->OpenedMysteryBoxes.Progress += 1;
+    Count(data->OpenedMysteryBoxes.Progress);
     CheckAchievement(Game::AchievementDefs().OpenMysteryBoxes(), data->OpenedMysteryBoxes);
 }
 
 void Progress::OnUpgradePiece() {
-    data->UpgradedPieces.Progress += 1;
+    Count(data->UpgradedPieces.Progress);
     CheckAchievement(Game::AchievementDefs().UpgradePieces(), data->UpgradedPieces);
 }
 

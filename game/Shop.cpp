@@ -1,6 +1,7 @@
 #include "game/Shop.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/Core/Log.h"
 #include "game/Board.h"
@@ -91,7 +92,8 @@ void Shop::Buy(int pieceLevel) {
     currentPrices[level] = currentPrices[level] * priceMultiplier;
     if (Merge::UIShop* screen = Game::UIShop()) screen->Refresh();
     Game::Board()->SpawnShopBoxInRandomEmptyTile(true, static_cast<int16_t>(pieceLevel));
-    data->BoughtPieces[level] += 1;
+    // Stops at the top of its type instead of wrapping into a negative count.
+    if (data->BoughtPieces[level] < std::numeric_limits<int32_t>::max()) data->BoughtPieces[level] += 1;
     Game::Progress().OnPieceBought();
     Ostrel::Audio::AudioManager::PlaySFX(Game::Sounds().ShopBuyPiece());
 }

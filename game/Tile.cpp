@@ -1,5 +1,6 @@
 #include "game/Tile.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Core/GameObject.h"
@@ -19,6 +20,13 @@ namespace Ostrel::Games::Merge {
 using Ostrel::Audio::AudioManager;
 using Ostrel::Tweening::EasingType;
 using Ostrel::Tweening::OstrelTween;
+
+namespace {
+// The highest floor order: the even tile of the last row.
+constexpr int highestFloorOrder = 2 * (8 - 1) + 1;
+}  // namespace
+
+int Tile::PieceSortingOrder(int tileRow, int level) { return std::max(level + 100 * tileRow, highestFloorOrder + 1); }
 
 void Tile::Init(int tileRow, int tileCol) {
     row = tileRow;
@@ -43,7 +51,7 @@ void Tile::AddPiece(Merge::Piece* newPiece) {
     const int level = piece->Level();
     const float offset = level >= 0 && static_cast<size_t>(level) < pieces.size() ? pieces[static_cast<size_t>(level)].OffsetY : 0.0f;
     piece->GetTransform()->SetLocalPosition({0.0f, offset, 0.0f});
-    piece->SetSortingOrder(level + 100 * row);
+    piece->SetSortingOrder(PieceSortingOrder(row, level));
 }
 
 void Tile::SpawnPiece(int16_t level) {

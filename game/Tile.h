@@ -31,6 +31,10 @@ public:
     int Row() const { return row; }
     int Col() const { return col; }
 
+    // The drawing order of a piece of that level standing on a tile of that row: the level over the row's
+    // hundreds, but never down among the floors (orders 0 to 15), so that a piece always shows.
+    static int PieceSortingOrder(int tileRow, int level);
+
     void Init(int tileRow, int tileCol);
     void AddPiece(Merge::Piece* newPiece);
     void SpawnPiece(int16_t level);

@@ -8,7 +8,7 @@ set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OSTREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-targets=(fuzz_decrypt_load fuzz_json_load fuzz_remote_config)
+targets=(fuzz_decrypt_load fuzz_json_load fuzz_store_load fuzz_remote_config)
 
 # shellcheck disable=SC2086  # the extra arguments are meant to split
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
@@ -19,16 +19,19 @@ for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     artifacts="$build/artifacts/$target/"
     mkdir -p "$corpus" "$artifacts"
-    # Seeds: the JSON texts as they are, and for the cipher path as clear UTF-16LE bytes behind a mode byte; the
-    # remote configuration has documents of its own.
+    # Seeds: the JSON texts as they are, for the cipher path as clear UTF-16LE bytes behind a mode byte, and for
+    # the store path as a sealed value and backup; the remote configuration has documents of its own.
     seeds="$root/fuzz/seeds"
     if [[ "$target" == fuzz_remote_config ]]; then seeds="$root/fuzz/seeds-remote-config"; fi
     for seed in "$seeds"/*.json; do
         name="$(basename "$seed" .json)"
-        if [[ "$target" != fuzz_decrypt_load ]]; then
-            cp "$seed" "$corpus/seed-$name"
-        else
+        if [[ "$target" == fuzz_store_load ]]; then
+            # Enciphered and sealed here, with a backup of the same text (mode byte 59).
+            { printf '\073'; cat "$seed"; printf '\000'; cat "$seed"; } > "$corpus/seed-$name"
+        elif [[ "$target" == fuzz_decrypt_load ]]; then
             { printf '\001'; iconv -f UTF-8 -t UTF-16LE "$seed"; } > "$corpus/seed-$name"
+        else
+            cp "$seed" "$corpus/seed-$name"
         fi
     done
     echo "== $target: ${seconds}s"

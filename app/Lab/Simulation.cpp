@@ -160,7 +160,8 @@ TimelineRow Simulation::Sample() const {
     row.playSeconds = result.playSeconds;
     row.adsWatched = adsWatched;
     if (Merge::Game* game = RunningGame()) {
-        const Merge::GameData& data = game->Data();
+        // Reading the boost may cut it back to its cap, as every read in the game does.
+        Merge::GameData& data = game->Data();
         row.coins = data.Economy.Coins;
         row.production = game->board->CoinsProduction();
         row.boosted = data.DoubleProduction.IsActive();

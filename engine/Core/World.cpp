@@ -12,17 +12,16 @@ namespace Engine {
 World* World::current = nullptr;
 
 namespace {
-struct WorldStack {
-    std::vector<World*> previous;
-};
-WorldStack& Stack() {
-    static WorldStack stack;
-    return stack;
+// The worlds alive, oldest first; the newest one is current again once the current one goes, whatever order
+// they are destroyed in.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> live;
+    return live;
 }
 }  // namespace
 
 World::World() {
-    Stack().previous.push_back(current);
+    LiveWorlds().push_back(this);
     current = this;
     persistentScene = NewScene("DontDestroyOnLoad");
     activeScene = NewScene("Untitled");
@@ -41,8 +40,9 @@ World::~World() {
     lateUpdaters.clear();
     startQueue.clear();
     objects.clear();
-    current = Stack().previous.back();
-    Stack().previous.pop_back();
+    std::vector<World*>& live = LiveWorlds();
+    std::erase(live, this);
+    if (current == this) current = live.empty() ? nullptr : live.back();
 }
 
 World* World::Current() { return current; }

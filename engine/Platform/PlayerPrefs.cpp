@@ -1,11 +1,13 @@
 #include "engine/Platform/PlayerPrefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -163,11 +165,29 @@ std::string Parse(std::string_view text, Values& values) {
     return {};
 }
 
-// Returns an empty string on success, else the reason.
+// Returns an empty string on success, else the reason. Only a regular file of at most MaxFileBytes is read:
+// a FIFO would block the start for good and a device like /dev/zero never ends.
 std::string ReadWholeFile(const std::string& path, std::string& contents) {
     contents.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO cannot wait for a writer; regular files ignore the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return ErrorText(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return ErrorText(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return "it is not a regular file";
+    }
+    if (static_cast<uint64_t>(info.st_size) > PlayerPrefs::MaxFileBytes) {
+        ::close(fd);
+        return "it is " + std::to_string(info.st_size) + " bytes, more than the " +
+               std::to_string(PlayerPrefs::MaxFileBytes) + " a store may have";
+    }
+    contents.reserve(static_cast<size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -176,9 +196,16 @@ std::string ReadWholeFile(const std::string& path, std::string& contents) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
+            contents.clear();
             return ErrorText(error);
         }
         contents.append(buffer, static_cast<size_t>(n));
+        // The file may grow while it is read.
+        if (contents.size() > PlayerPrefs::MaxFileBytes) {
+            ::close(fd);
+            contents.clear();
+            return "it grew past the " + std::to_string(PlayerPrefs::MaxFileBytes) + " bytes a store may have";
+        }
     }
     ::close(fd);
     return {};
@@ -213,9 +240,33 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return {};
 }
 
+// mkstemp's names for the store's temporary files: "<file>.tmp." and six characters.
+bool IsTemporaryOf(const std::string& fileName, const std::string& storeName) {
+    const std::string prefix = storeName + ".tmp.";
+    return fileName.size() == prefix.size() + 6 && fileName.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A save cut off between creating its temporary file and the rename leaves the file behind; the next start
+// clears them away (only regular files of exactly that name pattern).
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string storeName = target.filename().string();
+    std::error_code ec;
+    const fs::path directory = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    int removed = 0;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!IsTemporaryOf(it->path().filename().string(), storeName) || !it->is_regular_file(typeError)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0)
+        Log::Info("PlayerPrefs: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves next to " + path);
+}
+
 Values LoadFile(const std::string& path) {
     Values values;
     std::error_code ec;
+    RemoveLeftoverTemporaries(path);
     if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return values;
 
     std::string contents;
@@ -333,6 +384,62 @@ bool PlayerPrefs::Save() {
 
 std::string PlayerPrefs::FilePath() {
     return (fs::path(Application::DataDirectory()) / (Application::Identifier() + ".prefs")).string();
+}
+
+namespace {
+std::string KeptPath(const std::string& store, int n) { return store + ".kept-" + std::to_string(n); }
+
+bool SameContents(const std::string& file, std::string_view contents) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size != contents.size()) return false;
+    std::string existing;
+    return ReadWholeFile(file, existing).empty() && existing == contents;
+}
+}  // namespace
+
+std::vector<std::string> PlayerPrefs::KeptFiles() {
+    std::vector<std::string> files;
+    const std::string store = FilePath();
+    for (int n = 1; n <= MaxKeptFiles; ++n)
+        if (PathTaken(KeptPath(store, n))) files.push_back(KeptPath(store, n));
+    return files;
+}
+
+std::string PlayerPrefs::KeepAside(std::string_view contents) {
+    const std::string store = FilePath();
+    const std::string_view kept = contents.substr(0, std::min(contents.size(), MaxKeptBytes));
+    const fs::path directory = fs::path(store).parent_path();
+    std::error_code ec;
+    if (!directory.empty()) fs::create_directories(directory, ec);
+    for (int n = 1; n <= MaxKeptFiles; ++n) {
+        const std::string file = KeptPath(store, n);
+        if (PathTaken(file)) {
+            if (SameContents(file, kept)) return file;
+            continue;
+        }
+        // O_EXCL: never write through a name that appeared meanwhile (or a link placed there).
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            Log::Error("PlayerPrefs: cannot keep a value aside in " + file + ": " + ErrorText(errno));
+            return {};
+        }
+        const bool written = WriteAll(fd, kept) && ::fsync(fd) == 0;
+        const int error = errno;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(file.c_str());
+            Log::Error("PlayerPrefs: cannot write " + file + ": " + ErrorText(written ? errno : error));
+            return {};
+        }
+        if (kept.size() < contents.size())
+            Log::Warning("PlayerPrefs: kept the first " + std::to_string(kept.size()) + " of " +
+                         std::to_string(contents.size()) + " bytes in " + file);
+        return file;
+    }
+    Log::Error("PlayerPrefs: " + std::to_string(MaxKeptFiles) + " values are kept beside " + store +
+               " already; this one (" + std::to_string(contents.size()) + " bytes) is not kept");
+    return {};
 }
 
 void PlayerPrefs::Reload() {

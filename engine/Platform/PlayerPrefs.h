@@ -2,7 +2,10 @@
 
 #include <map>
 #include <optional>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -21,6 +24,18 @@ public:
 
     // The file that backs the store for the current identifier and data directory.
     static std::string FilePath();
+
+    // The largest store file that is read. A store is a few kilobytes; anything far larger is not ours.
+    static constexpr std::size_t MaxFileBytes = 64u << 20;
+    // Keeps contents for diagnosis in a file of its own beside the store ("<store file>.kept-N"), never in the
+    // store itself. At most MaxKeptFiles are kept (the first ones: they show how trouble started) and each holds
+    // at most MaxKeptBytes (longer contents are cut). Contents already kept in such a file are not kept again.
+    // Returns the file's path (the earlier one when already kept), or empty when nothing could be kept (logged).
+    static std::string KeepAside(std::string_view contents);
+    static constexpr int MaxKeptFiles = 8;
+    static constexpr std::size_t MaxKeptBytes = 1u << 20;
+    // The files KeepAside has written for the current store, in the order they were kept.
+    static std::vector<std::string> KeptFiles();
     // Forgets the in-memory copy so the next call reads the file again (a relaunch, tests).
     static void Reload();
 };

@@ -36,6 +36,11 @@ std::string FirstCharacters(const std::string& text, size_t n) {
 }  // namespace
 
 std::string UIBoard::FormatMoney(float money) {
+    // A debt reads like the same amount of coins with its sign; what rounds to nothing gets none.
+    if (money < 0.0f) {
+        std::string amount = FormatMoney(-money);
+        return amount == "0" ? amount : "-" + amount;
+    }
     size_t i = 0;
     while (money >= 1000.0f && i < moneyFormatSuffixes.size() - 1) {
         money = money / 1000.0f;

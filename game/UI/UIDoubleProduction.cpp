@@ -33,8 +33,12 @@ int64_t UIDoubleProduction::ExtendedEndDate(int64_t endDate, int64_t now) {
 }
 
 void UIDoubleProduction::Refresh() {
-    const int64_t endDate = Game::DoubleProduction().EndDate;
-    const int64_t remaining = Engine::Clock::ToLocalTicks(endDate) - Engine::Clock::ToLocalTicks(Engine::Clock::UtcNow());
+    DoubleProductionData& boost = Game::DoubleProduction();
+    const int64_t now = Engine::Clock::UtcNow();
+    // More than three hours left only after the clock went back: it counts as three hours, as everywhere.
+    boost.EndDate = boost.EffectiveEndDate(now);
+    const int64_t endDate = boost.EndDate;
+    const int64_t remaining = Engine::Clock::ToLocalTicks(endDate) - Engine::Clock::ToLocalTicks(now);
     const bool running = endDate > 0 && remaining > 0;
     // The text changes once a second; formatting it only then keeps the frames free of allocations.
     const int64_t wholeSeconds = running ? remaining / Engine::Clock::TicksPerSecond : -1;

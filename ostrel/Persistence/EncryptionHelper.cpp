@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/kdf.h>
 
 #include <algorithm>
 #include <climits>
@@ -224,6 +226,59 @@ std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText
     }
     status = DecryptStatus::Ok;
     return clearText;
+}
+
+namespace {
+
+// HKDF-SHA256 over the save password, salted with the save salt, for the integrity seal only.
+struct SealKey {
+    std::array<unsigned char, 32> Bytes{};
+    ~SealKey() { OPENSSL_cleanse(Bytes.data(), Bytes.size()); }
+};
+
+constexpr std::string_view SealInfo = "ostrel-merge save integrity seal v1";
+
+void DeriveSealKey(SealKey& key) {
+    struct PkeyContextFree {
+        void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
+    };
+    std::unique_ptr<EVP_PKEY_CTX, PkeyContextFree> context(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));
+    std::size_t length = key.Bytes.size();
+    if (!context || EVP_PKEY_derive_init(context.get()) <= 0 ||
+        EVP_PKEY_CTX_set_hkdf_md(context.get(), EVP_sha256()) <= 0 ||
+        EVP_PKEY_CTX_set1_hkdf_salt(context.get(), Bytes(SaveSalt), static_cast<int>(SaveSalt.size())) <= 0 ||
+        EVP_PKEY_CTX_set1_hkdf_key(context.get(), Bytes(SavePassword), static_cast<int>(SavePassword.size())) <= 0 ||
+        EVP_PKEY_CTX_add1_hkdf_info(context.get(), Bytes(SealInfo), static_cast<int>(SealInfo.size())) <= 0 ||
+        EVP_PKEY_derive(context.get(), key.Bytes.data(), &length) <= 0 || length != key.Bytes.size()) {
+        throw std::runtime_error("HKDF-SHA256 failed");
+    }
+}
+
+std::array<unsigned char, 32> SealBytes(std::string_view storedValue) {
+    SealKey key;
+    DeriveSealKey(key);
+    std::array<unsigned char, 32> mac{};
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.Bytes.data(), static_cast<int>(key.Bytes.size()), Bytes(storedValue), storedValue.size(),
+              mac.data(), &length) ||
+        length != mac.size()) {
+        throw std::runtime_error("HMAC-SHA256 failed");
+    }
+    return mac;
+}
+
+}  // namespace
+
+std::string EncryptionHelper::Seal(std::string_view storedValue) {
+    const auto mac = SealBytes(storedValue);
+    return Base64Text(std::string_view(reinterpret_cast<const char*>(mac.data()), mac.size()));
+}
+
+bool EncryptionHelper::CheckSeal(std::string_view storedValue, std::string_view seal) {
+    std::string given;
+    if (!FromBase64(seal, /*spaceIsPlus=*/false, given) || given.size() != 32) return false;
+    const auto mac = SealBytes(storedValue);
+    return CRYPTO_memcmp(mac.data(), given.data(), mac.size()) == 0;
 }
 
 namespace detail {

@@ -28,6 +28,12 @@ public:
     // Base64 text whose plus signs were turned into spaces on the way (a URL or form decoder does that).
     static std::optional<std::string> Decrypt(std::string_view cipherText);
     static std::optional<std::string> Decrypt(std::string_view cipherText, DecryptStatus& status);
+
+    // The integrity seal of a stored value: Base64 of its HMAC-SHA256 under a key derived (HKDF-SHA256) from the
+    // build's save secret for this use alone, so that neither the cipher's key nor the secret can be had from it.
+    static std::string Seal(std::string_view storedValue);
+    // Whether seal is the seal of storedValue (compared in constant time).
+    static bool CheckSeal(std::string_view storedValue, std::string_view seal);
 };
 
 std::string_view Describe(DecryptStatus status);

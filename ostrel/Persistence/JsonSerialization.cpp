@@ -11,10 +11,51 @@ namespace Ostrel::Utils {
 
 namespace {
 
+// The length of the valid UTF-8 sequence at the start of text, or 0 when it does not start with one
+// (overlong forms, surrogates and code points past U+10FFFF are not valid).
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    const auto second = static_cast<unsigned char>(text[1]);
+    if (second < low || second > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
 void AppendString(std::string_view text, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
     out.push_back('"');
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text.substr(i));
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
+            ++i;
+            continue;
+        }
+        if (length > 1) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        const char ch = text[i++];
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '"': out += "\\\""; break;
@@ -134,23 +175,90 @@ void JsonSerialization::DeleteJSON() {
     Engine::PlayerPrefs::Save();
 }
 
-std::string JsonSerialization::UnreadableKey() { return Engine::Application::Identifier() + ".unreadable"; }
+std::string JsonSerialization::ValueKey() { return Engine::Application::Identifier(); }
+std::string JsonSerialization::SealKey() { return ValueKey() + ".hmac"; }
+std::string JsonSerialization::BackupKey() { return ValueKey() + ".backup"; }
+std::string JsonSerialization::BackupSealKey() { return BackupKey() + ".hmac"; }
+std::string JsonSerialization::UnreadableKey() { return ValueKey() + ".unreadable"; }
 
-void JsonSerialization::KeepUnreadable(const std::string& storedValue, std::string_view problem) {
-    const std::string keptKey = UnreadableKey();
-    std::string message = "The saved state is unreadable (";
-    message += problem;
-    message += "); starting a new game. ";
-    if (Engine::PlayerPrefs::HasKey(keptKey)) {
-        message += "An earlier unreadable value is kept under '" + keptKey + "' already; this one is not kept.";
-    } else {
-        Engine::PlayerPrefs::SetString(keptKey, storedValue);
-        // Flushed now: the new game saves only once its tutorial is done, and the value must not wait for that.
-        Engine::PlayerPrefs::Save();
-        message += "The stored value (" + std::to_string(storedValue.size()) + " characters) is kept under '" +
-                   keptKey + "'.";
+namespace {
+
+bool IsJsonObjectText(std::string_view text) {
+    const auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    return j.is_object();
+}
+
+std::string KeptNote(const std::string& file) {
+    return file.empty() ? std::string("it could not be kept") : "it is kept in " + file;
+}
+
+}  // namespace
+
+void JsonSerialization::PrepareStore() {
+    const std::string legacy = UnreadableKey();
+    if (!Engine::PlayerPrefs::HasKey(legacy)) return;
+    // Every save used to rewrite it; in a file of its own it costs nothing.
+    const std::string value = Engine::PlayerPrefs::GetString(legacy);
+    const std::string file = Engine::PlayerPrefs::KeepAside(value);
+    if (file.empty()) return;  // left where it is rather than lost
+    Engine::PlayerPrefs::DeleteKey(legacy);
+    Engine::PlayerPrefs::Save();
+    Engine::Log::Info("An unreadable value that the store kept under '" + legacy + "' (" + std::to_string(value.size()) +
+                      " characters) is now kept in " + file + ".");
+}
+
+std::optional<std::string> JsonSerialization::ReadEntry(const std::string& key, const std::string& sealKey,
+                                                        std::string& problem) {
+    const std::string stored = Engine::PlayerPrefs::GetString(key);
+    if (Engine::PlayerPrefs::HasKey(sealKey) &&
+        !EncryptionHelper::CheckSeal(stored, Engine::PlayerPrefs::GetString(sealKey))) {
+        problem = "its integrity check fails";
+        return std::nullopt;
     }
-    Engine::Log::Error(message);
+    DecryptStatus status = DecryptStatus::Ok;
+    std::optional<std::string> text = EncryptionHelper::Decrypt(stored, status);
+    if (!text) problem = Describe(status);
+    return text;
+}
+
+void JsonSerialization::KeepUnusable(const std::string& key, std::string_view problem) {
+    const std::string stored = Engine::PlayerPrefs::GetString(key);
+    const std::string file = Engine::PlayerPrefs::KeepAside(stored);
+    Engine::Log::Error("The saved state under '" + key + "' is unusable (" + std::string(problem) + "); " +
+                       KeptNote(file) + " (" + std::to_string(stored.size()) + " characters).");
+}
+
+void JsonSerialization::ReportDefaulted(const std::string& key, const JsonReadNotes& notes) {
+    std::string fields;
+    for (const std::string& field : notes.Defaulted) {
+        if (!fields.empty()) fields += ", ";
+        fields += field;
+    }
+    const std::string file = Engine::PlayerPrefs::KeepAside(Engine::PlayerPrefs::GetString(key));
+    Engine::Log::Warning("The saved state under '" + key + "' lacked usable values for " +
+                         std::to_string(notes.Defaulted.size()) + " field(s), which start as in a new game: " + fields +
+                         "; the stored value as it was: " + KeptNote(file) + ".");
+}
+
+void JsonSerialization::StoreValue(const std::string& value) {
+    const std::string key = ValueKey();
+    if (Engine::PlayerPrefs::HasKey(key)) {
+        const std::string current = Engine::PlayerPrefs::GetString(key);
+        // Only a good value becomes the backup: one whose seal matches, or, unsealed, that deciphers to a
+        // JSON object. A bad one
+        // was kept aside when it was loaded, and must not push the good backup out.
+        bool good = false;
+        if (Engine::PlayerPrefs::HasKey(SealKey()))
+            good = EncryptionHelper::CheckSeal(current, Engine::PlayerPrefs::GetString(SealKey()));
+        else if (const std::optional<std::string> text = EncryptionHelper::Decrypt(current))
+            good = IsJsonObjectText(*text);
+        if (good && current != value) {
+            Engine::PlayerPrefs::SetString(BackupKey(), current);
+            Engine::PlayerPrefs::SetString(BackupSealKey(), EncryptionHelper::Seal(current));
+        }
+    }
+    Engine::PlayerPrefs::SetString(key, value);
+    Engine::PlayerPrefs::SetString(SealKey(), EncryptionHelper::Seal(value));
 }
 
 }  // namespace Ostrel::Utils

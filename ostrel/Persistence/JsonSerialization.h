@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Application.h"
+#include "engine/Core/Log.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
 
@@ -23,42 +26,68 @@ enum class JsonReadResult : uint8_t {
 
 std::string_view Describe(JsonReadResult result);
 
+// What a lenient reader had to fill in: the paths of the fields that took their new-record value because the
+// text had none or an unusable one ("Economy.Coins (not a number)").
+struct JsonReadNotes {
+    std::vector<std::string> Defaulted;
+};
+
 // A record that can be saved: default-constructible (a new game) with the two text functions found
 // next to it by argument-dependent lookup. FromJsonText must not throw: a bad save must never stop start-up.
 template <class T>
-concept JsonRecord = std::default_initializable<T> && requires(const T& record, T& target, std::string_view text) {
-    { ToJsonText(record) } -> std::convertible_to<std::string>;
-    { FromJsonText(text, target) } noexcept -> std::same_as<JsonReadResult>;
-};
+concept JsonRecord = std::default_initializable<T> &&
+                     requires(const T& record, T& target, std::string_view text, JsonReadNotes& notes) {
+                         { ToJsonText(record) } -> std::convertible_to<std::string>;
+                         { FromJsonText(text, target, notes) } noexcept -> std::same_as<JsonReadResult>;
+                     };
 
 // Compact JSON text of a tree (no spaces). Unlike nlohmann's dump, a number that is exactly a float prints as
 // the shortest text that reads back (through a double) to that float, since our records hold floats, not
-// doubles; always with a fraction or exponent ("100.0") so that it reads back as a float. String bytes are
-// escaped but not checked for UTF-8 (Encrypt refuses text that is not).
+// doubles; always with a fraction or exponent ("100.0") so that it reads back as a float. Strings come out as
+// valid UTF-8 whatever their bytes: a byte that does not begin a valid sequence becomes U+FFFD.
 void AppendJsonText(const nlohmann::ordered_json& value, std::string& out);
 std::string WriteJsonText(const nlohmann::ordered_json& value);
 
 // Keeps one record as an enciphered JSON entry of the preferences store, under the application's identifier.
+// Beside it: its integrity seal ("<key>.hmac"), and the previous good value with its seal as a backup
+// ("<key>.backup", "<key>.backup.hmac"). The value itself has the same form as ever, and a value without a
+// seal (written before seals existed) is accepted as it always was.
 class JsonSerialization {
 public:
-    // The stored record, or a new one when none is stored. A stored value that cannot be read is logged,
-    // kept under UnreadableKey() for diagnosis, and a new record is returned.
+    // The stored record, or a new one when none is stored. A stored value that cannot be read, or whose seal does
+    // not match, is logged and kept aside in a file beside the store, and the backup is loaded instead (logged);
+    // only when that fails too does a new record start. A readable record in which fields had to be defaulted is
+    // loaded, the fields are logged, and its stored value is kept aside once.
     template <JsonRecord T>
     static T LoadJSON();
 
-    // Replaces the stored record and writes the store through to disk before returning.
+    // Replaces the stored record, keeping the one it replaces as the backup if that one is good, and writes the
+    // store through to disk before returning. False when the write failed (logged).
     template <JsonRecord T>
-    static void SaveJSON(const T& data);
+    static bool SaveJSON(const T& data);
 
     // Erases every entry of the application's preferences store.
     static void DeleteJSON();
 
-    // Where an unreadable stored value is kept. The first one kept stays: a later one never replaces it.
+    static std::string ValueKey();
+    static std::string SealKey();
+    static std::string BackupKey();
+    static std::string BackupSealKey();
+    // Where earlier versions kept an unreadable value inside the store; moved out to a file at the next load.
     static std::string UnreadableKey();
 
-private:
-    // Logs why the stored value is unreadable and keeps it, unless an earlier one is kept already.
-    static void KeepUnreadable(const std::string& storedValue, std::string_view problem);
+    // Non-template parts, public for the template below and for the fuzz targets.
+    // Moves what earlier versions kept in the store out of it.
+    static void PrepareStore();
+    // The clear text of the entry at key (the value or the backup), checked against its seal when it has one.
+    // On failure: nothing, and problem says why.
+    static std::optional<std::string> ReadEntry(const std::string& key, const std::string& sealKey, std::string& problem);
+    // Logs and keeps aside the stored value at key, which could not be used.
+    static void KeepUnusable(const std::string& key, std::string_view problem);
+    // Logs the defaulted fields of the readable value at key, and keeps that value aside (once).
+    static void ReportDefaulted(const std::string& key, const JsonReadNotes& notes);
+    // Puts a new value (with its seal) in place, the replaced one becoming the backup if it is good.
+    static void StoreValue(const std::string& value);
 };
 
 namespace detail {
@@ -66,36 +95,42 @@ namespace detail {
 // SaveJSON without the store's flush, so that benchmarks can time our part apart from the disk.
 template <JsonRecord T>
 void StoreJSON(const T& data) {
-    Engine::PlayerPrefs::SetString(Engine::Application::Identifier(), EncryptionHelper::Encrypt(ToJsonText(data)));
+    JsonSerialization::StoreValue(EncryptionHelper::Encrypt(ToJsonText(data)));
 }
 
 }  // namespace detail
 
 template <JsonRecord T>
 T JsonSerialization::LoadJSON() {
-    const std::string& key = Engine::Application::Identifier();
+    PrepareStore();
+    const std::string key = ValueKey();
     if (!Engine::PlayerPrefs::HasKey(key)) return T{};
 
-    const std::string stored = Engine::PlayerPrefs::GetString(key);
-    DecryptStatus status = DecryptStatus::Ok;
-    std::optional<std::string> text = EncryptionHelper::Decrypt(stored, status);
-    if (!text) {
-        KeepUnreadable(stored, Describe(status));
-        return T{};
+    const std::pair<std::string, std::string> entries[] = {{key, SealKey()}, {BackupKey(), BackupSealKey()}};
+    for (const auto& [entry, seal] : entries) {
+        if (!Engine::PlayerPrefs::HasKey(entry)) break;
+        std::string problem;
+        if (const std::optional<std::string> text = ReadEntry(entry, seal, problem)) {
+            T data{};
+            JsonReadNotes notes;
+            const JsonReadResult result = FromJsonText(std::string_view(*text), data, notes);
+            if (result == JsonReadResult::Read) {
+                if (!notes.Defaulted.empty()) ReportDefaulted(entry, notes);
+                if (entry != key) Engine::Log::Warning("The saved state was loaded from its backup '" + entry + "'.");
+                return data;
+            }
+            problem = Describe(result);
+        }
+        KeepUnusable(entry, problem);
     }
-    T data{};
-    const JsonReadResult result = FromJsonText(std::string_view(*text), data);
-    if (result != JsonReadResult::Read) {
-        KeepUnreadable(stored, Describe(result));
-        return T{};
-    }
-    return data;
+    Engine::Log::Error("No readable saved state is left; starting a new game.");
+    return T{};
 }
 
 template <JsonRecord T>
-void JsonSerialization::SaveJSON(const T& data) {
+bool JsonSerialization::SaveJSON(const T& data) {
     detail::StoreJSON(data);
-    Engine::PlayerPrefs::Save();
+    return Engine::PlayerPrefs::Save();
 }
 
 }  // namespace Ostrel::Utils

@@ -8,11 +8,13 @@
 #include "content/ContentRegistry.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Backends/Sdl/OffscreenRenderer.h"
+#include "engine/Backends/Sdl/SdlRenderer.h"
 #include "engine/Core/Application.h"
 #include "engine/Render/Camera.h"
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/MergeCamera.h"
+#include "game/Piece.h"
 #include "game/Tile.h"
 #include "game/UI/UIInfoPopup.h"
 #include "tests/support/GameHarness.h"
@@ -87,6 +89,77 @@ TEST_F(ScreenshotTest, TheFirstFrameAFullBoardAndAPopupAreDrawn) {
     renderer.Render(*world);
     EXPECT_NE(renderer.Pixel(270, 900), beforeCorner) << "the backdrop dims what is behind";
     EXPECT_GT(Colours(renderer, 100, 380, 440, 580), 5u) << "the panel with its texts";
+}
+
+TEST_F(ScreenshotTest, ANewPieceOnTheTopRowShowsAboveItsFloor) {
+    // Fresh pool objects come out at level 0; the even tiles of row 0 have floor order 1.
+    StoreState(DoneState({{2, 101}, {7, 101}}, 30));
+    Launch();
+    Tap(TileScreen(2));
+    Tap(TileScreen(7));
+    Run(1.0f);
+    ASSERT_NE(TheBoard().GetTile(2)->Piece(), nullptr);
+    ASSERT_NE(TheBoard().GetTile(7)->Piece(), nullptr);
+    for (int i : {2, 7}) {
+        const Merge::Piece* piece = TheBoard().GetTile(i)->Piece();
+        for (int t = 0; t < TheBoard().GetTilesCount(); ++t)
+            EXPECT_GT(piece->spriteRenderer->SortingOrder(), TheBoard().GetTile(t)->spriteRenderer->SortingOrder())
+                << "piece on tile " << i << " over the floor of tile " << t;
+    }
+
+    Engine::OffscreenRenderer renderer(540, 960, App::ContentAssets());
+    ASSERT_TRUE(renderer.Valid()) << renderer.Error();
+    renderer.Render(*world);
+    // Tile 0 is an empty floor of the same kind as tile 2: with the piece hidden the two look alike.
+    const Engine::Camera* camera = Merge::MergeCamera::Instance()->Camera();
+    auto centre = [&](int i) {
+        const Engine::Vector3 p = camera->WorldToScreenPoint(TheBoard().GetTile(i)->GetTransform()->Position());
+        return std::pair<int, int>{static_cast<int>(p.x), 960 - static_cast<int>(p.y)};
+    };
+    const auto [ex, ey] = centre(0);
+    const auto [px, py] = centre(2);
+    int differing = 0;
+    for (int dy = -12; dy <= 12; dy += 4)
+        for (int dx = -12; dx <= 12; dx += 4)
+            if (renderer.Pixel(ex + dx, ey + dy) != renderer.Pixel(px + dx, py + dy)) ++differing;
+    EXPECT_GT(differing, 20) << "tile 2 shows its piece, not only its floor";
+}
+
+TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawing) {
+    // A busy screen: a full board producing, floating texts, a drag, a popup coming and going.
+    auto state = DoneState();
+    state.Progress.Level = 35;
+    state.HighestPieceDiscovered = 39;
+    for (size_t i = 0; i < state.Board.Tiles.size(); ++i) state.Board.Tiles[i] = static_cast<int16_t>(1 + i % 12);
+    state.Board.Tiles[5] = 101;
+    StoreState(state);
+    Launch();
+    Engine::OffscreenRenderer incremental(540, 960, App::ContentAssets());
+    Engine::OffscreenRenderer whole(540, 960, App::ContentAssets());
+    ASSERT_TRUE(incremental.Valid());
+    incremental.Drawer().SetIncremental(true);
+    int partial = 0;
+    int differing = 0;
+    for (int frame = 0; frame < 200 && differing == 0; ++frame) {
+        if (frame == 40) PointerDown(TileScreen(16));
+        if (frame > 40 && frame < 60) PointerMove(TileScreen(16) + Engine::Vector2{static_cast<float>(frame - 40) * 3.0f, 5.0f});
+        if (frame == 60) PointerUp(TileScreen(16));
+        if (frame == 90) Merge::Game::UIInfoPopup()->Show("Hello", "A message");
+        if (frame == 150) Merge::Game::UIInfoPopup()->Hide();
+        Step();
+        incremental.Render(*world);
+        whole.Render(*world);
+        if (incremental.Drawer().Stats().DamagedPixels < 540 * 960) ++partial;
+        for (int y = 0; y < 960 && differing == 0; ++y)
+            for (int x = 0; x < 540; ++x)
+                if (incremental.Pixel(x, y) != whole.Pixel(x, y)) {
+                    ADD_FAILURE() << "frame " << frame << ": pixel (" << x << ", " << y << ") differs";
+                    ++differing;
+                    break;
+                }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(partial, 100) << "most frames redraw only a part";
 }
 
 TEST_F(ScreenshotTest, TheFirstFrameOfANewGameShowsTheLoadingCover) {

@@ -27,6 +27,9 @@ TEST(FormatMoneyTest, SuffixesRoundingAndCut) {
         {2.5e9f, "2.5b"},    {1e12f, "1t"},          {3e15f, "3q"},        {4e18f, "4Q"},
         {5e21f, "5s"},       {6e24f, "6S"},          {7e27f, "7o"},        {8e30f, "8n"},
         {9e33f, "9d"},       {2.5e36f, "2500d"},     {123456.0f, "123.4k"},
+        // A debt keeps its sign and gets the suffix of its size; what shows as nothing has no sign.
+        {-1500.0f, "-1.5k"}, {-12.345f, "-12.35"},   {-2.5e36f, "-2500d"}, {-0.001f, "0"},
+        {-999999.0f, "-1000k"}, {-0.0f, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(UIBoard::FormatMoney(c.money), c.text) << c.money;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Platform/Clock.h"
@@ -8,7 +9,9 @@
 #include "game/Box.h"
 #include "game/Game.h"
 #include "game/Tile.h"
+#include "game/UI/UIInfoPopup.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -81,6 +84,36 @@ TEST_F(SaveTest, QuitAndRelaunchRestoresTheSameGame) {
     EXPECT_TRUE(TheBoard().GetTile(23)->Box()->CanBeOpened());
     EXPECT_EQ(TheBoard().GetTile(18)->Box()->Type(), Merge::Box::Types::SHOP);
     EXPECT_EQ(TheBoard().GetTile(21)->Box()->PieceLevel(), 3);
+}
+
+using TestSupport::FileSizeLimit;
+
+TEST_F(SaveTest, AFailedSaveIsRetriedAndThePlayerToldOnceUntilOneSucceeds) {
+    StoreState(DoneState({{16, 5}}));
+    Launch();
+    auto popupShown = [] { return Merge::Game::UIInfoPopup()->GetGameObject()->ActiveInHierarchy(); };
+    Engine::LogCapture log;
+    {
+        const FileSizeLimit full(256);
+        Run(31.0f);
+        EXPECT_EQ(Saves(log), 1);
+        EXPECT_TRUE(popupShown()) << "the player is told";
+        EXPECT_TRUE(TheGame().SaveFailureShown());
+        Merge::Game::UIInfoPopup()->Hide();
+        Run(1.0f);
+        Run(30.0f);
+        EXPECT_EQ(Saves(log), 2) << "tried again at the next autosave";
+        EXPECT_FALSE(popupShown()) << "but told only once";
+    }
+    Run(30.0f);
+    EXPECT_EQ(Saves(log), 3);
+    EXPECT_FALSE(TheGame().SaveFailureShown());
+    EXPECT_EQ(StoredState().Board.Tiles[16], 5) << "the retry got through";
+    {
+        const FileSizeLimit full(256);
+        Run(30.0f);
+        EXPECT_TRUE(popupShown()) << "a new failure after a success is told again";
+    }
 }
 
 }  // namespace

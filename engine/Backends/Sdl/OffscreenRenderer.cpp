@@ -1,7 +1,15 @@
 #include "engine/Backends/Sdl/OffscreenRenderer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "engine/Backends/Sdl/SdlHandles.h"
 #include "engine/Backends/Sdl/SdlRenderer.h"
@@ -57,16 +65,99 @@ uint32_t OffscreenRenderer::Pixel(int x, int y) const {
     return (argb << 8) | (argb >> 24);
 }
 
+namespace {
+
+// A growing in-memory destination for SDL_image, so that the file itself is written here, where every
+// error of the write can be seen (SDL's file stream does not report a failed flush at close).
+struct MemoryStream {
+    std::string Bytes;
+    std::size_t At = 0;
+};
+
+MemoryStream& StreamOf(SDL_RWops* rw) { return *static_cast<MemoryStream*>(rw->hidden.unknown.data1); }
+
+Sint64 StreamSize(SDL_RWops* rw) { return static_cast<Sint64>(StreamOf(rw).Bytes.size()); }
+
+Sint64 StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    MemoryStream& s = StreamOf(rw);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.At)
+                                                                            : static_cast<Sint64>(s.Bytes.size());
+    const Sint64 to = base + offset;
+    if (to < 0) return SDL_SetError("seek before the start");
+    s.At = static_cast<std::size_t>(to);
+    return to;
+}
+
+size_t StreamRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    MemoryStream& s = StreamOf(rw);
+    const std::size_t bytes = size * count;
+    if (s.At + bytes > s.Bytes.size()) s.Bytes.resize(s.At + bytes);
+    std::memcpy(s.Bytes.data() + s.At, data, bytes);
+    s.At += bytes;
+    return count;
+}
+
+int StreamClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// Writes bytes to file and reports any failure, including the final flush and close. A regular file that
+// could not be written whole is removed, so that no empty or cut picture is left behind.
+bool WriteFile(const std::string& file, const std::string& bytes, std::string& message) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        message = "cannot write '" + file + "': " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    int error = 0;
+    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) error = errno;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    // A full disk may only show when the data is forced out.
+    if (error == 0 && regular && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return true;
+    if (regular) ::unlink(file.c_str());
+    message = "cannot write '" + file + "': " + std::strerror(error);
+    return false;
+}
+
+}  // namespace
+
 bool OffscreenRenderer::SavePng(const std::string& file, std::string& message) const {
     if (!impl->surface) {
         message = error;
         return false;
     }
-    if (IMG_SavePNG(impl->surface.get(), file.c_str()) != 0) {
-        message = "cannot write '" + file + "': " + IMG_GetError();
+    MemoryStream stream;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        message = std::string("cannot encode the picture: ") + SDL_GetError();
         return false;
     }
-    return true;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = StreamSize;
+    rw->seek = StreamSeek;
+    rw->read = StreamRead;
+    rw->write = StreamWrite;
+    rw->close = StreamClose;
+    rw->hidden.unknown.data1 = &stream;
+    if (IMG_SavePNG_RW(impl->surface.get(), rw, /*freedst=*/1) != 0) {
+        message = std::string("cannot encode the picture: ") + IMG_GetError();
+        return false;
+    }
+    if (stream.Bytes.empty()) {
+        message = "cannot encode the picture: no bytes came out";
+        return false;
+    }
+    return WriteFile(file, stream.Bytes, message);
 }
 
 SdlRenderer& OffscreenRenderer::Drawer() { return *impl->drawer; }

@@ -68,6 +68,11 @@ struct SdlBackend::Impl {
     bool fullscreen = false;
     bool paused = false;
     bool focused = true;
+    bool minimised = false;
+    bool hidden = false;
+    bool incremental = false;   // the software renderer, drawing straight into the window's own pixels
+    bool clearWindow = true;
+    int64_t framesDrawn = 0;
     bool quit = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
@@ -93,6 +98,7 @@ struct SdlBackend::Impl {
         // Fullscreen keeps the shape the window last had, if that was a portrait one.
         if (!fullscreen && w < h) portraitAspect = static_cast<float>(w) / static_cast<float>(h);
         screen = ScreenArea(w, h, fullscreen, portraitAspect);
+        clearWindow = true;
         if (Application::ScreenWidth() != screen.Width || Application::ScreenHeight() != screen.Height)
             Application::SetScreen(screen.Width, screen.Height);
     }
@@ -152,12 +158,20 @@ struct SdlBackend::Impl {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         SetFocus(world, false);
                         break;
+                    // A minimised or hidden desktop window only stops drawing: the game runs on, as a desktop
+                    // program does (its focus loss has saved). A phone's background is the pause, below.
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        SetPaused(world, true);
+                        minimised = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                        SetPaused(world, false);
+                        minimised = false;
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        hidden = true;
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        hidden = false;
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         quit = true;
@@ -175,6 +189,7 @@ struct SdlBackend::Impl {
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 if (drawer) drawer->ClearCaches();
+                clearWindow = true;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
@@ -225,8 +240,14 @@ struct SdlBackend::Impl {
 
     void Render(World& world) {
         SDL_RenderSetViewport(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        // A software window keeps its pixels: the bars are cleared once a layout, and the drawer redraws only what
+        // changed. A GPU's back buffer is undefined after each present, so it is cleared and drawn whole.
+        if (!incremental || clearWindow) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            if (drawer) drawer->Invalidate();
+            clearWindow = false;
+        }
         const SDL_Rect viewport{screen.X, screen.Y, screen.Width, screen.Height};
         SDL_RenderSetViewport(renderer, &viewport);
         drawer->Draw(world);
@@ -305,6 +326,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     Log::Info(std::string("drawing with SDL's '") + (info.name ? info.name : "?") + "' renderer");
 
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
+    impl->incremental = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    impl->drawer->SetIncremental(impl->incremental);
     impl->Layout();
 
     if (settings.Audio) {
@@ -347,14 +370,24 @@ bool SdlBackend::Frame(World& world) {
     impl->firstFrame = false;
     impl->lastFrame = now;
     dt = std::clamp(dt, 0.0f, longestFrame);
-    // A phone does not run a backgrounded game; neither does a minimised window.
+    // A phone does not run a backgrounded game. A window nobody can see runs it without drawing.
     if (!impl->paused) {
         world.Step(dt);
-        impl->Render(world);
+        if (Visible()) {
+            impl->Render(world);
+            ++impl->framesDrawn;
+        }
     }
     if (Application::QuitRequested()) return false;
     impl->Pace();
     return true;
+}
+
+int64_t SdlBackend::FramesDrawn() const { return impl->framesDrawn; }
+
+bool SdlBackend::Visible() const {
+    if (!impl->window || impl->minimised || impl->hidden) return false;
+    return (SDL_GetWindowFlags(impl->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 bool SdlBackend::Fullscreen() const { return impl->fullscreen; }

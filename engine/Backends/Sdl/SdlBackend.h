@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,11 @@ public:
     // the real time passed, drawing, presenting, and waiting for the target frame rate. False once the window was
     // closed or the application asked to quit.
     bool Frame(World& world);
+
+    // Frames drawn and presented so far. A minimised or hidden window draws nothing, while the game runs on.
+    int64_t FramesDrawn() const;
+    // Whether the window can be seen now (not minimised, not hidden).
+    bool Visible() const;
 
     bool Fullscreen() const;
     void SetFullscreen(bool fullscreen);

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/Backends/Sdl/SdlHandles.h"
 #include "engine/Backends/Sdl/SpriteCache.h"
 #include "engine/Backends/Sdl/TextCache.h"
 #include "engine/Core/Application.h"
@@ -41,6 +45,8 @@ constexpr int64_t evictEvery = 60;
 uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+constexpr SDL_Color untinted{255, 255, 255, 255};
 
 float Distance(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -93,7 +99,10 @@ SpriteRef TextSprite(const void* owner, int index) { return static_cast<const Te
 
 struct SdlRenderer::Impl {
     Impl(SDL_Renderer* r, AssetSource assets, FontFiles fonts)
-        : renderer(r), sprites(r, std::move(assets)), texts(r, sprites, std::move(fonts)) {}
+        : renderer(r), sprites(r, std::move(assets)), texts(r, sprites, std::move(fonts)) {
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     SDL_Renderer* renderer;
     SpriteCache sprites;
@@ -128,6 +137,61 @@ struct SdlRenderer::Impl {
     SDL_FPoint CanvasToScreen(Vector3 p) const { return {p.x * canvasScale, height - p.y * canvasScale}; }
 
     void Fill(const Quad& quad, SDL_Color colour);
+    // A translucent rectangle of one colour on a software renderer, as a copy of a plain texture of exactly its
+    // size: SDL's software blend-fill costs several multiplications a channel, its blending copy far less. False
+    // when the rectangle is too small to be worth it or no texture could be made.
+    bool SolidCopy(const SDL_Rect& r, SDL_Color colour);
+
+    struct Solid {
+        int Width;
+        int Height;
+        uint32_t Rgba;
+        SdlDetail::TexturePtr Texture;
+        int64_t LastUsed;
+    };
+    std::vector<Solid> solids;
+    bool software = false;
+
+    // The frame's drawing, recorded, then run: whole, or (incremental) only where it differs from the frame before.
+    struct Command {
+        enum class Kind : uint8_t { Fill, Copy, Geometry } Kind = Kind::Fill;
+        bool Exact = false;  // a copy or fill on whole pixels: clipping it changes no pixel it still draws
+        SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
+        SDL_Color Colour{};
+        SDL_Texture* Texture = nullptr;
+        uint64_t Serial = 0;  // the texture's identity (a freed texture's address may come back)
+        SDL_Rect Src{};
+        SDL_Rect Dst{};
+        SDL_FRect FDst{};
+        uint32_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
+        SDL_Rect Bounds{};
+        uint64_t Hash = 0;
+    };
+    struct Recording {
+        std::vector<Command> Commands;
+        std::vector<SDL_Vertex> Vertices;
+        std::vector<int> Indices;
+        void Clear() {
+            Commands.clear();
+            Vertices.clear();
+            Indices.clear();
+        }
+    };
+    Recording current;
+    Recording previous;
+    bool incremental = false;
+    bool previousValid = false;
+    std::vector<SDL_Rect> damage;
+    std::vector<uint8_t> matched;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> previousByHash;
+    std::vector<SDL_FPoint> rim;
+
+    void Record(Command command);
+    void Run(const Recording& recording, const Command& command);
+    bool Equal(const Recording& a, const Command& x, const Recording& b, const Command& y) const;
+    // Where this frame differs from the last one, as a few rectangles; false when it is simpler to draw it all.
+    bool FindDamage();
+    void Execute();
     void Copy(SDL_Texture* texture, int textureWidth, int textureHeight, const Quad& quad, TexturePart part,
               SDL_Color colour);
     void Geometry(SDL_Texture* texture, SDL_Color colour);
@@ -136,16 +200,22 @@ struct SdlRenderer::Impl {
 
 void SdlRenderer::Impl::Draw(World& world) {
     ++frame;
-    last.Sprites = last.Labels = last.Images = last.Texts = 0;
+    last.Sprites = last.Labels = last.Images = last.Texts = last.ScaledCopies = 0;
+    last.ModulatedPixels = last.CopiedPixels = 0;
     width = static_cast<float>(std::max(1, Application::ScreenWidth()));
     height = static_cast<float>(std::max(1, Application::ScreenHeight()));
 
     Camera* camera = Camera::Main();
     if (camera && camera->GetGameObject()->GetWorld() != &world) camera = nullptr;
     const SDL_Color background = camera ? ToSdl(camera->BackgroundColor().WithAlpha(1.0f)) : SDL_Color{0, 0, 0, 255};
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer, nullptr);
+    current.Clear();
+    {
+        Command clear;
+        clear.Kind = Command::Kind::Fill;
+        clear.Colour = background;
+        clear.FDst = {0.0f, 0.0f, width, height};
+        Record(clear);
+    }
 
     items.clear();
     canvases.clear();
@@ -169,10 +239,14 @@ void SdlRenderer::Impl::Draw(World& world) {
     // Collected in scene order; canvases draw by their sorting order, ties keeping that order.
     Canvas::SortForDrawing(canvases);
     for (Canvas* canvas : canvases) DrawCanvas(*canvas);
+    Execute();
 
     if (frame % evictEvery == 0) {
+        // The commands just run may name textures about to go: the next frame is drawn whole.
+        previousValid = false;
         sprites.Evict(frame - EvictAfterFrames);
         texts.Evict(frame - EvictAfterFrames);
+        std::erase_if(solids, [this](const Solid& s) { return s.LastUsed < frame - EvictAfterFrames; });
     }
     last.Frames = frame;
 }
@@ -213,12 +287,13 @@ void SdlRenderer::Impl::DrawSprite(const SpriteRenderer& spriteRenderer) {
     const float up = std::hypot(m.m[0][1], m.m[1][1], m.m[2][1]) * size.y * pixelsPerUnit;
     if (across < 0.25f || up < 0.25f) return;
     ++last.Sprites;
-    const SpriteCache::Raster raster = sprites.Get(*sprite, across, up, frame);
+    const SDL_Color tint = ToSdl(colour);
+    const SpriteCache::Raster raster = sprites.Get(*sprite, across, up, frame, tint);
     if (!raster.Texture) {
         Fill(quad, ToSdl(SpriteCache::Placeholder(*sprite) * colour));
         return;
     }
-    Copy(raster.Texture, raster.Width, raster.Height, quad, {}, ToSdl(colour));
+    Copy(raster.Texture, raster.Width, raster.Height, quad, {}, raster.Tinted ? untinted : tint);
 }
 
 void SdlRenderer::Impl::DrawLabel(const TextLabel& label) {
@@ -302,11 +377,15 @@ void SdlRenderer::Impl::DrawImage(const Image& image, float alpha) {
     SDL_Color tint = ToSdl(colour);
     if (sprite) {
         // Rasterised at the whole rectangle's size, so that a fill in progress keeps its raster.
-        const SpriteCache::Raster raster = sprites.Get(*sprite, quad.Width(), quad.Height(), frame);
+        // A radial fill draws through geometry, which modulates anyway: no tinted raster for it.
+        const bool radial = amount < 1.0f && method != Image::FillMethod::Horizontal && method != Image::FillMethod::Vertical;
+        const SpriteCache::Raster raster =
+            sprites.Get(*sprite, quad.Width(), quad.Height(), frame, radial ? untinted : tint);
         texture = raster.Texture;
         tw = raster.Width;
         th = raster.Height;
         if (!texture) tint = ToSdl(SpriteCache::Placeholder(*sprite) * colour);
+        if (raster.Tinted) tint = untinted;
     }
     auto draw = [&](const Quad& q, TexturePart part) {
         if (texture)
@@ -359,12 +438,48 @@ void SdlRenderer::Impl::DrawText(const Text& text, float alpha) {
     Copy(block.Texture, block.Width, block.Height, quad, {}, SDL_Color{255, 255, 255, Channel(a)});
 }
 
+bool SdlRenderer::Impl::SolidCopy(const SDL_Rect& r, SDL_Color colour) {
+    constexpr int smallest = 64 * 64;
+    if (!software || r.w <= 0 || r.h <= 0 || r.w * r.h < smallest) return false;
+    const uint32_t rgba = (uint32_t{colour.r} << 24) | (uint32_t{colour.g} << 16) | (uint32_t{colour.b} << 8) | colour.a;
+    Solid* found = nullptr;
+    for (Solid& s : solids)
+        if (s.Width == r.w && s.Height == r.h && s.Rgba == rgba) found = &s;
+    if (!found) {
+        SdlDetail::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!surface) return false;
+        SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
+        SdlDetail::TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+        if (!texture) return false;
+        SdlDetail::GiveSerial(texture.get());
+        SDL_SetTextureBlendMode(texture.get(), colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        solids.push_back(Solid{r.w, r.h, rgba, std::move(texture), frame});
+        found = &solids.back();
+    }
+    found->LastUsed = frame;
+    Command c;
+    c.Kind = Command::Kind::Copy;
+    c.Exact = true;
+    c.Texture = found->Texture.get();
+    c.Colour = {255, 255, 255, 255};
+    c.Src = {0, 0, r.w, r.h};
+    c.Dst = r;
+    Record(c);
+    return true;
+}
+
 void SdlRenderer::Impl::Fill(const Quad& quad, SDL_Color colour) {
     if (quad.Upright()) {
-        SDL_SetRenderDrawBlendMode(renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-        const SDL_FRect r{quad.P[1].x, quad.P[1].y, quad.P[3].x - quad.P[1].x, quad.P[3].y - quad.P[1].y};
-        SDL_RenderFillRectF(renderer, &r);
+        const SDL_Rect exact{static_cast<int>(std::lround(quad.P[1].x)), static_cast<int>(std::lround(quad.P[1].y)),
+                             static_cast<int>(std::lround(quad.P[3].x - quad.P[1].x)),
+                             static_cast<int>(std::lround(quad.P[3].y - quad.P[1].y))};
+        if (colour.a < 255 && SolidCopy(exact, colour)) return;
+        Command c;
+        c.Kind = Command::Kind::Fill;
+        c.Blend = colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        c.Colour = colour;
+        c.FDst = {quad.P[1].x, quad.P[1].y, quad.P[3].x - quad.P[1].x, quad.P[3].y - quad.P[1].y};
+        Record(c);
         return;
     }
     vertices.clear();
@@ -375,8 +490,6 @@ void SdlRenderer::Impl::Fill(const Quad& quad, SDL_Color colour) {
 
 void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour) {
     if (quad.Upright()) {
-        SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-        SDL_SetTextureAlphaMod(texture, colour.a);
         const SDL_Rect src{static_cast<int>(std::lround(part.U0 * static_cast<float>(tw))),
                            static_cast<int>(std::lround((1.0f - part.V1) * static_cast<float>(th))),
                            static_cast<int>(std::lround((part.U1 - part.U0) * static_cast<float>(tw))),
@@ -385,18 +498,24 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
         const float dw = quad.P[3].x - quad.P[1].x;
         const float dh = quad.P[3].y - quad.P[1].y;
         // A picture rasterised for its size goes down pixel for pixel: crisp, and the software renderer's fastest copy.
+        const int64_t pixels = static_cast<int64_t>(std::lround(dw)) * std::lround(dh);
+        last.CopiedPixels += pixels;
+        if (colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255) last.ModulatedPixels += pixels;
+        Command c;
+        c.Kind = Command::Kind::Copy;
+        c.Texture = texture;
+        c.Colour = colour;
+        c.Src = src;
         if (std::lround(dw) == src.w && std::lround(dh) == src.h) {
-            const SDL_Rect dst{static_cast<int>(std::lround(quad.P[1].x)), static_cast<int>(std::lround(quad.P[1].y)), src.w,
-                               src.h};
-            SDL_RenderCopy(renderer, texture, &src, &dst);
+            c.Exact = true;
+            c.Dst = {static_cast<int>(std::lround(quad.P[1].x)), static_cast<int>(std::lround(quad.P[1].y)), src.w, src.h};
         } else {
-            const SDL_FRect dst{quad.P[1].x, quad.P[1].y, dw, dh};
-            SDL_RenderCopyF(renderer, texture, &src, &dst);
+            ++last.ScaledCopies;
+            c.FDst = {quad.P[1].x, quad.P[1].y, dw, dh};
         }
+        Record(c);
         return;
     }
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
     vertices.clear();
     indices = {0, 1, 2, 0, 2, 3};
     const SDL_FPoint uv[4] = {{part.U0, 1.0f - part.V0}, {part.U0, 1.0f - part.V1}, {part.U1, 1.0f - part.V1}, {part.U1, 1.0f - part.V0}};
@@ -405,9 +524,231 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
 }
 
 void SdlRenderer::Impl::Geometry(SDL_Texture* texture, SDL_Color colour) {
-    if (!texture) SDL_SetRenderDrawBlendMode(renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    Command c;
+    c.Kind = Command::Kind::Geometry;
+    c.Texture = texture;
+    c.Colour = colour;
+    c.Blend = colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.FirstVertex = static_cast<uint32_t>(current.Vertices.size());
+    c.VertexCount = static_cast<uint32_t>(vertices.size());
+    c.FirstIndex = static_cast<uint32_t>(current.Indices.size());
+    c.IndexCount = static_cast<uint32_t>(indices.size());
+    current.Vertices.insert(current.Vertices.end(), vertices.begin(), vertices.end());
+    current.Indices.insert(current.Indices.end(), indices.begin(), indices.end());
+    Record(c);
+}
+
+namespace {
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+uint64_t Bits(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+uint64_t Rgba(SDL_Color c) { return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a; }
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameFRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+int64_t Area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+// Every texture the backend makes carries a serial of its own as SDL user data.
+uint64_t SerialOf(SDL_Texture* texture) {
+    return texture ? reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture)) : 0;
+}
+}  // namespace
+
+void SdlRenderer::Impl::Record(Command c) {
+    c.Serial = SerialOf(c.Texture);
+    // Bounds a pixel wider than the drawing on every side, so that rounding inside SDL stays within.
+    float x0, y0, x1, y1;
+    if (c.Kind == Command::Kind::Geometry) {
+        x0 = y0 = std::numeric_limits<float>::max();
+        x1 = y1 = std::numeric_limits<float>::lowest();
+        for (uint32_t i = 0; i < c.VertexCount; ++i) {
+            const SDL_FPoint& p = current.Vertices[c.FirstVertex + i].position;
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    } else if (c.Exact) {
+        x0 = static_cast<float>(c.Dst.x);
+        y0 = static_cast<float>(c.Dst.y);
+        x1 = static_cast<float>(c.Dst.x + c.Dst.w);
+        y1 = static_cast<float>(c.Dst.y + c.Dst.h);
+    } else {
+        x0 = std::min(c.FDst.x, c.FDst.x + c.FDst.w);
+        y0 = std::min(c.FDst.y, c.FDst.y + c.FDst.h);
+        x1 = std::max(c.FDst.x, c.FDst.x + c.FDst.w);
+        y1 = std::max(c.FDst.y, c.FDst.y + c.FDst.h);
+    }
+    const auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e7f, 1.0e7f)); };
+    const int bx0 = clampInt(std::floor(x0)) - 1, by0 = clampInt(std::floor(y0)) - 1;
+    const int bx1 = clampInt(std::ceil(x1)) + 1, by1 = clampInt(std::ceil(y1)) + 1;
+    c.Bounds = {bx0, by0, std::max(0, bx1 - bx0), std::max(0, by1 - by0)};
+
+    uint64_t h = Mix(static_cast<uint64_t>(c.Kind), c.Exact);
+    h = Mix(h, c.Blend);
+    h = Mix(h, Rgba(c.Colour));
+    h = Mix(h, c.Serial ? c.Serial : reinterpret_cast<uintptr_t>(c.Texture));
+    h = Mix(h, (uint64_t(uint32_t(c.Src.x)) << 32) | uint32_t(c.Src.y));
+    h = Mix(h, (uint64_t(uint32_t(c.Src.w)) << 32) | uint32_t(c.Src.h));
+    h = Mix(h, (uint64_t(uint32_t(c.Dst.x)) << 32) | uint32_t(c.Dst.y));
+    h = Mix(h, (uint64_t(uint32_t(c.Dst.w)) << 32) | uint32_t(c.Dst.h));
+    h = Mix(h, (Bits(c.FDst.x) << 32) | Bits(c.FDst.y));
+    h = Mix(h, (Bits(c.FDst.w) << 32) | Bits(c.FDst.h));
+    for (uint32_t i = 0; i < c.VertexCount; ++i) {
+        const SDL_Vertex& v = current.Vertices[c.FirstVertex + i];
+        h = Mix(h, (Bits(v.position.x) << 32) | Bits(v.position.y));
+        h = Mix(h, (Bits(v.tex_coord.x) << 32) | Bits(v.tex_coord.y));
+        h = Mix(h, Rgba(v.color));
+    }
+    for (uint32_t i = 0; i < c.IndexCount; ++i) h = Mix(h, static_cast<uint32_t>(current.Indices[c.FirstIndex + i]));
+    c.Hash = h;
+    current.Commands.push_back(c);
+}
+
+bool SdlRenderer::Impl::Equal(const Recording& a, const Command& x, const Recording& b, const Command& y) const {
+    if (x.Hash != y.Hash || x.Kind != y.Kind || x.Exact != y.Exact || x.Blend != y.Blend || Rgba(x.Colour) != Rgba(y.Colour) ||
+        x.Texture != y.Texture || x.Serial != y.Serial || (x.Serial == 0 && x.Texture) || !SameRect(x.Src, y.Src) ||
+        !SameRect(x.Dst, y.Dst) || !SameFRect(x.FDst, y.FDst) || x.VertexCount != y.VertexCount || x.IndexCount != y.IndexCount)
+        return false;
+    for (uint32_t i = 0; i < x.VertexCount; ++i) {
+        const SDL_Vertex& u = a.Vertices[x.FirstVertex + i];
+        const SDL_Vertex& v = b.Vertices[y.FirstVertex + i];
+        if (u.position.x != v.position.x || u.position.y != v.position.y || u.tex_coord.x != v.tex_coord.x ||
+            u.tex_coord.y != v.tex_coord.y || Rgba(u.color) != Rgba(v.color))
+            return false;
+    }
+    for (uint32_t i = 0; i < x.IndexCount; ++i)
+        if (a.Indices[x.FirstIndex + i] != b.Indices[y.FirstIndex + i]) return false;
+    return true;
+}
+
+void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
+    switch (c.Kind) {
+        case Command::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer, c.Blend);
+            SDL_SetRenderDrawColor(renderer, c.Colour.r, c.Colour.g, c.Colour.b, c.Colour.a);
+            SDL_RenderFillRectF(renderer, &c.FDst);
+            break;
+        case Command::Kind::Copy:
+            SDL_SetTextureColorMod(c.Texture, c.Colour.r, c.Colour.g, c.Colour.b);
+            SDL_SetTextureAlphaMod(c.Texture, c.Colour.a);
+            if (c.Exact)
+                SDL_RenderCopy(renderer, c.Texture, &c.Src, &c.Dst);
+            else
+                SDL_RenderCopyF(renderer, c.Texture, &c.Src, &c.FDst);
+            break;
+        case Command::Kind::Geometry:
+            if (c.Texture) {
+                SDL_SetTextureColorMod(c.Texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.Texture, 255);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer, c.Blend);
+            }
+            SDL_RenderGeometry(renderer, c.Texture, recording.Vertices.data() + c.FirstVertex, static_cast<int>(c.VertexCount),
+                               recording.Indices.data() + c.FirstIndex, static_cast<int>(c.IndexCount));
+            break;
+    }
+}
+
+bool SdlRenderer::Impl::FindDamage() {
+    damage.clear();
+    if (!previousValid) return false;
+    const SDL_Rect screen{0, 0, static_cast<int>(width), static_cast<int>(height)};
+    // Commands of this frame matched in order to equal ones of the last: a pixel that only matched commands
+    // touch went through the same drawing in the same order, so it is already right on the screen.
+    previousByHash.clear();
+    for (uint32_t i = 0; i < previous.Commands.size(); ++i) previousByHash[previous.Commands[i].Hash].push_back(i);
+    matched.assign(previous.Commands.size(), 0);
+    std::unordered_map<uint64_t, size_t> cursor;
+    int64_t lastMatched = -1;
+    auto addDamage = [&](SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        for (;;) {
+            bool merged = false;
+            for (size_t i = 0; i < damage.size(); ++i)
+                if (Overlap(damage[i], r)) {
+                    r = Union(damage[i], r);
+                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
+                    merged = true;
+                    break;
+                }
+            if (!merged) break;
+        }
+        damage.push_back(r);
+    };
+    for (const Command& c : current.Commands) {
+        bool found = false;
+        if (auto it = previousByHash.find(c.Hash); it != previousByHash.end()) {
+            size_t& at = cursor[c.Hash];
+            while (at < it->second.size() && static_cast<int64_t>(it->second[at]) <= lastMatched) ++at;
+            if (at < it->second.size() && Equal(current, c, previous, previous.Commands[it->second[at]])) {
+                lastMatched = it->second[at];
+                matched[it->second[at]] = 1;
+                ++at;
+                found = true;
+            }
+        }
+        if (!found) addDamage(c.Bounds);
+    }
+    for (size_t i = 0; i < previous.Commands.size(); ++i)
+        if (!matched[i]) addDamage(previous.Commands[i].Bounds);
+    // A drawing whose pixels depend on where it is cut (scaled or turned) is drawn whole wherever it is touched.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Command& c : current.Commands) {
+            // Fills and whole-pixel copies are cut without changing a pixel they still draw.
+            if (c.Exact || c.Kind == Command::Kind::Fill) continue;
+            for (const SDL_Rect& d : damage)
+                if (Overlap(d, c.Bounds) && !SameRect(Union(d, c.Bounds), d)) {
+                    addDamage(c.Bounds);
+                    grew = true;
+                    break;
+                }
+            if (grew) break;
+        }
+    }
+    int64_t area = 0;
+    for (SDL_Rect& d : damage) {
+        SDL_Rect clipped{};
+        SDL_IntersectRect(&d, &screen, &clipped);
+        d = clipped;
+        area += Area(d);
+    }
+    std::erase_if(damage, [](const SDL_Rect& d) { return d.w <= 0 || d.h <= 0; });
+    // Past half the screen, or in many pieces, one whole drawing costs less.
+    return area * 2 <= Area(screen) && damage.size() <= 24;
+}
+
+void SdlRenderer::Impl::Execute() {
+    if (incremental && FindDamage()) {
+        last.DamagedPixels = 0;
+        for (const SDL_Rect& d : damage) {
+            last.DamagedPixels += Area(d);
+            SDL_RenderSetClipRect(renderer, &d);
+            for (const Command& c : current.Commands)
+                if (Overlap(c.Bounds, d)) Run(current, c);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+    } else {
+        last.DamagedPixels = static_cast<int64_t>(width) * static_cast<int64_t>(height);
+        for (const Command& c : current.Commands) Run(current, c);
+    }
+    // Holding the last frame's commands keeps their textures' serials meaningful only while the textures live;
+    // a texture dropped since gets a new serial when made again, so nothing stale can match.
+    std::swap(current, previous);
+    previousValid = true;
 }
 
 void SdlRenderer::Impl::Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour) {
@@ -420,7 +761,8 @@ void SdlRenderer::Impl::Radial(SDL_Texture* texture, const Quad& quad, float amo
         const float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
         return SDL_FPoint{0.5f + dx * t, 0.5f + dy * t};
     };
-    std::vector<SDL_FPoint> rim{boundary(0.0f)};
+    rim.clear();
+    rim.push_back(boundary(0.0f));
     for (float corner = pi / 4; corner < end; corner += pi / 2) rim.push_back(boundary(corner));
     rim.push_back(boundary(end));
 
@@ -448,7 +790,17 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(World& world) { impl->Draw(world); }
 
+void SdlRenderer::SetIncremental(bool on) {
+    impl->incremental = on;
+    impl->previousValid = false;
+}
+
+void SdlRenderer::Invalidate() { impl->previousValid = false; }
+
 void SdlRenderer::ClearCaches() {
+    impl->previousValid = false;
+    impl->previous.Clear();
+    impl->solids.clear();
     impl->sprites.Clear();
     impl->texts.Clear();
 }

@@ -29,6 +29,13 @@ public:
     // Forgets every texture (after the renderer lost them).
     void ClearCaches();
 
+    // Incremental drawing, for a target that keeps its pixels between frames (the software renderer's window
+    // surface): each frame redraws only the rectangles where its drawing differs from the frame before, which is
+    // exact, since every other pixel would go through the same drawing in the same order again. Off by default.
+    void SetIncremental(bool on);
+    // The next frame is drawn whole (the target's pixels were lost or changed by someone else).
+    void Invalidate();
+
     struct Counters {
         int64_t Frames = 0;
         int64_t Rasters = 0;   // pictures rasterised since the start
@@ -37,6 +44,10 @@ public:
         int Labels = 0;        // world text labels drawn in the last frame
         int Images = 0;        // canvas images drawn in the last frame
         int Texts = 0;         // canvas texts drawn in the last frame
+        int ScaledCopies = 0;  // copies in the last frame whose picture was not drawn at its raster's own size
+        int64_t ModulatedPixels = 0;  // pixels copied with a colour or alpha modulation in the last frame
+        int64_t CopiedPixels = 0;     // all pixels copied or filled in the last frame
+        int64_t DamagedPixels = 0;    // pixels redrawn in the last frame (all of them unless incremental)
         size_t CachedRasters = 0;
         size_t CachedTexts = 0;
     };

@@ -3,7 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "engine/Core/Log.h"
 
@@ -17,6 +21,12 @@ using SdlDetail::TexturePtr;
 constexpr int64_t settleFrames = 15;
 constexpr int largestRaster = 4096;
 
+constexpr uint32_t plainTint = 0xFFFFFFFFu;
+
+uint32_t Pack(SDL_Color c) {
+    return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
+}
+
 int Pixels(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, largestRaster); }
 
 bool SoftwareRenderer(SDL_Renderer* renderer) {
@@ -24,6 +34,79 @@ bool SoftwareRenderer(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 }  // namespace
+
+namespace {
+// The value of attribute name in the tag text (between its quotes), or nothing.
+std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        // A whole attribute name: preceded by white space, followed by '=' (spaces allowed around it).
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return std::string(tag.substr(i + 1, end - i - 1));
+    }
+    return std::nullopt;
+}
+
+// The tag text without attribute name (and its value).
+std::string WithoutAttribute(std::string tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string::npos) break;
+        tag.erase(at - 1, end + 1 - (at - 1));
+        return tag;
+    }
+    return tag;
+}
+
+bool IsPlainNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && v > 0.0;
+}
+}  // namespace
+
+std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
+    size_t open = svg.find("<svg");
+    while (open != std::string_view::npos && open + 4 < svg.size() && !std::isspace(static_cast<unsigned char>(svg[open + 4])))
+        open = svg.find("<svg", open + 4);
+    if (open == std::string_view::npos) return std::string(svg);
+    const size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) return std::string(svg);
+    std::string tag(svg.substr(open, close - open));
+    const bool selfClosing = !tag.empty() && tag.back() == '/';
+    if (selfClosing) tag.pop_back();
+    if (!Attribute(tag, "viewBox")) {
+        // The document's own size is its coordinate system; say so before the size changes.
+        const auto w = Attribute(tag, "width");
+        const auto h = Attribute(tag, "height");
+        if (!w || !h || !IsPlainNumber(*w) || !IsPlainNumber(*h)) return std::string(svg);
+        tag += " viewBox=\"0 0 " + *w + " " + *h + "\"";
+    }
+    for (const char* name : {"width", "height", "preserveAspectRatio"}) tag = WithoutAttribute(tag, name);
+    tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" preserveAspectRatio=\"none\"";
+    if (selfClosing) tag += '/';
+    std::string out;
+    out.reserve(svg.size() + 64);
+    out.append(svg.substr(0, open));
+    out += tag;
+    out.append(svg.substr(close));
+    return out;
+}
 
 SpriteCache::SpriteCache(SDL_Renderer* r, AssetSource source) : renderer(r), assets(std::move(source)) {}
 
@@ -69,7 +152,8 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
 SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
     if (source.Pixels) return ScalePixels(source, path, width, height);
     if (!source.Bytes || source.Broken) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(source.Bytes->data(), static_cast<int>(source.Bytes->size()));
+    const std::string sized = SizedSvg(std::string_view(source.Bytes->data(), source.Bytes->size()), width, height);
+    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
     SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr);
     if (rw) SDL_RWclose(rw);
     if (!raw) {
@@ -110,24 +194,52 @@ SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width, int height) {
                            std::clamp(height, 1, largestRaster));
 }
 
-const SpriteCache::Entry* SpriteCache::Find(const Source& source, int width, int height) const {
+const SpriteCache::Entry* SpriteCache::Find(const Source& source, int width, int height, uint32_t tint) const {
     for (const Entry& e : source.Entries)
-        if (e.Width == width && e.Height == height) return &e;
+        if (e.Width == width && e.Height == height && e.Tint == tint) return &e;
     return nullptr;
 }
 
-int64_t SpriteCache::SteadyFrames(Source& source, int width, int height, int64_t frame) {
+int64_t SpriteCache::SteadyFrames(Source& source, int width, int height, uint32_t tint, int64_t frame) {
     std::erase_if(source.Requests, [frame](const Request& r) { return r.Last < frame - 1; });
     for (Request& r : source.Requests)
-        if (r.Width == width && r.Height == height) {
+        if (r.Width == width && r.Height == height && r.Tint == tint) {
             r.Last = frame;
             return frame - r.First + 1;
         }
-    source.Requests.push_back({width, height, frame, frame});
+    source.Requests.push_back({width, height, tint, frame, frame});
     return 1;
 }
 
-SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame) {
+SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, int width, int height, uint32_t tint,
+                                      int64_t frame) {
+    SurfacePtr surface = RasteriseSource(source, path, width, height);
+    if (!surface || SDL_LockSurface(surface.get()) != 0) return {};
+    const uint32_t factor[4] = {tint >> 24, (tint >> 16) & 0xFFu, (tint >> 8) & 0xFFu, tint & 0xFFu};
+    // ARGB8888: as the renderer's modulation does, each channel times the tint's, over 255.
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = (p >> 24) * factor[3] / 255;
+            const uint32_t r = ((p >> 16) & 0xFFu) * factor[0] / 255;
+            const uint32_t g = ((p >> 8) & 0xFFu) * factor[1] / 255;
+            const uint32_t b = (p & 0xFFu) * factor[2] / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(surface.get());
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!texture) return {};
+    SdlDetail::GiveSerial(texture.get());
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    source.Entries.push_back(Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame});
+    const Entry& e = source.Entries.back();
+    return {e.Texture.get(), e.TextureWidth, e.TextureHeight, true};
+}
+
+SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tintColour) {
     const int w = Pixels(width);
     const int h = Pixels(height);
     Source& source = SourceOf(sprite);
@@ -135,10 +247,18 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 
     auto use = [frame](const Entry& e) {
         const_cast<Entry&>(e).LastUsed = frame;
-        return Raster{e.Texture.get(), e.TextureWidth, e.TextureHeight};
+        return Raster{e.Texture.get(), e.TextureWidth, e.TextureHeight, e.Tint != plainTint};
     };
-    const int64_t steady = SteadyFrames(source, w, h, frame);
-    if (const Entry* exact = Find(source, w, h)) return use(*exact);
+    const uint32_t tint = Pack(tintColour);
+    const int64_t steady = SteadyFrames(source, w, h, tint, frame);
+    if (tint != plainTint) {
+        if (const Entry* baked = Find(source, w, h, tint)) return use(*baked);
+        // Only a software renderer gains by it; a GPU modulates for free.
+        if (steady >= settleFrames && SoftwareRenderer(renderer)) {
+            if (const Raster baked = Bake(source, sprite.Source, w, h, tint, frame); baked.Texture) return baked;
+        }
+    }
+    if (const Entry* exact = Find(source, w, h, plainTint)) return use(*exact);
 
     int rw = w;
     int rh = h;
@@ -148,7 +268,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
         // Any raster between the drawn size and its bucket serves as well as the bucket's own.
         const Entry* best = nullptr;
         for (const Entry& e : source.Entries)
-            if (e.Width >= w && e.Width <= rw && e.Height >= h && e.Height <= rh &&
+            if (e.Tint == plainTint && e.Width >= w && e.Width <= rw && e.Height >= h && e.Height <= rh &&
                 (!best || e.Width * e.Height < best->Width * best->Height))
                 best = &e;
         if (best) return use(*best);
@@ -157,6 +277,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
     SurfacePtr surface = RasteriseSource(source, sprite.Source, rw, rh);
     if (!surface) return {nullptr, w, h};
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    SdlDetail::GiveSerial(texture.get());
     if (!texture) {
         Log::Warning("cannot make a texture for '" + sprite.Source + "': " + SDL_GetError());
         return {nullptr, w, h};
@@ -165,7 +286,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
     // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still pictures
     // at their exact size anyway.
     SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(Entry{rw, rh, surface->w, surface->h, std::move(texture), frame});
+    source.Entries.push_back(Entry{rw, rh, plainTint, surface->w, surface->h, std::move(texture), frame});
     return use(source.Entries.back());
 }
 

@@ -33,9 +33,13 @@ public:
         SDL_Texture* Texture = nullptr;  // null: the picture is missing, draw Placeholder instead
         int Width = 0;                   // the texture's size (the picture keeps its own aspect inside the request)
         int Height = 0;
+        bool Tinted = false;             // the tint asked for is in the pixels already: draw it unmodulated
     };
-    // The texture to draw the sprite with at about width x height pixels in frame `frame`.
-    Raster Get(const Sprite& sprite, float width, float height, int64_t frame);
+    // The texture to draw the sprite with at about width x height pixels in frame `frame`, tinted by `tint`
+    // (multiplied into every channel, alpha included). A tint held for a few frames at one size is baked into a
+    // raster of its own, since the software renderer's modulating blit is several times slower than its plain
+    // one; a changing tint (a fade) is left to the renderer's colour modulation.
+    Raster Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tint = {255, 255, 255, 255});
 
     // A fresh raster of exactly width x height pixels, for composing into other pictures (inline sprites of text).
     // Null when the picture is missing.
@@ -45,6 +49,12 @@ public:
     static Color Placeholder(const Sprite& sprite);
     // The bucket a drawn size is rounded up to while it changes.
     static int BucketSize(float pixels);
+    // The SVG text with its root element sized to exactly width x height pixels and told to fill that box
+    // (preserveAspectRatio="none"), so that the rasteriser's scale is exactly 1 and its picture exactly that
+    // size: asked for a size, SDL_image scales the document's own size by a float ratio and rounds the result
+    // up, which makes some sizes a pixel larger (54 -> 55) and every copy of them a scaled one. A document
+    // without a root element, or without a viewBox and numeric size to make one from, comes back unchanged.
+    static std::string SizedSvg(std::string_view svg, int width, int height);
 
     // Drops rasters not used since frame `oldestKept`.
     void Evict(int64_t oldestKept);
@@ -58,6 +68,7 @@ private:
     struct Entry {
         int Width;  // as requested
         int Height;
+        uint32_t Tint;  // RGBA baked into the pixels; plainTint for none
         int TextureWidth;
         int TextureHeight;
         SdlDetail::TexturePtr Texture;
@@ -67,6 +78,7 @@ private:
     struct Request {
         int Width;
         int Height;
+        uint32_t Tint;
         int64_t First;
         int64_t Last;
     };
@@ -86,9 +98,10 @@ private:
     Source& SourceOf(const Sprite& sprite);
     SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
     SdlDetail::SurfacePtr ScalePixels(Source& source, const std::string& path, int width, int height);
-    const Entry* Find(const Source& source, int width, int height) const;
-    // For how many frames running the size has been asked for, this one included.
-    static int64_t SteadyFrames(Source& source, int width, int height, int64_t frame);
+    const Entry* Find(const Source& source, int width, int height, uint32_t tint) const;
+    // For how many frames running the size (and tint) has been asked for, this one included.
+    static int64_t SteadyFrames(Source& source, int width, int height, uint32_t tint, int64_t frame);
+    Raster Bake(Source& source, const std::string& path, int width, int height, uint32_t tint, int64_t frame);
 
     SDL_Renderer* renderer;
     AssetSource assets;

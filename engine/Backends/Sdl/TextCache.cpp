@@ -251,6 +251,7 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     SurfacePtr block = Layout(request);
     if (!block) return {};
     entry.Texture.reset(SDL_CreateTextureFromSurface(renderer, block.get()));
+    SdlDetail::GiveSerial(entry.Texture.get());
     if (!entry.Texture) return {};
     SDL_SetTextureBlendMode(entry.Texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(entry.Texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);

@@ -152,3 +152,23 @@ TEST_F(SceneTest, RoutinePollsABackgroundLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world replaced by a new one (`world = std::make_unique<World>()` builds the new one first) must not stay
+// current once destroyed, whatever order the worlds go in.
+TEST(WorldLifetimeTest, TheCurrentWorldIsAlwaysALiveOne) {
+    auto first = std::make_unique<Engine::World>();
+    EXPECT_EQ(Engine::World::Current(), first.get());
+    auto second = std::make_unique<Engine::World>();
+    EXPECT_EQ(Engine::World::Current(), second.get());
+    first.reset();
+    EXPECT_EQ(Engine::World::Current(), second.get()) << "the older world went; the newer one stays current";
+    first = std::make_unique<Engine::World>();
+    second.reset();
+    EXPECT_EQ(Engine::World::Current(), first.get());
+    first.reset();
+    EXPECT_EQ(Engine::World::Current(), nullptr);
+}
+
+}  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -243,6 +245,70 @@ TEST_F(PlayerPrefsTest, FileThatCannotBeReadIsMovedAside) {
     EXPECT_TRUE(fs::is_directory(Aside(1)));
     PlayerPrefs::SetString("k", "v");
     EXPECT_TRUE(PlayerPrefs::Save());
+}
+
+TEST_F(PlayerPrefsTest, OnlyARegularFileOfASaneSizeIsRead) {
+    // A FIFO would block the start for ever, /dev/zero never ends, and a huge file would eat the memory.
+    const struct {
+        const char* Kind;
+        std::function<void(const fs::path&)> Make;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a file past the limit", [](const fs::path& p) {
+             WriteFile(p, "OstrelPlayerPrefs 1 0\n");
+             fs::resize_file(p, PlayerPrefs::MaxFileBytes + 1);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        fs::create_directories(Prefs().parent_path());
+        c.Make(Prefs());
+        PlayerPrefs::Reload();
+        LogCapture capture;
+        EXPECT_FALSE(PlayerPrefs::HasKey("k")) << c.Kind;
+        EXPECT_EQ(capture.Count(LogType::Error), 1) << c.Kind;
+        EXPECT_TRUE(capture.Contains(LogType::Error, "moved it to " + Aside(++n).string())) << c.Kind;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Aside(n)))) << c.Kind;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Prefs()))) << c.Kind;
+        PlayerPrefs::SetString("k", "v");
+        EXPECT_TRUE(PlayerPrefs::Save()) << c.Kind;
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetString("k"), "v") << c.Kind;
+        fs::remove(Prefs());
+    }
+    // A link to a good store is still followed.
+    PlayerPrefs::SetString("k", "linked");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    fs::rename(Prefs(), root / "real.prefs");
+    fs::create_symlink(root / "real.prefs", Prefs());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "linked");
+}
+
+TEST_F(PlayerPrefsTest, TemporariesOfInterruptedSavesAreRemovedAtTheNextStart) {
+    PlayerPrefs::SetString("k", "saved");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    for (const char* suffix : {".tmp.AbC123", ".tmp.XyZ789", ".tmp.000000"})
+        WriteFile(Prefs().string() + suffix, "OstrelPlayerPrefs 1 1\nk\tfrom the crash\n");
+    // Not ours, or not of that pattern: left alone.
+    WriteFile(Prefs().string() + ".tmp.long-name", "x");
+    WriteFile(root / "data" / "other.prefs.tmp.AbC123", "x");
+
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "saved");
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"com.ostrel.test.prefs", "com.ostrel.test.prefs.tmp.long-name",
+                                                     "other.prefs.tmp.AbC123"}));
+}
+
+TEST_F(PlayerPrefsTest, KeptValuesGoBesideTheStoreNotIntoIt) {
+    const std::string first = PlayerPrefs::KeepAside("bad value");
+    EXPECT_EQ(first, Prefs().string() + ".kept-1");
+    EXPECT_EQ(ReadFile(first), "bad value");
+    EXPECT_EQ(PlayerPrefs::KeepAside("bad value"), first) << "kept once";
+    EXPECT_EQ(PlayerPrefs::KeepAside("another"), Prefs().string() + ".kept-2");
+    EXPECT_FALSE(fs::exists(Prefs())) << "the store itself is not touched";
+    EXPECT_EQ(PlayerPrefs::KeptFiles(), (std::vector<std::string>{first, Prefs().string() + ".kept-2"}));
 }
 
 TEST_F(PlayerPrefsTest, EveryTruncationOfASavedFileIsDetected) {

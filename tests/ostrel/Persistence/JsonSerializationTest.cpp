@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/Core/Application.h"
@@ -57,6 +59,11 @@ std::string FirstBlockOf(const std::string& cipher) {
     return Ostrel::Utils::detail::Base64Encode(bytes.substr(0, 16));
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 GameData Played() {
     GameData d;
     d.Tutorial.State = TutorialState::Done;
@@ -98,7 +105,7 @@ TEST_F(JsonSerializationStore, SaveWritesThroughAndLoadsBackAfterARelaunch) {
     EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), later) << "a save replaces the earlier one";
 }
 
-TEST_F(JsonSerializationStore, UnreadableValueIsKeptAndANewGameStarts) {
+TEST_F(JsonSerializationStore, UnreadableValueIsKeptInAFileAndANewGameStartsWithoutABackup) {
     const struct {
         const char* Kind;
         std::string Value;
@@ -111,42 +118,144 @@ TEST_F(JsonSerializationStore, UnreadableValueIsKeptAndANewGameStarts) {
     };
     for (const auto& c : cases) {
         PlayerPrefs::DeleteAll();
+        for (const std::string& file : PlayerPrefs::KeptFiles()) fs::remove(file);
         PlayerPrefs::SetString(Key(), c.Value);
         {
             LogCapture log;
             EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), GameData{}) << c.Kind;
-            EXPECT_EQ(log.Count(LogType::Error), 1) << c.Kind;
-            EXPECT_TRUE(log.Contains(LogType::Error, JsonSerialization::UnreadableKey())) << c.Kind;
+            EXPECT_TRUE(log.Contains(LogType::Error, "unusable")) << c.Kind;
+            EXPECT_TRUE(log.Contains(LogType::Error, "new game")) << c.Kind;
         }
-        PlayerPrefs::Reload();
-        EXPECT_EQ(PlayerPrefs::GetString(JsonSerialization::UnreadableKey()), c.Value) << c.Kind << ": kept on disk";
+        ASSERT_EQ(PlayerPrefs::KeptFiles().size(), 1u) << c.Kind;
+        EXPECT_EQ(ReadFile(PlayerPrefs::KeptFiles()[0]), c.Value) << c.Kind << ": kept on disk";
 
         JsonSerialization::SaveJSON(Played());
         PlayerPrefs::Reload();
-        EXPECT_EQ(PlayerPrefs::GetString(JsonSerialization::UnreadableKey()), c.Value) << c.Kind << ": a save keeps it";
+        EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::UnreadableKey())) << c.Kind << ": not in the store";
+        EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::BackupKey())) << c.Kind << ": a bad value is no backup";
         EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), Played()) << c.Kind << ": the next save is readable";
     }
 }
 
-TEST_F(JsonSerializationStore, TheFirstUnreadableValueStaysKept) {
-    PlayerPrefs::SetString(Key(), "first*");
+TEST_F(JsonSerializationStore, KeptValuesAreBoundedInNumberAndSizeAndNeverRepeated) {
     LogCapture log;
+    PlayerPrefs::SetString(Key(), "first*");
     JsonSerialization::LoadJSON<GameData>();
-    PlayerPrefs::SetString(Key(), "second*");
-    EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), GameData{});
-    EXPECT_EQ(log.Count(LogType::Error), 2);
-    EXPECT_EQ(PlayerPrefs::GetString(JsonSerialization::UnreadableKey()), "first*");
+    JsonSerialization::LoadJSON<GameData>();
+    EXPECT_EQ(PlayerPrefs::KeptFiles().size(), 1u) << "the same value is kept once";
+    for (int i = 0; i < PlayerPrefs::MaxKeptFiles + 3; ++i) {
+        PlayerPrefs::SetString(Key(), std::string(PlayerPrefs::MaxKeptBytes + 10, 'a' + static_cast<char>(i)));
+        EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), GameData{});
+    }
+    const auto files = PlayerPrefs::KeptFiles();
+    ASSERT_EQ(files.size(), static_cast<size_t>(PlayerPrefs::MaxKeptFiles));
+    EXPECT_EQ(ReadFile(files[0]), "first*") << "the first one stays";
+    for (const std::string& file : files) EXPECT_LE(fs::file_size(file), PlayerPrefs::MaxKeptBytes);
+    EXPECT_TRUE(log.Contains(LogType::Error, "is not kept"));
 }
 
-TEST_F(JsonSerializationStore, IncompleteValueLoadsWithNewGameValuesAndIsNoError) {
-    PlayerPrefs::SetString(Key(), EncryptionHelper::Encrypt(R"({"Progress":{"Level":9},"Board":{"Tiles":[205]}})"));
-    LogCapture log;
+TEST_F(JsonSerializationStore, AnUnreadableValueOfAnEarlierVersionMovesOutOfTheStore) {
+    JsonSerialization::SaveJSON(Played());
+    const std::string big(3u << 20, '*');
+    PlayerPrefs::SetString(JsonSerialization::UnreadableKey(), big);
+    PlayerPrefs::Save();
+    PlayerPrefs::Reload();
+    EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), Played());
+    EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::UnreadableKey()));
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::UnreadableKey())) << "gone from the file too";
+    EXPECT_LT(fs::file_size(PlayerPrefs::FilePath()), 100'000u);
+    ASSERT_EQ(PlayerPrefs::KeptFiles().size(), 1u);
+    EXPECT_EQ(fs::file_size(PlayerPrefs::KeptFiles()[0]), PlayerPrefs::MaxKeptBytes);
+}
+
+TEST_F(JsonSerializationStore, IncompleteValueLoadsWithNewGameValuesAndTellsWhichFields) {
+    const std::string value = EncryptionHelper::Encrypt(R"({"Progress":{"Level":9},"Board":{"Tiles":[205]},"Economy":{"Coins":"12"}})");
+    PlayerPrefs::SetString(Key(), value);
     GameData expected;
     expected.Progress.Level = 9;
     expected.Board.Tiles[0] = 205;
-    EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), expected);
+    {
+        LogCapture log;
+        EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), expected);
+        EXPECT_EQ(log.Count(LogType::Error), 0);
+        for (const char* field : {"Economy.Coins (not a number)", "Board.Tiles (1 of 40 entries)", "Progress.LevelProgress (missing)",
+                                  "Tutorial (missing)", "HighestFreeShopPiece (missing)"})
+            EXPECT_TRUE(log.Contains(LogType::Warning, field)) << field;
+    }
+    ASSERT_EQ(PlayerPrefs::KeptFiles().size(), 1u) << "the original is kept";
+    EXPECT_EQ(ReadFile(PlayerPrefs::KeptFiles()[0]), value);
+    JsonSerialization::LoadJSON<GameData>();
+    EXPECT_EQ(PlayerPrefs::KeptFiles().size(), 1u) << "once";
+
+    // A complete record is quiet.
+    JsonSerialization::SaveJSON(Played());
+    LogCapture log;
+    EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), Played());
     EXPECT_TRUE(log.Entries().empty());
-    EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::UnreadableKey()));
+}
+
+TEST_F(JsonSerializationStore, AValueThatFailsItsCheckLoadsThePreviousGoodSave) {
+    GameData first = Played();
+    GameData second = Played();
+    second.Progress.MergesDone.Progress = 999;
+    JsonSerialization::SaveJSON(first);
+    JsonSerialization::SaveJSON(second);
+    EXPECT_EQ(EncryptionHelper::Decrypt(PlayerPrefs::GetString(JsonSerialization::BackupKey())),
+              Ostrel::Games::Merge::ToJsonText(first));
+
+    // Every single bit flip of the value is caught, also those that still decipher and parse.
+    const std::string good = PlayerPrefs::GetString(Key());
+    int caught = 0;
+    for (size_t i = 0; i < good.size(); i += 7) {
+        std::string flipped = good;
+        flipped[i] = flipped[i] == 'A' ? 'B' : 'A';
+        PlayerPrefs::SetString(Key(), flipped);
+        LogCapture log;
+        if (JsonSerialization::LoadJSON<GameData>() == first && log.Contains(LogType::Warning, "backup")) ++caught;
+    }
+    EXPECT_EQ(caught, static_cast<int>((good.size() + 6) / 7));
+
+    // A damaged value is not taken as the backup by the next save.
+    PlayerPrefs::SetString(Key(), good.substr(0, 40));
+    JsonSerialization::LoadJSON<GameData>();
+    JsonSerialization::SaveJSON(Played());
+    EXPECT_EQ(EncryptionHelper::Decrypt(PlayerPrefs::GetString(JsonSerialization::BackupKey())),
+              Ostrel::Games::Merge::ToJsonText(first));
+
+    // A damaged seal counts as much as a damaged value.
+    PlayerPrefs::SetString(JsonSerialization::SealKey(), EncryptionHelper::Seal("something else"));
+    EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), first);
+}
+
+TEST_F(JsonSerializationStore, AStoreWrittenBeforeSealsLoadsAndGetsThemAtTheNextSave) {
+    // What earlier versions wrote: the value alone.
+    PlayerPrefs::SetString(Key(), EncryptionHelper::Encrypt(Ostrel::Games::Merge::ToJsonText(Played())));
+    PlayerPrefs::Save();
+    PlayerPrefs::Reload();
+    LogCapture log;
+    EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), Played());
+    EXPECT_TRUE(log.Entries().empty());
+    GameData later = Played();
+    later.Economy.Coins = 5.0f;
+    JsonSerialization::SaveJSON(later);
+    EXPECT_TRUE(EncryptionHelper::CheckSeal(PlayerPrefs::GetString(Key()), PlayerPrefs::GetString(JsonSerialization::SealKey())));
+    EXPECT_EQ(EncryptionHelper::Decrypt(PlayerPrefs::GetString(JsonSerialization::BackupKey())),
+              Ostrel::Games::Merge::ToJsonText(Played()));
+}
+
+TEST(EncryptionHelperSeal, DependsOnEveryByteAndNeverOnTheCipherKeyAlone) {
+    const std::string value = EncryptionHelper::Encrypt("{}");
+    const std::string seal = EncryptionHelper::Seal(value);
+    EXPECT_EQ(seal.size(), 44u) << "32 bytes in Base64";
+    EXPECT_TRUE(EncryptionHelper::CheckSeal(value, seal));
+    EXPECT_EQ(EncryptionHelper::Seal(value), seal) << "the same value, the same seal";
+    EXPECT_FALSE(EncryptionHelper::CheckSeal(value + "A", seal));
+    EXPECT_FALSE(EncryptionHelper::CheckSeal(value, seal.substr(0, 40)));
+    EXPECT_FALSE(EncryptionHelper::CheckSeal(value, "not base64!"));
+    std::string other = seal;
+    other[3] = other[3] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(EncryptionHelper::CheckSeal(value, other));
 }
 
 TEST_F(JsonSerializationStore, DeleteErasesTheWholeStoreOnDisk) {

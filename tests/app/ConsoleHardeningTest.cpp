@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Application.h"
+#include "engine/Platform/PlayerPrefs.h"
+#include "game/GameData.h"
+#include "ostrel/Persistence/EncryptionHelper.h"
+#include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/Process.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int64_t TicksPerSecond = 10'000'000;
+constexpr int64_t UnixEpochTicks = 116'444'736'000'000'000;
+constexpr int64_t StartUnix = 1'700'000'000;
+
+// The game as a player or a file meets it: the real executable driven through its console.
+class ConsoleHardeningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("ostrel-hardening-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Every answer line, each checked to be valid UTF-8 JSON (nlohmann's parser refuses anything else).
+    std::vector<Json> Run(const std::vector<std::string>& commands, std::vector<std::string> extra = {}) {
+        std::string script;
+        for (const auto& c : commands) script += c + "\n";
+        std::vector<std::string> args = {"--headless", "--console", "--data-dir", (dir / "data").string(), "--seed", "5"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        result = TestSupport::RunProcess(TestSupport::GameBinary(), args, script);
+        EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+        std::vector<Json> answers;
+        std::istringstream lines(result.Stdout);
+        for (std::string line; std::getline(lines, line);) {
+            try {
+                answers.push_back(Json::parse(line));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "not valid JSON (" << e.what() << "): " << line;
+                answers.push_back(nullptr);
+            }
+        }
+        EXPECT_EQ(answers.size(), commands.size()) << result.Stderr;
+        answers.resize(commands.size());
+        return answers;
+    }
+
+    static std::string Done(const Json& extra) {
+        Json state = {{"Tutorial", {{"State", 6}}}};
+        state.update(extra);
+        return "import " + state.dump();
+    }
+
+    static Json Tiles(std::initializer_list<std::pair<int, int>> codes) {
+        Json tiles = Json::array();
+        for (int i = 0; i < 40; ++i) tiles.push_back(0);
+        for (const auto& [i, code] : codes) tiles[static_cast<size_t>(i)] = code;
+        return tiles;
+    }
+
+    fs::path dir;
+    TestSupport::ProcessResult result;
+};
+
+TEST_F(ConsoleHardeningTest, APauseAfterTheOfflinePopupDoesNotPayTheSameAbsenceAgain) {
+    // A level-10 piece makes 960 coins a second; an hour away pays a tenth of that: 345600.
+    const auto a = Run({
+        Done({{"Board", {{"Tiles", Tiles({{16, 10}})}}}}),
+        "relaunch 3600",
+        "text UIOfflineEarnings/offlineEarningsText",
+        "pause 1",
+        "pause 0",
+        "pause 1",
+        "pause 0",
+        "state",
+        "click UIOfflineEarnings/closeButton",
+        "run 1",
+        "state",
+    });
+    EXPECT_EQ(a[2].at("text"), "345.6k");
+    const Json& open = a[7].at("popups");
+    EXPECT_NE(std::find(open.begin(), open.end(), "UIOfflineEarnings"), open.end());
+    const double paid = a[10].at("gameData").at("Economy").at("Coins").get<double>();
+    EXPECT_GT(paid, 345600.0);
+    EXPECT_LT(paid, 345600.0 + 960.0 * 5) << "the hour is paid once, not once per resume";
+}
+
+TEST_F(ConsoleHardeningTest, SavedNumbersAtTheirExtremesStayInRange) {
+    const int max = 2147483647;
+    const auto a = Run({
+        Done({{"HighestPieceDiscovered", -2147483648LL},
+              {"HighestFreeShopPiece", max},
+              {"LastCloseDate", -1},
+              {"Progress",
+               {{"Level", 99},
+                {"LevelProgress", max},
+                {"MergesDone", {{"Progress", max}, {"Milestone", 7}, {"Redeemed", -3}}},
+                {"BoxTapped", {{"Progress", max}}},
+                {"OpenedBoxes", {{"Progress", max}}}}},
+              {"Shop", {{"BoughtPieces", Json::array({max, max, max, -5})}, {"HighestSeenPiece", -2147483648LL}}},
+              {"Board", {{"Tiles", Tiles({{16, 1}, {17, 1}, {18, 99}, {21, 150}})}}}}),
+        "drag 16 17",
+        "click UIBoard/boxButton",
+        "run 12",
+        "state",
+    });
+    ASSERT_EQ(a[0].at("ok"), true);
+    ASSERT_EQ(a[4].at("ok"), true);
+    const Json& d = a[4].at("gameData");
+    EXPECT_EQ(d.at("Progress").at("MergesDone").at("Progress"), max) << "saturates instead of wrapping";
+    EXPECT_EQ(d.at("Progress").at("MergesDone").at("Milestone"), 3);
+    EXPECT_EQ(d.at("Progress").at("MergesDone").at("Redeemed"), 0);
+    EXPECT_EQ(d.at("Progress").at("BoxTapped").at("Progress"), max);
+    EXPECT_EQ(d.at("Progress").at("Level"), 35);
+    EXPECT_EQ(d.at("HighestPieceDiscovered"), 2) << "loaded as 0, then the merge made a 2";
+    EXPECT_EQ(d.at("HighestFreeShopPiece"), 39);
+    EXPECT_EQ(d.at("Shop").at("BoughtPieces").at(3), 0);
+    EXPECT_EQ(d.at("Shop").at("HighestSeenPiece"), -4);
+    EXPECT_EQ(a[4].at("board").at("tiles").at(18), 39);
+    EXPECT_EQ(a[4].at("board").at("tiles").at(21), 139);
+    EXPECT_NE(result.Stderr.find("brought into range"), std::string::npos);
+}
+
+TEST_F(ConsoleHardeningTest, ADebtShowsWithItsSignAndSuffix) {
+    const auto a = Run({Done({{"Economy", {{"Coins", -3.4e38}}}}), "text UIBoard/moneyText",
+                        Done({{"Economy", {{"Coins", -1500.0}}}}), "text UIBoard/moneyText"});
+    EXPECT_EQ(a[1].at("text"), "-339999.9d") << "the largest debt, as the largest fortune reads but signed";
+    EXPECT_EQ(a[3].at("text"), "-1.5k");
+}
+
+TEST_F(ConsoleHardeningTest, ABoostOfYearsAfterTheClockWentBackCountsAsThreeHours) {
+    const int64_t now = StartUnix * TicksPerSecond + UnixEpochTicks;
+    const int64_t tenYears = 10LL * 365 * 86400 * TicksPerSecond;
+    const auto a = Run({
+        "clock set " + std::to_string(StartUnix),
+        Done({{"DoubleProduction", {{"EndDate", now + tenYears}}}, {"Board", {{"Tiles", Tiles({{16, 3}})}}}}),
+        "run 2",
+        "state",
+        "click UIBoard/doubleProductionButton",
+        "run 0.5",
+        "text UIDoubleProduction/timeLeftText",
+        "click UIDoubleProduction/closeButton",
+        "run 0.5",
+        "clock advance 10801",
+        "run 2",
+        "state",
+    });
+    const int64_t end = a[3].at("gameData").at("DoubleProduction").at("EndDate").get<int64_t>();
+    EXPECT_LE(end, now + (10800 + 3) * TicksPerSecond) << "cut back to three hours when read";
+    EXPECT_GE(end, now + 10800 * TicksPerSecond);
+    EXPECT_EQ(a[3].at("hud").at("doubleProductionActive"), true);
+    const std::string left = a[6].at("text");
+    EXPECT_TRUE(left.rfind("02:59:", 0) == 0 || left == "03:00:00") << "the popup shows at most three hours: " << left;
+    EXPECT_EQ(a[11].at("hud").at("doubleProductionActive"), false) << "over three hours later the boost is over";
+}
+
+using TestSupport::FileSizeLimit;
+
+TEST_F(ConsoleHardeningTest, AScreenshotThatCannotBeWrittenIsAnError) {
+    const std::string file = (dir / "shot.png").string();
+    {
+        const auto a = Run({"screenshot /dev/full", "screenshot " + file});
+        EXPECT_EQ(a[0].at("ok"), false);
+        EXPECT_NE(a[0].at("error").get<std::string>().find("No space left"), std::string::npos) << a[0];
+        EXPECT_EQ(a[1].at("ok"), true) << "a good file still works";
+        EXPECT_TRUE(fs::exists(file));
+        fs::remove(file);
+    }
+    {
+        const FileSizeLimit full(4096);
+        const auto a = Run({"screenshot " + file});
+        EXPECT_EQ(a[0].at("ok"), false);
+        EXPECT_FALSE(fs::exists(file)) << "no empty or cut picture is left";
+    }
+    // And from the command line: status 1.
+    const auto cli = TestSupport::RunProcess(
+        TestSupport::GameBinary(), {"--headless", "--frames", "3", "--data-dir", (dir / "data").string(), "--screenshot", "/dev/full"});
+    EXPECT_EQ(cli.ExitCode, 1) << cli.Stderr;
+    EXPECT_NE(cli.Stderr.find("No space left"), std::string::npos) << cli.Stderr;
+    {
+        const FileSizeLimit full(4096);
+        const auto cut = TestSupport::RunProcess(
+            TestSupport::GameBinary(), {"--headless", "--frames", "3", "--data-dir", (dir / "data").string(), "--screenshot", file});
+        EXPECT_EQ(cut.ExitCode, 1) << cut.Stderr;
+    }
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ConsoleHardeningTest, EveryAnswerIsValidUtf8AlsoForRawBytesInAnArgument) {
+    const std::string raw = "\xFF\xFE";
+    const std::string file = (dir / (raw + ".png")).string();
+    const auto a = Run({"screenshot " + file, "text " + raw + "/x", "bogus" + raw, "click \xC3\x28", "tap \xE2\x82"});
+    ASSERT_EQ(a[0].at("ok"), true);
+    EXPECT_EQ(a[0].at("file"), (dir / "\xEF\xBF\xBD\xEF\xBF\xBD.png").string()) << "each bad byte becomes U+FFFD";
+    EXPECT_TRUE(fs::exists(file)) << "the file keeps its real name";
+    for (size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i].at("ok"), false) << a[i];
+    EXPECT_NE(a[2].at("error").get<std::string>().find("bogus"), std::string::npos) << a[2];
+}
+
+TEST_F(ConsoleHardeningTest, AStoreThatIsNoRegularFileIsMovedAsideAndTheGameStarts) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const fs::path store = data / "com.ostrel.merge.prefs";
+    ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+    auto a = Run({"state"});
+    EXPECT_EQ(a[0].at("ok"), true);
+    EXPECT_NE(result.Stderr.find("not a regular file"), std::string::npos) << result.Stderr;
+    EXPECT_TRUE(fs::is_fifo(store.string() + ".corrupt-1"));
+
+    fs::create_symlink("/dev/zero", store);
+    a = Run({"state"});
+    EXPECT_EQ(a[0].at("ok"), true);
+    EXPECT_TRUE(fs::is_symlink(store.string() + ".corrupt-2"));
+}
+
+TEST_F(ConsoleHardeningTest, ADamagedSaveLoadsTheBackupAndADefaultedOneIsToldAndKept) {
+    // Two saves: the first becomes the backup of the second. Then one character of the value changes.
+    Engine::Application::SetDataDirectory((dir / "data").string());
+    Engine::PlayerPrefs::Reload();
+    Ostrel::Games::Merge::GameData saved;
+    saved.Tutorial.State = Ostrel::Games::Merge::TutorialState::Done;
+    saved.Economy.Coins = 111.0f;
+    ASSERT_TRUE(Ostrel::Utils::JsonSerialization::SaveJSON(saved));
+    saved.Economy.Coins = 222.0f;
+    ASSERT_TRUE(Ostrel::Utils::JsonSerialization::SaveJSON(saved));
+    const std::string value = Engine::PlayerPrefs::GetString(Engine::Application::Identifier());
+    Engine::PlayerPrefs::Reload();
+    std::string damaged = value;
+    damaged[10] = damaged[10] == 'A' ? 'B' : 'A';
+    // The store file is plain text, one escaped entry a line: put the damaged value in.
+    const fs::path store = dir / "data" / "com.ostrel.merge.prefs";
+    std::string text;
+    {
+        std::ifstream in(store, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find("\t" + value + "\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 1, value.size(), damaged);
+    {
+        std::ofstream out(store, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    std::vector<Json> a;
+    a = Run({"text UIBoard/moneyText"});
+    EXPECT_EQ(a[0].at("text"), "111") << "the backup, not a new game";
+    EXPECT_NE(result.Stderr.find("integrity check fails"), std::string::npos) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("loaded from its backup"), std::string::npos) << result.Stderr;
+    EXPECT_TRUE(fs::exists(store.string() + ".kept-1"));
+
+    // A readable record with a field of the wrong type, as a file could hold it: told by name, original kept.
+    Engine::Application::SetDataDirectory((dir / "data").string());
+    Engine::PlayerPrefs::Reload();
+    const std::string defaulted =
+        Ostrel::Utils::EncryptionHelper::Encrypt(R"({"Tutorial":{"State":6},"Economy":{"Coins":"12"},"Progress":{"Level":4}})");
+    Engine::PlayerPrefs::SetString(Engine::Application::Identifier(), defaulted);
+    Engine::PlayerPrefs::DeleteKey(Engine::Application::Identifier() + ".hmac");
+    ASSERT_TRUE(Engine::PlayerPrefs::Save());
+    Engine::PlayerPrefs::Reload();
+    a = Run({"text UIBoard/moneyText", "text UIBoard/levelText"});
+    EXPECT_EQ(a[0].at("text"), "0");
+    EXPECT_EQ(a[1].at("text"), "4") << "the rest of the record loads";
+    EXPECT_NE(result.Stderr.find("Economy.Coins (not a number)"), std::string::npos) << result.Stderr;
+    EXPECT_TRUE(fs::exists(store.string() + ".kept-2"));
+    Engine::Application::ResetForTests();
+}
+
+}  // namespace
