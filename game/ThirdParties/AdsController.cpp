@@ -104,6 +104,13 @@ void AdsController::ShowRewarded(const std::string& rewardedId, std::function<vo
     FetchRewarded(rewardedId);
 }
 
+void AdsController::WithdrawRewarded(const std::string& rewardedId) {
+    RewardedInfo* info = ZoneOf(rewardedId);
+    if (!info || !info->ShowOnFetched) return;
+    info->ShowOnFetched = false;
+    info->OnRewardAction = nullptr;
+}
+
 void AdsController::ShowInterstitial() {
     const float now = Clock();
     if (lastTimeInterstitialShowed != 0.0f && !(now - lastTimeInterstitialShowed > showInterstitialInterval)) return;

@@ -47,6 +47,9 @@ public:
     // A screen asks for a rewarded ad of one of the four zones of the ad settings. onRewardAction runs at
     // most once, in a later frame, and only for a finished ad; a newer request for the zone replaces it.
     void ShowRewarded(const std::string& rewardedId, std::function<void()> onRewardAction);
+    // A screen that closes while its ad is still loading takes its request back: the ad will not pop up over a
+    // screen that is gone, and nothing is paid for it. An ad already shown keeps its reward.
+    void WithdrawRewarded(const std::string& rewardedId);
     // The shop asks for an interstitial; at most one shows per minute, and only one already loaded.
     void ShowInterstitial();
 

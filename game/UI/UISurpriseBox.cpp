@@ -134,6 +134,8 @@ void UISurpriseBox::Hide() {
     sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), 0.8f, 0.2f)->SetEasing(EasingType::InQuad));
     sequence.OnComplete([this] { OnHideSequenceComplete(); });
     AudioManager::PlaySFX(Game::Sounds().ClosePopup());
+    // An upgrade ad still loading would come too late for this box, which opens now: take the request back.
+    Game::Ads().WithdrawRewarded(Game::ThirdpartiesConfig().Ads().RewardedRouletteId);
     // The box opens now, without waiting for the animation.
     if (onCloseAction) onCloseAction(pieceLevel);
 }

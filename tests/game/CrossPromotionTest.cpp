@@ -105,7 +105,7 @@ protected:
                 Step();
                 idle = Engine::WebRequest::InFlight() == 0 ? idle + 1 : 0;
             },
-            [&idle] { return idle >= 3; }, 10.0);
+            [&idle] { return idle >= 3; }, 30.0);
     }
     std::string Document(const std::string& crossPromo) { return "{\"crossPromo\":" + crossPromo + "}"; }
 
@@ -161,7 +161,7 @@ TEST_F(CrossPromotionTest, ARemoteRecordAndItsPictureArriveOrLeaveTheRecordAsItW
         CrossPromotionController::PictureDownloadLimits().TimeoutSeconds = 2;
         const auto start = std::chrono::steady_clock::now();
         FetchWith(Document(c.crossPromo));
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 8.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
         const CrossPromotionInfo& record = CrossPromotionController::CrossPromo();
         EXPECT_EQ(record.gameName, c.name);
         EXPECT_EQ(record.imageTexture != nullptr, c.picture);

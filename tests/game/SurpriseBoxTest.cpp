@@ -5,6 +5,7 @@
 #include "game/Board.h"
 #include "game/Box.h"
 #include "game/Game.h"
+#include "game/ThirdParties/AdsController.h"
 #include "game/Tile.h"
 #include "game/UI/UISurpriseBox.h"
 #include "sdk/MobileAds/Sandbox.h"
@@ -131,7 +132,9 @@ TEST_F(SurpriseBoxTest, AnAdClosedEarlyUpgradesNothing) {
     EXPECT_TRUE(CanUpgrade());
 }
 
-TEST_F(SurpriseBoxTest, AnUpgradePaidAfterThePopupClosedFindsTheBoxOpened) {
+// The box opens when the popup closes, so an upgrade ad that has not come by then could only be watched for
+// nothing: closing takes the request back, and the ad stays loaded for the next box.
+TEST_F(SurpriseBoxTest, ClosingWhileTheUpgradeAdLoadsTakesTheRequestBack) {
     Sandbox::SetLatency(15.0);
     LaunchWithBox(10, 3);
     TapBox();
@@ -141,18 +144,16 @@ TEST_F(SurpriseBoxTest, AnUpgradePaidAfterThePopupClosedFindsTheBoxOpened) {
     Tap(WidgetScreenCentre("UISurpriseBox/closeButton"));
     Run(0.3f);
     ASSERT_FALSE(Open());
-    EXPECT_EQ(TileCode(), 3);
+    EXPECT_EQ(TileCode(), 3) << "the box opened into the level shown";
     Engine::LogCapture log;
-    for (int i = 0; i < 300 && !Sandbox::IsShowing(); ++i) Step();
-    ASSERT_TRUE(Sandbox::IsShowing()) << "the late ad is shown at once";
-    while (!Sandbox::ShownAdWatched()) Step();
-    Step(2);
-    Sandbox::Close();
-    Step(2);
-    EXPECT_EQ(Data().Progress.UpgradedPieces.Progress, 1) << "the watched ad still counts";
-    EXPECT_FALSE(Open());
+    Run(10.0f);  // the late ad has loaded
+    EXPECT_FALSE(Sandbox::IsShowing()) << "no ad pops up for a popup that is gone";
+    EXPECT_EQ(Data().Progress.UpgradedPieces.Progress, 0);
     EXPECT_EQ(TileCode(), 3);
-    EXPECT_EQ(log.Count(Engine::LogType::Error), 0) << "no spin started on the hidden popup";
+    const auto& zone = Merge::Game::Ads().Rewardeds().at(Merge::Game::ThirdpartiesConfig().Ads().RewardedRouletteId);
+    EXPECT_TRUE(zone.IsLoaded) << "kept for the next surprise box";
+    EXPECT_FALSE(zone.ShowOnFetched);
+    EXPECT_EQ(log.Count(Engine::LogType::Error), 0);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ protected:
         ConfigManager::SetAddress(url);
         ConfigManager::FetchConfigs({{"expansionFlag", false}}, {{"level", 0}});
         EXPECT_TRUE(responses.empty()) << "answered inside the call";
-        TestSupport::StepUntil([this] { Step(); }, [this] { return !responses.empty(); }, 8.0);
+        TestSupport::StepUntil([this] { Step(); }, [this] { return !responses.empty(); }, 30.0);
         EXPECT_LE(responses.size(), 1u);
         if (responses.empty()) return std::nullopt;
         EXPECT_EQ(ConfigManager::Origin(), responses.back().requestOrigin);

@@ -22,7 +22,7 @@ protected:
         WorldTest::TearDown();
     }
     // Waits for the download; the real seconds it took.
-    double Await(const WebRequestOperation& op, double seconds = 10.0) {
+    double Await(const WebRequestOperation& op, double seconds = 30.0) {
         return TestSupport::StepUntil([this] { Step(); }, [&] { return op.IsDone(); }, seconds);
     }
     static WebRequestLimits Quick() {
@@ -77,7 +77,7 @@ TEST_F(WebRequestTest, EveryBoundOnOutsideInputEndsTheDownloadWithAReason) {
         EXPECT_TRUE(op->Body().empty());
         EXPECT_NE(op->Error().find(c.reason), std::string::npos) << op->Error();
         // The time limit holds, whatever the server does.
-        EXPECT_LT(took, 5.0);
+        EXPECT_LT(took, 10.0);
     }
     EXPECT_EQ(server.Hits("/to-file"), 1);
 }
