@@ -1,0 +1,73 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "content/ContentRegistry.h"
+#include "engine/Backends/Headless/HeadlessBackend.h"
+#include "engine/Core/Application.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Random.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/World.h"
+#include "engine/Platform/Clock.h"
+#include "engine/Platform/PlayerPrefs.h"
+#include "engine/UI/PointerEventSystem.h"
+#include "game/GameData.h"
+#include "ostrel/Audio/AudioManager.h"
+#include "ostrel/Persistence/JsonSerialization.h"
+#include "ostrel/Tweening/TweenManager.h"
+#include "sdk/MobileAds/Sandbox.h"
+#include "thirdparties/Ads/Ads.h"
+
+namespace Bench {
+
+// The main scene with a full board of 40 producing pieces of mixed levels, booted in a data folder of its own on
+// the given platform (Android: the desktop's ads over the sandbox network; Other: no ads provider). After `warmup`
+// frames (past the loading fade, every piece has produced and texts are in flight) body gets the backend; then
+// everything is reset, so that the next benchmark starts as a fresh process would.
+template <class Body>
+void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body) {
+    namespace Merge = Ostrel::Games::Merge;
+    static int runs = 0;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ostrel-bench-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+    Engine::Log::SetMuted(true);
+    Engine::Application::SetDataDirectory(dir.string());
+    Engine::Application::SetPlatform(platform);
+    Engine::PlayerPrefs::Reload();
+    Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
+    Engine::Random::InitState(7);
+    Sdk::MobileAds::Sandbox::ResetForTests();
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+
+    Merge::GameData data;
+    data.Tutorial.State = Merge::TutorialState::Done;
+    data.Progress.Level = 35;
+    data.HighestPieceDiscovered = 30;
+    for (size_t i = 0; i < data.Board.Tiles.size(); ++i) data.Board.Tiles[i] = static_cast<int16_t>(1 + (i * 7) % 30);
+    Ostrel::Utils::JsonSerialization::SaveJSON(data);
+    {
+        Engine::World world;
+        Engine::PointerEventSystem events(world);
+        Engine::HeadlessBackend backend(world);
+        Content::RegisterScenes();
+        Engine::SceneManager::LoadScene(Content::FirstScene());
+        backend.Frames(warmup);
+        body(backend);
+    }
+    // Nothing may point into the old world.
+    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    Sdk::MobileAds::Sandbox::ResetForTests();
+    Ostrel::Tweening::TweenManager::ResetForTests();
+    Ostrel::Audio::AudioManager::ResetForTests();
+    Engine::SceneManager::ClearRegistry();
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Other);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace Bench
