@@ -5,6 +5,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
+#include "sdk/Common/MainThread.h"
 
 namespace Sdk::Review {
 
@@ -27,41 +28,45 @@ SandboxState& State() {
     return state;
 }
 
-// The store answers on the main thread, never inside the call: at the start of a later frame.
-void Deliver(int frames, std::function<void()> work) {
-    Engine::World* world = Engine::World::Current();
-    if (!world) {
-        Engine::Log::Error("StoreReview: no world to answer in");
-        return;
-    }
-    if (frames <= 1) {
-        world->Post(std::move(work));
-        return;
-    }
-    world->Post([frames, work = std::move(work)]() mutable { Deliver(frames - 1, std::move(work)); });
-}
 }  // namespace
 
 const char* ToString(ReviewErrorCode code) {
     switch (code) {
-        case ReviewErrorCode::NoError: return "NoError";
-        case ReviewErrorCode::ErrorUnknown: return "ErrorUnknown";
-        case ReviewErrorCode::PlayStoreNotFound: return "PlayStoreNotFound";
-        case ReviewErrorCode::ErrorRequestFlowInvalid: return "ErrorRequestFlowInvalid";
-        case ReviewErrorCode::ErrorLaunchFlowInvalid: return "ErrorLaunchFlowInvalid";
+        case ReviewErrorCode::NoError:
+            return "NoError";
+        case ReviewErrorCode::ErrorUnknown:
+            return "ErrorUnknown";
+        case ReviewErrorCode::PlayStoreNotFound:
+            return "PlayStoreNotFound";
+        case ReviewErrorCode::ErrorRequestFlowInvalid:
+            return "ErrorRequestFlowInvalid";
+        case ReviewErrorCode::ErrorLaunchFlowInvalid:
+            return "ErrorLaunchFlowInvalid";
     }
     return "ErrorUnknown";
 }
 
-void StoreReview::Configure(const StoreReviewSettings& settings) { State().settings = settings; }
-const StoreReviewSettings& StoreReview::Settings() { return State().settings; }
+void StoreReview::Configure(const StoreReviewSettings& settings) {
+    State().settings = settings;
+}
+const StoreReviewSettings& StoreReview::Settings() {
+    return State().settings;
+}
 
-void StoreReview::SetNextResult(ReviewErrorCode error, ReviewStep failingStep) { State().next = Answer{error, failingStep}; }
+void StoreReview::SetNextResult(ReviewErrorCode error, ReviewStep failingStep) {
+    State().next = Answer{error, failingStep};
+}
 
-int StoreReview::RequestCount() { return State().requests; }
-int StoreReview::LaunchCount() { return State().launches; }
+int StoreReview::RequestCount() {
+    return State().requests;
+}
+int StoreReview::LaunchCount() {
+    return State().launches;
+}
 
-void StoreReview::ResetForTests() { State() = SandboxState{}; }
+void StoreReview::ResetForTests() {
+    State() = SandboxState{};
+}
 
 std::shared_ptr<RequestReviewOperation> ReviewManager::RequestReviewFlow() {
     SandboxState& s = State();
@@ -80,7 +85,8 @@ std::shared_ptr<RequestReviewOperation> ReviewManager::RequestReviewFlow() {
         failingLaunchFlow = answer.error != ReviewErrorCode::NoError ? info.FlowId : 0;
         launchError = answer.error;
     }
-    Deliver(s.settings.latencyFrames, [operation, error, info] { operation->Finish(error, info); });
+    Sdk::AnswerLater("StoreReview", s.settings.latencyFrames,
+                     [operation, error, info] { operation->Finish(error, info); });
     return operation;
 }
 
@@ -98,7 +104,8 @@ std::shared_ptr<LaunchReviewOperation> ReviewManager::LaunchReviewFlow(const Rev
     }
     grantedFlow = 0;
     auto operation = std::make_shared<LaunchReviewOperation>();
-    Deliver(s.settings.latencyFrames, [operation, error] { operation->Finish(error, NoResult{}); });
+    Sdk::AnswerLater("StoreReview", s.settings.latencyFrames,
+                     [operation, error] { operation->Finish(error, NoResult{}); });
     return operation;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/PlayerPrefs.h"
+#include "sdk/Common/MainThread.h"
 #include "sdk/Social/SocialView.h"
 
 namespace Sdk::Social {
@@ -32,20 +33,6 @@ struct SandboxState {
 SandboxState& State() {
     static SandboxState state;
     return state;
-}
-
-// The platform answers on the main thread, never inside the call: at the start of a later frame.
-void Deliver(int frames, std::function<void()> work) {
-    Engine::World* world = Engine::World::Current();
-    if (!world) {
-        Engine::Log::Error("Social: no world to answer in");
-        return;
-    }
-    if (frames <= 1) {
-        world->Post(std::move(work));
-        return;
-    }
-    world->Post([frames, work = std::move(work)]() mutable { Deliver(frames - 1, std::move(work)); });
 }
 
 // The stored table of one kind; anything in the store that is not an object of numbers is read as empty.
@@ -102,7 +89,8 @@ void ShowView(const std::string& kind) {
         // Each board with the local player's best and where it stands among the rivals.
         for (const auto& [id, best] : Social::BestScores()) {
             const std::vector<Score> rivals = Rivals(id);
-            const auto above = std::count_if(rivals.begin(), rivals.end(), [best = best](const Score& r) { return r.value > best; });
+            const auto above =
+                std::count_if(rivals.begin(), rivals.end(), [best = best](const Score& r) { return r.value > best; });
             rows.push_back(id + "   " + Social::FormatScore(best) + "   #" + std::to_string(above + 1) + " of " +
                            std::to_string(rivals.size() + 1));
         }
@@ -118,7 +106,7 @@ void Social::Authenticate(std::function<void(bool)> callback) {
     ++s.signInAttempts;
     const bool succeeds = s.nextSignIn.value_or(s.settings.signInSucceeds);
     s.nextSignIn.reset();
-    Deliver(s.settings.latencyFrames, [succeeds, callback = std::move(callback)] {
+    Sdk::AnswerLater("Social", s.settings.latencyFrames, [succeeds, callback = std::move(callback)] {
         SandboxState& state = State();
         // A failed attempt does not sign out a player who is already in.
         if (succeeds) state.authenticated = true;
@@ -127,11 +115,19 @@ void Social::Authenticate(std::function<void(bool)> callback) {
     });
 }
 
-bool Social::IsAuthenticated() { return State().authenticated; }
-std::string Social::LocalUserName() { return localUser; }
+bool Social::IsAuthenticated() {
+    return State().authenticated;
+}
+std::string Social::LocalUserName() {
+    return localUser;
+}
 
-void Social::ShowAchievementsUI() { ShowView("achievements"); }
-void Social::ShowLeaderboardUI() { ShowView("leaderboards"); }
+void Social::ShowAchievementsUI() {
+    ShowView("achievements");
+}
+void Social::ShowLeaderboardUI() {
+    ShowView("leaderboards");
+}
 
 void Social::ReportProgress(const std::string& achievementID, double progress, std::function<void(bool)> callback) {
     const bool ok = State().authenticated && !achievementID.empty() && std::isfinite(progress);
@@ -143,7 +139,7 @@ void Social::ReportProgress(const std::string& achievementID, double progress, s
             Store(achievementsKey, table);
         }
     }
-    Deliver(State().settings.latencyFrames, [ok, callback = std::move(callback)] {
+    Sdk::AnswerLater("Social", State().settings.latencyFrames, [ok, callback = std::move(callback)] {
         if (callback) callback(ok);
     });
 }
@@ -158,7 +154,7 @@ void Social::ReportScore(int64_t score, const std::string& leaderboardID, std::f
             Store(scoresKey, table);
         }
     }
-    Deliver(State().settings.latencyFrames, [ok, callback = std::move(callback)] {
+    Sdk::AnswerLater("Social", State().settings.latencyFrames, [ok, callback = std::move(callback)] {
         if (callback) callback(ok);
     });
 }
@@ -170,16 +166,18 @@ void Social::LoadScores(const std::string& leaderboardID, std::function<void(con
         const nlohmann::json table = Stored(scoresKey);
         if (auto it = table.find(leaderboardID); it != table.end() && it->is_number_integer())
             entries.push_back(Score{localUser, it->get<int64_t>(), "", 0});
-        std::stable_sort(entries.begin(), entries.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Score& a, const Score& b) { return a.value > b.value; });
         int rank = 0;
         for (Score& e : entries) {
             e.rank = ++rank;
             e.formattedValue = FormatScore(e.value);
         }
     }
-    Deliver(State().settings.latencyFrames, [entries = std::move(entries), callback = std::move(callback)] {
-        if (callback) callback(entries);
-    });
+    Sdk::AnswerLater("Social", State().settings.latencyFrames,
+                     [entries = std::move(entries), callback = std::move(callback)] {
+                         if (callback) callback(entries);
+                     });
 }
 
 double Social::AchievementProgress(const std::string& achievementID) {
@@ -203,11 +201,21 @@ std::vector<std::pair<std::string, int64_t>> Social::BestScores() {
     return out;
 }
 
-void Social::Configure(const SocialSettings& settings) { State().settings = settings; }
-const SocialSettings& Social::Settings() { return State().settings; }
-void Social::SetNextSignIn(bool succeeds) { State().nextSignIn = succeeds; }
-void Social::SignOut() { State().authenticated = false; }
-const std::vector<std::string>& Social::ViewsShown() { return State().viewsShown; }
+void Social::Configure(const SocialSettings& settings) {
+    State().settings = settings;
+}
+const SocialSettings& Social::Settings() {
+    return State().settings;
+}
+void Social::SetNextSignIn(bool succeeds) {
+    State().nextSignIn = succeeds;
+}
+void Social::SignOut() {
+    State().authenticated = false;
+}
+const std::vector<std::string>& Social::ViewsShown() {
+    return State().viewsShown;
+}
 
 std::string Social::OpenView() {
     SandboxState& s = State();
@@ -229,7 +237,9 @@ bool Social::CloseView() {
     return true;
 }
 
-int Social::SignInAttempts() { return State().signInAttempts; }
+int Social::SignInAttempts() {
+    return State().signInAttempts;
+}
 
 void Social::ResetForTests() {
     if (State().view) State().view->Close();
