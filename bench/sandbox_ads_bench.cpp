@@ -3,14 +3,13 @@
 // where nothing answers and no second of the countdown turns.
 #include <benchmark/benchmark.h>
 
+#include "bench/CountingAllocator.h"
+
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <optional>
 
 #include "engine/Core/Application.h"
@@ -21,25 +20,6 @@
 #include "sdk/MobileAds/RewardedAd.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "sdk/MobileAds/TestUnits.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc-backed, so delete frees).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -70,13 +50,13 @@ void BM_SandboxAdsFrame(benchmark::State& state) {
         world.Step(1.0f / 60.0f);
 
         long frames = 0;
-        const long before = allocations.load();
+        const long long before = Bench::allocations.load();
         for (auto _ : state) {
             world.Step(1.0f / 60.0f);
             ++frames;
         }
         // Each turning second of the countdown writes one text; everything else allocates nothing.
-        state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        state.counters["allocs/frame"] = static_cast<double>(Bench::allocations.load() - before) / static_cast<double>(frames);
     }
     Ads::Sandbox::ResetForTests();
     std::error_code ignored;

@@ -2,34 +2,14 @@
 // Goals: at most 8 ns per tween per pass, and no allocation during the pass.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/CountingAllocator.h"
+
 #include <vector>
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/World.h"
 #include "ostrel/Tweening/OstrelTween.h"
 #include "ostrel/Tweening/TweenManager.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc-backed, so delete frees).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -46,9 +26,9 @@ void BM_TweenPassScale10000(benchmark::State& state) {
     for (Engine::GameObject* target : targets) OstrelTween::TweenScale(target, 1.2f, 1.0e7f);
     TweenManager::Tick(1.0f / 60.0f);  // moves them in
 
-    const long long before = allocations.load();
+    const long long before = Bench::allocations.load();
     for (auto _ : state) TweenManager::Tick(1.0f / 60.0f);
-    const long long during = allocations.load() - before;
+    const long long during = Bench::allocations.load() - before;
 
     state.counters["per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * TweenCount,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -67,14 +47,14 @@ void BM_TweenCreateScale(benchmark::State& state) {
     TweenManager::Tick(0.0f);
     TweenManager::Tick(0.0f);
 
-    const long long before = allocations.load();
+    const long long before = Bench::allocations.load();
     for (auto _ : state) {
         auto tween = OstrelTween::TweenScale(target, 1.2f, 0.2f);
         TweenManager::Tick(1.0f / 60.0f);
         tween->Kill(false);
         TweenManager::Tick(1.0f / 60.0f);
     }
-    const long long during = allocations.load() - before;
+    const long long during = Bench::allocations.load() - before;
     state.counters["allocs_per_tween"] = static_cast<double>(during) / static_cast<double>(state.iterations());
     TweenManager::ResetForTests();
 }
