@@ -36,10 +36,13 @@ bool SoftwareRenderer(SDL_Renderer* renderer) {
 }  // namespace
 
 namespace {
-// The value of attribute name in the tag text (between its quotes), or nothing.
-std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+// Where attribute name stands in the tag text: its name's first character, and its quoted value's bounds
+// (quotes excluded). A whole name only: preceded by white space, followed by '=' (spaces allowed around it).
+struct AttributeSpan {
+    size_t name = 0, valueBegin = 0, valueEnd = 0;
+};
+std::optional<AttributeSpan> FindAttribute(std::string_view tag, std::string_view name) {
     for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-        // A whole attribute name: preceded by white space, followed by '=' (spaces allowed around it).
         if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
         size_t i = at + name.size();
         while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
@@ -49,26 +52,22 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
         if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
         const size_t end = tag.find(tag[i], i + 1);
         if (end == std::string_view::npos) return std::nullopt;
-        return std::string(tag.substr(i + 1, end - i - 1));
+        return AttributeSpan{at, i + 1, end};
     }
     return std::nullopt;
 }
 
+// The value of attribute name in the tag text (between its quotes), or nothing.
+std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+    const std::optional<AttributeSpan> span = FindAttribute(tag, name);
+    if (!span) return std::nullopt;
+    return std::string(tag.substr(span->valueBegin, span->valueEnd - span->valueBegin));
+}
+
 // The tag text without attribute name (and its value).
 std::string WithoutAttribute(std::string tag, std::string_view name) {
-    for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
-        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
-        size_t i = at + name.size();
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-        if (i >= tag.size() || tag[i] != '=') continue;
-        ++i;
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-        const size_t end = tag.find(tag[i], i + 1);
-        if (end == std::string::npos) break;
-        tag.erase(at - 1, end + 1 - (at - 1));
-        return tag;
-    }
+    if (const std::optional<AttributeSpan> span = FindAttribute(tag, name))
+        tag.erase(span->name - 1, span->valueEnd + 1 - (span->name - 1));
     return tag;
 }
 
