@@ -36,7 +36,8 @@ ensure_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# OSTREL_JOBS caps the parallel jobs, for a machine shared with other builds.
+jobs() { echo "${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 build() {
     local dir=$1; shift
