@@ -201,6 +201,8 @@ struct SdlBackend::Impl {
                     Input::ReportKeyDown(KeyCode::M);
                 else if (e.key.keysym.sym == SDLK_F3)
                     Input::ReportKeyDown(KeyCode::F3);
+                else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    Input::ReportKeyDown(KeyCode::Escape);
                 break;
             // Touches come as finger events; the mouse events SDL makes of them would report each touch twice.
             case SDL_MOUSEMOTION:
