@@ -332,7 +332,8 @@ TEST_F(SdlRendererTest, FillAmountShowsPartOfTheImage) {
 
 TEST_F(SdlRendererTest, PreserveAspectFitsThePictureInsideTheRectangle) {
     GameObject* go = world->CreateGameObject("picture", MakeCanvas()->GetTransform(), true);
-    go->GetRectTransform()->Place({0.5f, 0.5f}, {960.0f, 960.0f});  // a 100 x 100 pixel square at the centre
+    // The canvas is 1080 units across the 100 pixels: a 100 x 100 pixel square at the centre.
+    go->GetRectTransform()->Place({0.5f, 0.5f}, {1080.0f, 1080.0f});
     auto* image = go->AddComponent<Engine::Image>();
     image->SetSprite(MakeSprite("wide", 64, 32));
     image->SetPreserveAspect(true);
