@@ -27,6 +27,9 @@ public:
         AssetSource Assets;
         std::string Icon;             // the window's icon, a picture of the assets ("Sprites/app_icon.svg")
         bool Audio = true;
+        // A window of another shape than a phone's shows the game in a 9:16..9:21 portrait frame between bars.
+        // A page in a browser, whose viewport is the player's whole screen, may want every shape as it is.
+        bool PhoneShape = true;
     };
 
     SdlBackend();
@@ -63,7 +66,8 @@ public:
         int Height = 1;
         bool operator==(const Area&) const = default;
     };
-    static Area ScreenArea(int drawableWidth, int drawableHeight, bool fullscreen, float portraitAspect);
+    static Area ScreenArea(int drawableWidth, int drawableHeight, bool fullscreen, float portraitAspect,
+                           bool phoneShape = true);
     // A drawable pixel position (origin top-left) as a point of the game's screen (origin lower-left).
     static Vector2 ToScreen(const Area& area, float x, float y);
 
