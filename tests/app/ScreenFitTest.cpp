@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -182,6 +185,61 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                     << where << path << " " << Describe(c) << " is under the banner " << Describe(banner);
             }
             controls.clear();
+        }
+    }
+}
+
+// On a full board the HUD's bottom controls stand below the lowest row, whichever side the banner is on (a
+// bottom banner lifts them, and the board with them), so that none covers a tile a piece could go to.
+TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
+    const Shape shapes[] = {
+        {1080, 1920, 1920, "android"}, {1080, 2400, 2300, "android"}, {1536, 2048, 2048, "android"},
+        {1080, 1920, 1920, "ios"},     {1080, 2400, 2300, "ios"},     {1536, 2048, 2048, "ios"},
+    };
+    const char* controls[] = {"UIBoard/achievementsButton", "UIBoard/boxObject", "UIBoard/shopButton"};
+    for (const Shape& shape : shapes) {
+        const std::string label = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + shape.platform;
+        std::vector<std::string> commands = {"ads fill interstitial off", Board(std::vector<int>(40, 1), 8, 35), "run 2"};
+        for (int i = 0; i < 40; ++i) commands.push_back("tile " + std::to_string(i));
+        for (const char* c : controls) commands.push_back(std::string("where ") + c);
+        std::string script;
+        for (const std::string& c : commands) script += c + "\n";
+        const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-screen-fit-board-test");
+        const auto result = TestSupport::RunProcess(
+            TestSupport::GameBinary(),
+            {"--headless", "--console", "--data-dir", dir.string(), "--screen",
+             std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
+             std::to_string(shape.safeHeight), "--platform", shape.platform},
+            script);
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(result.ExitCode, 0) << label << "\n" << result.Stderr;
+        std::istringstream lines(result.Stdout);
+        std::vector<Json> answers;
+        for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+        ASSERT_EQ(answers.size(), commands.size()) << label;
+        std::vector<std::pair<double, double>> centres;
+        for (int i = 0; i < 40; ++i) {
+            const Json& tile = answers[3 + i];
+            ASSERT_EQ(tile.at("shown"), true) << label << ": tile " << i;
+            centres.emplace_back(tile.at("x").get<double>(), tile.at("y").get<double>());
+        }
+        // Neighbouring tiles are one spacing apart; a tile takes most of it.
+        double spacing = 1e9;
+        for (size_t a = 0; a < centres.size(); ++a)
+            for (size_t b = a + 1; b < centres.size(); ++b)
+                spacing = std::min(spacing, std::hypot(centres[a].first - centres[b].first,
+                                                       centres[a].second - centres[b].second));
+        const double half = spacing * 0.45;
+        for (size_t k = 0; k < std::size(controls); ++k) {
+            const Json& where = answers[3 + 40 + k];
+            ASSERT_EQ(where.at("shown"), true) << label << ": " << controls[k];
+            const Box control = BoxOf(where);
+            for (size_t i = 0; i < centres.size(); ++i) {
+                const Box tile{centres[i].first - half, centres[i].second - half, 2 * half, 2 * half};
+                EXPECT_FALSE(control.Overlaps(tile))
+                    << label << ": " << controls[k] << " " << Describe(control) << " covers tile " << i << " "
+                    << Describe(tile);
+            }
         }
     }
 }
