@@ -59,6 +59,7 @@ std::vector<Screen> Screens() {
          {"UIBoard/headerObject", "UIBoard/level", "UIBoard/settingsButton", "UIBoard/doubleProductionButton",
           "UIBoard/achievementsButton", "UIBoard/boxObject", "UIBoard/shopButton"}},
         {"welcome", {Import(Json::object()), "run 2"}, {"UIInfoPopup/panel", "UIInfoPopup/okButton"}},
+        {"tutorial", {Import(Json::object()), "run 2", "click UIInfoPopup/okButton", "run 2"}, {"UITextBanner"}},
         {"new-piece",
          {Board({2, 2}, 2), "run 1", "drag 16 17", "run 1"},
          {"UINewPiece/panel", "UINewPiece/banner", "UINewPiece/okButton"}},
