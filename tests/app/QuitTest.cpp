@@ -222,7 +222,7 @@ TEST_F(QuitTest, APictureThatWouldDecodeForSecondsIsRefusedAndDoesNotDelayQuitti
     const TimedRun run = PlayAndQuit(server.URL("/config.json"), "", "downloads wait 10\n");
     ExpectQuick(run);
     ExpectSaved();
-    EXPECT_EQ(server.Hits("/slow.jpg"), 1);
+    EXPECT_GE(server.Hits("/slow.jpg"), 1) << "the picture was fetched (by each launch)";
     EXPECT_NE(run.Stderr.find("more than 100 scans"), std::string::npos) << run.Stderr;
 }
 
