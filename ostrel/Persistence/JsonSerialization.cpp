@@ -209,23 +209,33 @@ void JsonSerialization::PrepareStore() {
                       " characters) is now kept in " + file + ".");
 }
 
+namespace {
+
+void AddEntry(std::vector<JsonSerialization::StoredEntry>& entries, std::string name,
+              const std::map<std::string, std::string>& values, const std::string& key, const std::string& sealKey) {
+    const auto value = values.find(key);
+    if (value == values.end()) return;
+    const auto seal = values.find(sealKey);
+    entries.push_back(JsonSerialization::StoredEntry{
+        std::move(name), value->second, seal == values.end() ? std::nullopt : std::optional<std::string>(seal->second)});
+}
+
+}  // namespace
+
 std::vector<JsonSerialization::StoredEntry> JsonSerialization::StoredEntries() {
-    std::vector<StoredEntry> entries;
-    const auto add = [&entries](std::string name, const std::map<std::string, std::string>& values,
-                                const std::string& key, const std::string& sealKey) {
-        const auto value = values.find(key);
-        if (value == values.end()) return;
-        const auto seal = values.find(sealKey);
-        entries.push_back(StoredEntry{std::move(name), value->second,
-                                      seal == values.end() ? std::nullopt : std::optional<std::string>(seal->second)});
-    };
     std::map<std::string, std::string> store;
     for (const std::string& k : {ValueKey(), SealKey(), BackupKey(), BackupSealKey()})
         if (Engine::PlayerPrefs::HasKey(k)) store.emplace(k, Engine::PlayerPrefs::GetString(k));
-    add(ValueKey(), store, ValueKey(), SealKey());
-    add(BackupKey(), store, BackupKey(), BackupSealKey());
-    add(BackupKey() + " of " + Engine::PlayerPrefs::BackupFilePath(), Engine::PlayerPrefs::ReadBackup(), BackupKey(),
-        BackupSealKey());
+    std::vector<StoredEntry> entries;
+    AddEntry(entries, ValueKey(), store, ValueKey(), SealKey());
+    AddEntry(entries, BackupKey(), store, BackupKey(), BackupSealKey());
+    return entries;
+}
+
+std::vector<JsonSerialization::StoredEntry> JsonSerialization::BackupFileEntries() {
+    std::vector<StoredEntry> entries;
+    AddEntry(entries, BackupKey() + " of " + Engine::PlayerPrefs::BackupFilePath(), Engine::PlayerPrefs::ReadBackup(),
+             BackupKey(), BackupSealKey());
     return entries;
 }
 
@@ -240,10 +250,9 @@ std::optional<std::string> JsonSerialization::ReadEntry(const StoredEntry& entry
     return text;
 }
 
-void JsonSerialization::ReportLoaded(const StoredEntry& entry, const std::vector<StoredEntry>& entries) {
+void JsonSerialization::ReportLoaded(const StoredEntry& entry, bool valueStored) {
     if (entry.Name == ValueKey()) return;
-    const bool valueMissing = entries.front().Name != ValueKey();
-    Engine::Log::Warning(std::string(valueMissing ? "The saved state's own entry is missing. " : "") +
+    Engine::Log::Warning(std::string(valueStored ? "" : "The saved state's own entry is missing. ") +
                          "The saved state was loaded from its backup '" + entry.Name + "'.");
 }
 

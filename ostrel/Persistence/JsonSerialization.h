@@ -86,13 +86,14 @@ public:
     };
     // Moves what earlier versions kept in the store out of it.
     static void PrepareStore();
-    // The stored value, then the backups (the store's own from earlier versions, then the backup file's), those
-    // that are present, best first.
+    // The stored value, then the backup the store itself holds from earlier versions, those that are present.
     static std::vector<StoredEntry> StoredEntries();
+    // The backup file's backup, if it holds one.
+    static std::vector<StoredEntry> BackupFileEntries();
     // The clear text of an entry, checked against its seal when it has one. On failure: nothing, and problem says why.
     static std::optional<std::string> ReadEntry(const StoredEntry& entry, std::string& problem);
     // Logs the entry that was loaded when it was not the stored value itself.
-    static void ReportLoaded(const StoredEntry& entry, const std::vector<StoredEntry>& entries);
+    static void ReportLoaded(const StoredEntry& entry, bool valueStored);
     // Logs and keeps aside a stored value that could not be used.
     static void KeepUnusable(const StoredEntry& entry, std::string_view problem);
     // Logs the defaulted fields of a readable value, and keeps that value aside (once).
@@ -116,24 +117,30 @@ void StoreJSON(const T& data) {
 template <JsonRecord T>
 T JsonSerialization::LoadJSON() {
     PrepareStore();
-    const std::vector<StoredEntry> entries = StoredEntries();
-    if (entries.empty()) return T{};
-    for (const StoredEntry& entry : entries) {
-        std::string problem;
-        if (const std::optional<std::string> text = ReadEntry(entry, problem)) {
-            T data{};
-            JsonReadNotes notes;
-            const JsonReadResult result = FromJsonText(std::string_view(*text), data, notes);
-            if (result == JsonReadResult::Read) {
-                if (!notes.Defaulted.empty()) ReportDefaulted(entry, notes);
-                ReportLoaded(entry, entries);
-                return data;
+    const std::vector<StoredEntry> stored = StoredEntries();
+    const bool valueStored = !stored.empty() && stored.front().Name == ValueKey();
+    bool any = !stored.empty();
+    // The backup file is read only when nothing in the store loads.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<StoredEntry> entries = pass == 0 ? stored : BackupFileEntries();
+        any = any || !entries.empty();
+        for (const StoredEntry& entry : entries) {
+            std::string problem;
+            if (const std::optional<std::string> text = ReadEntry(entry, problem)) {
+                T data{};
+                JsonReadNotes notes;
+                const JsonReadResult result = FromJsonText(std::string_view(*text), data, notes);
+                if (result == JsonReadResult::Read) {
+                    if (!notes.Defaulted.empty()) ReportDefaulted(entry, notes);
+                    ReportLoaded(entry, valueStored);
+                    return data;
+                }
+                problem = Describe(result);
             }
-            problem = Describe(result);
+            KeepUnusable(entry, problem);
         }
-        KeepUnusable(entry, problem);
     }
-    Engine::Log::Error("No readable saved state is left; starting a new game.");
+    if (any) Engine::Log::Error("No readable saved state is left; starting a new game.");
     return T{};
 }
 
