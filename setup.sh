@@ -2,7 +2,7 @@
 # One entry point for a fresh Debian machine: installs what is missing, configures, builds, then
 #   ./setup.sh run [game options]   starts the game
 #   ./setup.sh test                 runs every test
-#   ./setup.sh test-sanitize        runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./setup.sh test-sanitize        runs every test under AddressSanitizer and UndefinedBehaviorSanitizer (with float-cast-overflow)
 #   ./setup.sh fuzz [SECONDS]       runs each fuzz target for SECONDS (default 60)
 #   ./setup.sh bench                builds and runs the benchmarks
 #   ./setup.sh package              builds the Debian package (build-package/*.deb) and checks it

@@ -19,15 +19,49 @@ namespace App {
 
 Console::Console(Session& s, std::istream& input, std::ostream& output) : session(s), in(input), out(output) {}
 
+namespace {
+// One line of input, of at most Console::MaxLineBytes; the rest of a longer one is read and dropped (tooLong).
+// False at the end of the input.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    bool any = false;
+    char chunk[65536];
+    for (;;) {
+        in.get(chunk, sizeof chunk, '\n');
+        const auto n = static_cast<size_t>(in.gcount());
+        if (n > 0) {
+            any = true;
+            if (!tooLong && line.size() + n > Console::MaxLineBytes) {
+                tooLong = true;
+                std::string().swap(line);
+            }
+            if (!tooLong) line.append(chunk, n);
+        }
+        if (in.bad()) return false;
+        if (in.eof()) return any;
+        if (in.fail()) in.clear();  // nothing read: the newline is next
+        if (in.peek() == '\n') {
+            in.ignore();
+            return true;
+        }
+    }
+}
+}  // namespace
+
 int Console::Run() {
     if (!session.Running()) session.Launch();
     if (!session.RunUntilReady())
         Engine::Log::Warning("console: the game did not start within " + std::to_string(Session::StartFrameCap) +
                              " frames");
     std::string line;
-    while (!finished && std::getline(in, line)) {
+    bool tooLong = false;
+    while (!finished && ReadLine(in, line, tooLong)) {
+        const Json answer = tooLong ? Failure("the line is longer than " + std::to_string(MaxLineBytes) +
+                                              " bytes; it is ignored")
+                                    : Execute(line);
         // One write per answer, so that a reader never sees half a line.
-        out << Ostrel::Utils::WriteJsonText(Execute(line)) + "\n" << std::flush;
+        out << Ostrel::Utils::WriteJsonText(answer) + "\n" << std::flush;
         // The game may end itself, as a phone app can.
         if (!finished && Engine::Application::QuitRequested()) {
             Engine::Log::Info("console: the game asked to quit");

@@ -21,6 +21,10 @@ class Console {
 public:
     Console(Session& session, std::istream& in, std::ostream& out);
 
+    // The longest command line read; a longer one is answered with an error and dropped as it is read, so that
+    // no input can take the memory. The longest real line (an import of a whole game) is a few kilobytes.
+    static constexpr size_t MaxLineBytes = 4u << 20;
+
     // Brings the game up unless it runs already, then answers every line until quit or the end of input.
     // Returns the exit code.
     int Run();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
@@ -27,6 +28,7 @@
 #include "engine/Core/Random.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
+#include "engine/Platform/WebRequest.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "sdk/RemoteConfig/ConfigManager.h"
 
@@ -160,7 +162,16 @@ int Run(int argc, char** argv) {
     }
     ApplyPlatform(o);
     if (o.Simulate) return RunSimulation(o);
-    return o.Headless ? RunHeadless(o) : RunPlayer(o);
+    const int code = o.Headless ? RunHeadless(o) : RunPlayer(o);
+    // The game is saved by now. Downloads and picture decodes get half a second; one blocked past that (a name
+    // lookup that never answers, a file that never opens, a picture that decodes for ever) is left behind, and
+    // the program ends at once rather than run its static destructors under that thread's feet.
+    if (Engine::WebRequest::Shutdown(std::chrono::milliseconds(500)) > 0) {
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 }  // namespace App

@@ -1,11 +1,13 @@
-// The whole start-up read of the saved state from the preferences store: the store file itself, the value and
-// its seal, the backup and its seal, the fall-back to the backup, keeping unusable values aside, and a save and
-// reload after it. The first byte picks how the rest is used:
-//   bit 6 set: the rest is the store file's bytes as they are;
+// The whole start-up read of the saved state from the preferences store: the store file and the backup file
+// themselves, the value and its seal, the backup and its seal, the fall-back to the backup, keeping unusable
+// values aside, and a save and reload after it. The first byte picks how the rest is used:
+//   bit 6 set: the rest is the store file's bytes as they are, and with bit 7 also set, up to its first zero
+//     byte, the store file's, and after it the backup file's (the backup file's entries come from a real save);
 //   else the rest holds up to three parts split by zero bytes (value, backup, seal text), and
 //     bit 0: the value is enciphered here from its part (so that the JSON reader sees fuzzed text),
 //     bit 1: the value gets its right seal; bit 2: the third part is its seal instead,
-//     bit 3: a backup is stored; bit 4: it is enciphered here from its part; bit 5: it gets its right seal.
+//     bit 3: a backup is stored; bit 4: it is enciphered here from its part; bit 5: it gets its right seal;
+//     bit 7: it is stored in the store itself, as earlier versions did, instead of the backup file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -62,7 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = data[0];
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     if (mode & 64) {
-        std::ofstream(PlayerPrefs::FilePath(), std::ios::binary) << rest;
+        if (mode & 128) {
+            const size_t cut = rest.find('\0');
+            std::ofstream(PlayerPrefs::FilePath(), std::ios::binary) << rest.substr(0, cut);
+            std::ofstream(PlayerPrefs::BackupFilePath(), std::ios::binary)
+                << (cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1));
+        } else {
+            std::ofstream(PlayerPrefs::FilePath(), std::ios::binary) << rest;
+        }
     } else {
         std::string_view parts[3];
         std::string_view left = rest;
@@ -75,12 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PlayerPrefs::SetString(JsonSerialization::ValueKey(), value);
         if (mode & 2) PlayerPrefs::SetString(JsonSerialization::SealKey(), EncryptionHelper::Seal(value));
         else if (mode & 4) PlayerPrefs::SetString(JsonSerialization::SealKey(), std::string(parts[2]));
+        std::map<std::string, std::string> backupFile;
         if (mode & 8) {
             const std::string backup = (mode & 16) ? Cipher(parts[1]) : std::string(parts[1]);
-            PlayerPrefs::SetString(JsonSerialization::BackupKey(), backup);
-            if (mode & 32) PlayerPrefs::SetString(JsonSerialization::BackupSealKey(), EncryptionHelper::Seal(backup));
+            if (mode & 128) {
+                PlayerPrefs::SetString(JsonSerialization::BackupKey(), backup);
+                if (mode & 32) PlayerPrefs::SetString(JsonSerialization::BackupSealKey(), EncryptionHelper::Seal(backup));
+            } else {
+                backupFile[JsonSerialization::BackupKey()] = backup;
+                if (mode & 32) backupFile[JsonSerialization::BackupSealKey()] = EncryptionHelper::Seal(backup);
+            }
         }
-        if (!PlayerPrefs::Save()) return 0;
+        if (!PlayerPrefs::Save() || !PlayerPrefs::SaveBackup(backupFile)) return 0;
         PlayerPrefs::Reload();
     }
 
@@ -102,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     later.Economy.Coins += 1.0f;
     if (!JsonSerialization::SaveJSON(later)) return 0;
     PlayerPrefs::SetString(JsonSerialization::ValueKey(), "damaged");
+    if (!(JsonSerialization::LoadJSON<GameData>() == loaded) && !(loaded == later)) __builtin_trap();
+    // The store file lost altogether: the backup file still holds the game before.
+    PlayerPrefs::Reload();
+    std::ofstream(PlayerPrefs::FilePath(), std::ios::binary | std::ios::trunc) << "lost";
+    PlayerPrefs::Reload();
     if (!(JsonSerialization::LoadJSON<GameData>() == loaded) && !(loaded == later)) __builtin_trap();
     return 0;
 }

@@ -26,14 +26,22 @@ for target in "${targets[@]}"; do
     for seed in "$seeds"/*.json; do
         name="$(basename "$seed" .json)"
         if [[ "$target" == fuzz_store_load ]]; then
-            # Enciphered and sealed here, with a backup of the same text (mode byte 59).
+            # Enciphered and sealed here, with a backup of the same text in the backup file (mode byte 59) and,
+            # as earlier versions kept it, in the store itself (mode byte 187).
             { printf '\073'; cat "$seed"; printf '\000'; cat "$seed"; } > "$corpus/seed-$name"
+            { printf '\273'; cat "$seed"; printf '\000'; cat "$seed"; } > "$corpus/seed-in-store-$name"
         elif [[ "$target" == fuzz_decrypt_load ]]; then
             { printf '\001'; iconv -f UTF-8 -t UTF-16LE "$seed"; } > "$corpus/seed-$name"
         else
             cp "$seed" "$corpus/seed-$name"
         fi
     done
+    if [[ "$target" == fuzz_store_load ]]; then
+        # The two files as bytes (mode byte 192): a store and a backup file of the right shape.
+        { printf '\300OstrelPlayerPrefs 1 2\ncom.ostrel.merge\tAAAA\ncom.ostrel.merge.hmac\tAAAA\n\000';
+          printf 'OstrelPlayerPrefs 1 2\ncom.ostrel.merge.backup\tAAAA\ncom.ostrel.merge.backup.hmac\tAAAA\n'; } \
+            > "$corpus/seed-two-files"
+    fi
     echo "== $target: ${seconds}s"
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
         -artifact_prefix="$artifacts" "$corpus"

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Lab/ReportFiles.h"
 #include "content/GameContent.h"
 #include "game/Piece.h"
 #include "game/Progress.h"
@@ -43,14 +44,7 @@ const Milestone* Find(const SimulationResult& r, Milestone::Kind kind, int value
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        error = "cannot write " + path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return ReportFiles::Write(path, text, error);
 }
 
 }  // namespace

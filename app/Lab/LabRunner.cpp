@@ -11,6 +11,8 @@
 #include "app/Lab/LabReport.h"
 #include "app/Lab/LabSandbox.h"
 #include "app/Lab/ProgressBar.h"
+#include "app/Lab/ReportFiles.h"
+#include "app/Lab/StopSignals.h"
 #include "app/Lab/Simulation.h"
 #include "app/Options.h"
 #include "engine/Core/Log.h"
@@ -32,14 +34,15 @@ Lab::AdPolicy PolicyOf(const std::string& ads) {
 }  // namespace
 
 int RunSimulation(const Options& o) {
-    std::error_code ec;
     const std::filesystem::path out = o.OutDir;
-    std::filesystem::create_directories(out, ec);
-    if (ec || !std::filesystem::is_directory(out)) {
-        std::fprintf(stderr, "ostrel-merge: --out: cannot make the folder '%s': %s\n", o.OutDir.c_str(),
-                     ec ? ec.message().c_str() : "it is not a folder");
+    Lab::StopSignals::Install();
+    bool outCreated = false;
+    std::string outError;
+    if (!Lab::ReportFiles::Prepare(out, outCreated, outError)) {
+        std::fprintf(stderr, "ostrel-merge: %s\n", outError.c_str());
         return 2;
     }
+    Lab::StopSignals::SetReport(out, outCreated);
     const std::optional<Lab::PlayerSchedule> schedule = Lab::PlayerSchedule::ForKind(o.Player);
     if (!schedule) {
         std::fprintf(stderr, "ostrel-merge: --player: '%s' is not idle, casual or active\n", o.Player.c_str());
@@ -86,11 +89,15 @@ int RunSimulation(const Options& o) {
         std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
         return 1;
     }
-    const bool plotted = report.Plot(error);
-    if (!plotted) std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+    // gnuplot does not always fail when its pictures cannot be written whole: look at them.
+    const bool plotted = report.Plot(error) && Lab::ReportFiles::CheckPictures(out, error);
+    if (!plotted) {
+        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "ostrel-merge: %.1f h of play over %d day(s) in %.1f s; the report is in %s\n",
                  result.playSeconds / 3600.0, o.Days, bar.WallSeconds(), out.string().c_str());
-    return plotted ? 0 : 1;
+    return 0;
 }
 
 }  // namespace App

@@ -1,5 +1,8 @@
 #include "app/Lab/LabSandbox.h"
 
+#include "app/Lab/StopSignals.h"
+
+#include <signal.h>
 #include <stdlib.h>
 
 #include <ctime>
@@ -16,7 +19,14 @@ namespace App::Lab {
 LabSandbox::LabSandbox(int64_t start, uint32_t seed) {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "ostrel-lab-XXXXXX").string();
+    // A stop between making the folder and registering it would leave it behind.
+    sigset_t stops, previous;
+    sigemptyset(&stops);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+    ::sigprocmask(SIG_BLOCK, &stops, &previous);
     if (!ec && ::mkdtemp(pattern.data())) folder = pattern;
+    StopSignals::SetScratch(folder);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     if (!folder.empty()) {
@@ -28,6 +38,7 @@ LabSandbox::LabSandbox(int64_t start, uint32_t seed) {
 }
 
 LabSandbox::~LabSandbox() {
+    StopSignals::SetScratch({});
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
 }

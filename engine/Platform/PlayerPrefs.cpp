@@ -128,41 +128,98 @@ bool ParseCount(std::string_view text, size_t& count) {
     return true;
 }
 
-// Returns an empty string on success, else why the text is not a preferences file.
-std::string Parse(std::string_view text, Values& values) {
+// What reading a store's text found. A damaged line costs its own entry only: everything intact is read.
+struct ParseReport {
+    // False when the text is not a store of this format at all (nothing in it can be trusted).
+    bool Recognized = false;
+    // What was wrong, one note per fault; empty for a store as we write it.
+    std::vector<std::string> Problems;
+};
+
+bool IsValidHeader(std::string_view header, size_t& count) {
+    const std::string prefix = std::string(Magic) + " " + std::string(FormatVersion) + " ";
+    return header.substr(0, prefix.size()) == prefix && ParseCount(header.substr(prefix.size()), count);
+}
+
+bool ParseEntry(std::string_view line, std::string& key, std::string& value) {
+    const size_t tab = line.find('\t');
+    return tab != std::string_view::npos && Unescape(line.substr(0, tab), key) && Unescape(line.substr(tab + 1), value);
+}
+
+// Reads every intact entry. Line endings (CRLF), a missing final newline and blank lines are read as our own
+// format; a line that does not parse, a key that appears twice (which line is right cannot be told) and a last
+// line cut short are dropped and reported; a count that does not match reports a store cut short or grown.
+ParseReport Parse(std::string_view text, Values& values) {
     values.clear();
-    if (text.empty() || text.back() != '\n') return "it does not end with a complete line";
+    ParseReport report;
+    if (text.empty()) {
+        report.Problems.push_back("it is empty");
+        return report;
+    }
     std::vector<std::string_view> lines;
     for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
         start = end + 1;
     }
+    const bool lastTerminated = text.back() == '\n';
 
     const std::string_view header = lines.front();
-    const std::string prefix = std::string(Magic) + " " + std::string(FormatVersion) + " ";
-    if (header.substr(0, Magic.size()) != Magic) return "the header is missing";
-    if (header.substr(0, prefix.size()) != prefix) return "its format version is not supported";
     size_t count = 0;
-    if (!ParseCount(header.substr(prefix.size()), count)) return "the header is malformed";
-    if (lines.size() - 1 != count) {
-        return "it holds " + std::to_string(lines.size() - 1) + " entries instead of " + std::to_string(count);
+    const bool headerValid = IsValidHeader(header, count);
+    if (!headerValid) {
+        const std::string named = std::string(Magic) + " ";
+        if (header.substr(0, named.size()) == named) {
+            const std::string_view rest = header.substr(named.size());
+            // Another version may escape differently: none of its lines can be trusted.
+            if (rest.substr(0, rest.find(' ')) != FormatVersion) {
+                report.Problems.push_back("its format version is not supported");
+                return report;
+            }
+            report.Problems.push_back("the header is malformed");
+        } else {
+            report.Problems.push_back("the header is missing");
+        }
     }
 
+    std::map<std::string, size_t> lineOfKey;
+    std::vector<std::string> repeated;
+    size_t entryLines = 0;
     for (size_t n = 1; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
-        const size_t tab = line.find('\t');
+        if (line.empty()) continue;  // never written by us: a blank line carries nothing
+        ++entryLines;
+        const bool last = n + 1 == lines.size();
+        // Without its newline the last line is whole only if it is the last entry the header announced.
+        if (last && !lastTerminated && (!headerValid || entryLines != count)) {
+            report.Problems.push_back("its last line (" + std::to_string(n + 1) + ") is cut short");
+            --entryLines;
+            break;
+        }
         std::string key;
         std::string value;
-        if (tab == std::string_view::npos || !Unescape(line.substr(0, tab), key) ||
-            !Unescape(line.substr(tab + 1), value)) {
-            return "line " + std::to_string(n + 1) + " is malformed";
+        if (!ParseEntry(line, key, value)) {
+            report.Problems.push_back("line " + std::to_string(n + 1) + " is malformed");
+            continue;
         }
-        if (!values.emplace(std::move(key), std::move(value)).second) {
-            return "line " + std::to_string(n + 1) + " repeats a key";
+        if (lineOfKey.count(key)) {
+            repeated.push_back(key);
+            report.Problems.push_back("line " + std::to_string(n + 1) + " repeats a key");
+            continue;
         }
+        lineOfKey.emplace(key, n);
+        values.emplace(std::move(key), std::move(value));
     }
-    return {};
+    for (const std::string& key : repeated) values.erase(key);
+    if (headerValid && entryLines != count) {
+        report.Problems.push_back("it holds " + std::to_string(entryLines) + " entries instead of " +
+                                  std::to_string(count));
+    }
+    report.Recognized = headerValid || !values.empty();
+    return report;
 }
 
 // Returns an empty string on success, else the reason. Only a regular file of at most MaxFileBytes is read:
@@ -217,10 +274,11 @@ bool PathTaken(const std::string& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
-// Renames the file to the first free "<file>.corrupt-N", never replacing an earlier one, so that
-// every bad file stays around for inspection. Returns the new name, or empty on failure.
+// Renames the file to the first free "<file>.corrupt-N", never replacing an earlier one, so that bad files stay
+// around for inspection: the first MaxCorruptFiles of them (they show how trouble started). Returns the new name,
+// or empty when it was not moved (error says why).
 std::string MoveAside(const std::string& path, std::string& error) {
-    for (int n = 1; n < 100000; ++n) {
+    for (int n = 1; n <= PlayerPrefs::MaxCorruptFiles; ++n) {
         const std::string aside = path + ".corrupt-" + std::to_string(n);
 #ifdef RENAME_NOREPLACE
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
@@ -236,7 +294,7 @@ std::string MoveAside(const std::string& path, std::string& error) {
         error = ErrorText(errno);
         return {};
     }
-    error = "no free name";
+    error = std::to_string(PlayerPrefs::MaxCorruptFiles) + " bad stores are kept beside it already; the next save replaces it";
     return {};
 }
 
@@ -263,21 +321,51 @@ void RemoveLeftoverTemporaries(const std::string& path) {
         Log::Info("PlayerPrefs: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves next to " + path);
 }
 
+// The file a save replaces. A store that is a link (kept in a synced folder, say) stays one: the save replaces
+// the file it points to. Only a link to a regular file, or to a name not there yet, is followed.
+std::string WriteTarget(const std::string& path) {
+    fs::path current(path);
+    std::error_code ec;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(current, ec)); ++hop) {
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) return path;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    const fs::file_type type = fs::symlink_status(current, ec).type();
+    return type == fs::file_type::regular || type == fs::file_type::not_found ? current.string() : path;
+}
+
 Values LoadFile(const std::string& path) {
     Values values;
     std::error_code ec;
     RemoveLeftoverTemporaries(path);
+    if (const std::string target = WriteTarget(path); target != path) RemoveLeftoverTemporaries(target);
     if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return values;
+    // A link whose file is not there yet (a synced folder before its first save) is an empty store, not a bad one.
+    if (fs::status(path, ec).type() == fs::file_type::not_found && ec == std::errc::no_such_file_or_directory)
+        return values;
 
     std::string contents;
     std::string problem = ReadWholeFile(path, contents);
+    ParseReport report;
     if (problem.empty()) {
-        problem = Parse(contents, values);
-        if (!problem.empty()) problem = "cannot be parsed: " + problem;
+        report = Parse(contents, values);
+        if (report.Problems.empty()) return values;
+        std::string problems;
+        for (const std::string& p : report.Problems) problems += (problems.empty() ? "" : "; ") + p;
+        problem = "cannot be parsed: " + problems;
+        if (!values.empty()) {
+            // The intact entries are read; the file as it was is kept for diagnosis, and the next save rewrites it.
+            // When as many files are kept as may be, the first ones tell more than this one.
+            const bool room = PlayerPrefs::KeptFiles().size() < static_cast<size_t>(PlayerPrefs::MaxKeptFiles);
+            const std::string kept = room ? PlayerPrefs::KeepAside(contents) : std::string();
+            Log::Error("PlayerPrefs: " + path + " " + problem + "; read the " + std::to_string(values.size()) +
+                       " intact entries" + (kept.empty() ? "" : "; the file as it was is kept in " + kept));
+            return values;
+        }
     } else {
         problem = "cannot be read: " + problem;
     }
-    if (problem.empty()) return values;
 
     values.clear();
     std::string moveError;
@@ -302,7 +390,14 @@ bool WriteAll(int fd, std::string_view data) {
 
 // Writes next to the target and renames over it, so that a crash at any point leaves either the old
 // file or the new one, never a mix.
-bool WriteAtomically(const std::string& path, std::string_view contents) {
+bool WriteAtomically(const std::string& store, std::string_view contents) {
+    if (contents.size() > PlayerPrefs::MaxFileBytes) {
+        // It would not be read back: keep the file on disk as it is.
+        Log::Error("PlayerPrefs: not saving " + store + ": " + std::to_string(contents.size()) + " bytes, more than the " +
+                   std::to_string(PlayerPrefs::MaxFileBytes) + " a store may have");
+        return false;
+    }
+    const std::string path = WriteTarget(store);
     const fs::path target(path);
     const fs::path directory = target.parent_path();
     std::error_code ec;
@@ -380,6 +475,14 @@ void PlayerPrefs::DeleteAll() { Store().values.clear(); }
 bool PlayerPrefs::Save() {
     auto& s = Store();
     return WriteAtomically(s.loadedPath, Serialize(s.values));
+}
+
+std::string PlayerPrefs::BackupFilePath() { return FilePath() + ".backup"; }
+
+std::map<std::string, std::string> PlayerPrefs::ReadBackup() { return LoadFile(BackupFilePath()); }
+
+bool PlayerPrefs::SaveBackup(const std::map<std::string, std::string>& values) {
+    return WriteAtomically(BackupFilePath(), Serialize(values));
 }
 
 std::string PlayerPrefs::FilePath() {

@@ -22,11 +22,24 @@ public:
     // Writes the store to disk atomically (temporary file, flush, rename). Returns false on failure (logged).
     static bool Save();
 
-    // The file that backs the store for the current identifier and data directory.
+    // The file that backs the store for the current identifier and data directory. When it is a symbolic link
+    // to a file, saves replace that file and the link stays.
     static std::string FilePath();
 
-    // The largest store file that is read. A store is a few kilobytes; anything far larger is not ours.
-    static constexpr std::size_t MaxFileBytes = 64u << 20;
+    // A second store file beside the store ("<store file>.backup"), of the same format and replaced the same
+    // atomic way, for what must survive damage to the store file (the saved game's backup).
+    static std::string BackupFilePath();
+    // Its entries as read now (damaged lines cost their own entry only, as for the store); empty when absent.
+    static std::map<std::string, std::string> ReadBackup();
+    // Replaces the backup file's entries. Returns false on failure (logged).
+    static bool SaveBackup(const std::map<std::string, std::string>& values);
+
+    // The largest store file that is read or written. The game's entries, the remote configuration's cache
+    // (64 KiB, up to four times that escaped) and the services' tables stay far below it.
+    static constexpr std::size_t MaxFileBytes = 1u << 20;
+    // How many unreadable stores are moved aside ("<store file>.corrupt-N"); later ones stay where they are
+    // until the next save replaces them.
+    static constexpr int MaxCorruptFiles = 8;
     // Keeps contents for diagnosis in a file of its own beside the store ("<store file>.kept-N"), never in the
     // store itself. At most MaxKeptFiles are kept (the first ones: they show how trouble started) and each holds
     // at most MaxKeptBytes (longer contents are cut). Contents already kept in such a file are not kept again.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -7,6 +8,8 @@
 #include "engine/Core/AsyncOperation.h"
 #include "engine/Render/ImageDecoder.h"
 #include "engine/Render/Texture.h"
+
+struct sockaddr;
 
 namespace Engine {
 
@@ -46,7 +49,7 @@ private:
     std::shared_ptr<const Texture> texture;
 };
 
-// Downloads with libcurl on a thread of their own; the operation completes on the main thread, through the
+// Downloads with libcurl on threads of their own (file: addresses are read directly); the operation completes on the main thread, through the
 // current world's queue, in a later frame. A world that is gone by then drops the result.
 class WebRequest {
 public:
@@ -55,10 +58,23 @@ public:
     // the main thread only receives the pixels. A picture that is refused fails the download (no body is kept).
     static std::shared_ptr<WebRequestOperation> GetTexture(const std::string& url, const WebRequestLimits& limits,
                                                           const ImageLimits& pictureLimits);
-    // Transfers still running (tests).
+    // At most this many transfers run at once (each on a thread); the others wait their turn.
+    static constexpr int MaxConcurrent = 4;
+    // Transfers running or waiting (tests).
     static int InFlight();
-    // Aborts every transfer and waits for their threads (tests, shutdown); their results are dropped.
+    // Download threads alive (tests).
+    static int Threads();
+    // Aborts every transfer and waits for their threads (tests); their results are dropped.
     static void CancelAll();
+    // Aborts every transfer and waits at most grace for their threads (quitting); a thread blocked past it is left
+    // behind. Returns how many were left behind.
+    static int Shutdown(std::chrono::milliseconds grace);
+
+    // Loopback, private (RFC 1918, CGNAT, unique local) and link-local addresses, and "this network".
+    static bool IsLocalAddress(const struct sockaddr* address);
+    // Whether the address of a connection counts as local; the tests' servers are all on the loopback.
+    using AddressClassifier = bool (*)(const struct sockaddr* address);
+    static void SetAddressClassifierForTests(AddressClassifier classifier);
 
 private:
     static std::shared_ptr<WebRequestOperation> Start(const std::string& url, const WebRequestLimits& limits,

@@ -76,6 +76,39 @@ std::optional<ImageDecoder::Header> ImageDecoder::Peek(std::string_view bytes) {
     return PeekJpeg(bytes);
 }
 
+int ImageDecoder::CountJpegScans(std::string_view b, int stopAfter) {
+    int scans = 0;
+    size_t at = 2;
+    while (at + 2 <= b.size() && scans <= stopAfter) {
+        if (static_cast<unsigned char>(b[at]) != 0xFF) {
+            ++at;  // not at a marker: look for the next one
+            continue;
+        }
+        const unsigned char marker = static_cast<unsigned char>(b[at + 1]);
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        if (at + 4 > b.size()) break;
+        const uint16_t length = Big16(b, at + 2);
+        if (length < 2) break;
+        at += 2 + static_cast<size_t>(length);
+        if (marker != 0xDA) continue;
+        ++scans;
+        // The scan's coded data runs to the next marker; a 0xFF in it is followed by a zero (stuffing) or a
+        // restart marker.
+        while (at + 1 < b.size()) {
+            if (static_cast<unsigned char>(b[at]) == 0xFF) {
+                const unsigned char next = static_cast<unsigned char>(b[at + 1]);
+                if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+            }
+            ++at;
+        }
+    }
+    return scans;
+}
+
 void ImageDecoder::SetHook(Hook hook) {
     std::lock_guard lock(hookMutex);
     TheHook() = std::move(hook);
@@ -94,6 +127,12 @@ std::shared_ptr<const Texture> ImageDecoder::Decode(std::string_view bytes, cons
                 " pixels, more than the " + std::to_string(limits.MaxWidth) + "x" + std::to_string(limits.MaxHeight) +
                 " allowed";
         return nullptr;
+    }
+    if (header->Kind == Format::Jpeg) {
+        if (const int scans = CountJpegScans(bytes, limits.MaxJpegScans); scans > limits.MaxJpegScans) {
+            error = "the picture has more than " + std::to_string(limits.MaxJpegScans) + " scans";
+            return nullptr;
+        }
     }
     const Hook hook = CurrentHook();
     if (!hook) {

@@ -16,6 +16,9 @@ struct ImageLimits {
     int MaxWidth = 2048;
     int MaxHeight = 2048;
     int64_t MaxPixels = 2048LL * 2048LL;
+    // A JPEG's scans, counted before decoding: a progressive picture decodes once per scan, so a few hundred
+    // thousand tiny scans take many seconds. Ours have a handful (baseline 1 to 3, progressive about 10).
+    int MaxJpegScans = 100;
 };
 
 // Turns the bytes of a downloaded picture into pixels. The engine reads only the headers (the format and the size,
@@ -32,6 +35,9 @@ public:
     // The format and size a picture's header announces; none when the bytes are neither PNG nor JPEG or the header
     // is cut short.
     static std::optional<Header> Peek(std::string_view bytes);
+    // The number of scans of a JPEG, counted by walking its markers (and its entropy-coded data) up to the end of
+    // the picture or until more than stopAfter are found.
+    static int CountJpegScans(std::string_view bytes, int stopAfter);
 
     // Decodes bytes of the given format into exactly width x height pixels, or returns null and says why. Called
     // from download threads, so it must be safe to call from several threads at once.

@@ -1,6 +1,7 @@
 #include "ostrel/Persistence/JsonSerialization.h"
 
 #include <charconv>
+#include <map>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -173,6 +174,7 @@ std::string WriteJsonText(const nlohmann::ordered_json& value) {
 void JsonSerialization::DeleteJSON() {
     Engine::PlayerPrefs::DeleteAll();
     Engine::PlayerPrefs::Save();
+    Engine::PlayerPrefs::SaveBackup({});
 }
 
 std::string JsonSerialization::ValueKey() { return Engine::Application::Identifier(); }
@@ -207,58 +209,120 @@ void JsonSerialization::PrepareStore() {
                       " characters) is now kept in " + file + ".");
 }
 
-std::optional<std::string> JsonSerialization::ReadEntry(const std::string& key, const std::string& sealKey,
-                                                        std::string& problem) {
-    const std::string stored = Engine::PlayerPrefs::GetString(key);
-    if (Engine::PlayerPrefs::HasKey(sealKey) &&
-        !EncryptionHelper::CheckSeal(stored, Engine::PlayerPrefs::GetString(sealKey))) {
+namespace {
+
+void AddEntry(std::vector<JsonSerialization::StoredEntry>& entries, std::string name,
+              const std::map<std::string, std::string>& values, const std::string& key, const std::string& sealKey) {
+    const auto value = values.find(key);
+    if (value == values.end()) return;
+    const auto seal = values.find(sealKey);
+    entries.push_back(JsonSerialization::StoredEntry{
+        std::move(name), value->second, seal == values.end() ? std::nullopt : std::optional<std::string>(seal->second)});
+}
+
+}  // namespace
+
+std::vector<JsonSerialization::StoredEntry> JsonSerialization::StoredEntries() {
+    std::map<std::string, std::string> store;
+    for (const std::string& k : {ValueKey(), SealKey(), BackupKey(), BackupSealKey()})
+        if (Engine::PlayerPrefs::HasKey(k)) store.emplace(k, Engine::PlayerPrefs::GetString(k));
+    std::vector<StoredEntry> entries;
+    AddEntry(entries, ValueKey(), store, ValueKey(), SealKey());
+    AddEntry(entries, BackupKey(), store, BackupKey(), BackupSealKey());
+    return entries;
+}
+
+std::vector<JsonSerialization::StoredEntry> JsonSerialization::BackupFileEntries() {
+    std::vector<StoredEntry> entries;
+    AddEntry(entries, BackupKey() + " of " + Engine::PlayerPrefs::BackupFilePath(), Engine::PlayerPrefs::ReadBackup(),
+             BackupKey(), BackupSealKey());
+    return entries;
+}
+
+std::optional<std::string> JsonSerialization::ReadEntry(const StoredEntry& entry, std::string& problem) {
+    if (entry.Seal && !EncryptionHelper::CheckSeal(entry.Value, *entry.Seal)) {
         problem = "its integrity check fails";
         return std::nullopt;
     }
     DecryptStatus status = DecryptStatus::Ok;
-    std::optional<std::string> text = EncryptionHelper::Decrypt(stored, status);
+    std::optional<std::string> text = EncryptionHelper::Decrypt(entry.Value, status);
     if (!text) problem = Describe(status);
     return text;
 }
 
-void JsonSerialization::KeepUnusable(const std::string& key, std::string_view problem) {
-    const std::string stored = Engine::PlayerPrefs::GetString(key);
-    const std::string file = Engine::PlayerPrefs::KeepAside(stored);
-    Engine::Log::Error("The saved state under '" + key + "' is unusable (" + std::string(problem) + "); " +
-                       KeptNote(file) + " (" + std::to_string(stored.size()) + " characters).");
+void JsonSerialization::ReportLoaded(const StoredEntry& entry, bool valueStored) {
+    if (entry.Name == ValueKey()) return;
+    Engine::Log::Warning(std::string(valueStored ? "" : "The saved state's own entry is missing. ") +
+                         "The saved state was loaded from its backup '" + entry.Name + "'.");
 }
 
-void JsonSerialization::ReportDefaulted(const std::string& key, const JsonReadNotes& notes) {
+void JsonSerialization::KeepUnusable(const StoredEntry& entry, std::string_view problem) {
+    const std::string file = Engine::PlayerPrefs::KeepAside(entry.Value);
+    Engine::Log::Error("The saved state under '" + entry.Name + "' is unusable (" + std::string(problem) + "); " +
+                       KeptNote(file) + " (" + std::to_string(entry.Value.size()) + " characters).");
+}
+
+void JsonSerialization::ReportDefaulted(const StoredEntry& entry, const JsonReadNotes& notes) {
     std::string fields;
     for (const std::string& field : notes.Defaulted) {
         if (!fields.empty()) fields += ", ";
         fields += field;
     }
-    const std::string file = Engine::PlayerPrefs::KeepAside(Engine::PlayerPrefs::GetString(key));
-    Engine::Log::Warning("The saved state under '" + key + "' lacked usable values for " +
+    const std::string file = Engine::PlayerPrefs::KeepAside(entry.Value);
+    Engine::Log::Warning("The saved state under '" + entry.Name + "' lacked usable values for " +
                          std::to_string(notes.Defaulted.size()) + " field(s), which start as in a new game: " + fields +
                          "; the stored value as it was: " + KeptNote(file) + ".");
 }
 
+namespace {
+
+// The backup that the next write puts in the backup file, if the last StoreValue made one.
+std::optional<std::map<std::string, std::string>>& PendingBackup() {
+    static std::optional<std::map<std::string, std::string>> pending;
+    return pending;
+}
+
+// A value fit to be the backup: its seal matches, or, unsealed, it deciphers to a JSON object.
+bool IsGood(const std::string& value, const std::string& sealKey) {
+    if (Engine::PlayerPrefs::HasKey(sealKey))
+        return EncryptionHelper::CheckSeal(value, Engine::PlayerPrefs::GetString(sealKey));
+    const std::optional<std::string> text = EncryptionHelper::Decrypt(value);
+    return text && IsJsonObjectText(*text);
+}
+
+}  // namespace
+
 void JsonSerialization::StoreValue(const std::string& value) {
     const std::string key = ValueKey();
+    std::optional<std::string> backup;
+    // A bad value was kept aside when it was loaded, and must not push the good backup out. With no value at all
+    // (a new game's first save) the backup stays as it is.
     if (Engine::PlayerPrefs::HasKey(key)) {
         const std::string current = Engine::PlayerPrefs::GetString(key);
-        // Only a good value becomes the backup: one whose seal matches, or, unsealed, that deciphers to a
-        // JSON object. A bad one
-        // was kept aside when it was loaded, and must not push the good backup out.
-        bool good = false;
-        if (Engine::PlayerPrefs::HasKey(SealKey()))
-            good = EncryptionHelper::CheckSeal(current, Engine::PlayerPrefs::GetString(SealKey()));
-        else if (const std::optional<std::string> text = EncryptionHelper::Decrypt(current))
-            good = IsJsonObjectText(*text);
-        if (good && current != value) {
-            Engine::PlayerPrefs::SetString(BackupKey(), current);
-            Engine::PlayerPrefs::SetString(BackupSealKey(), EncryptionHelper::Seal(current));
-        }
+        if (current != value && IsGood(current, SealKey())) backup = current;
     }
+    // The backup an earlier version kept in the store moves to the backup file.
+    if (Engine::PlayerPrefs::HasKey(BackupKey())) {
+        const std::string legacy = Engine::PlayerPrefs::GetString(BackupKey());
+        if (!backup && IsGood(legacy, BackupSealKey())) backup = legacy;
+        Engine::PlayerPrefs::DeleteKey(BackupKey());
+        Engine::PlayerPrefs::DeleteKey(BackupSealKey());
+    }
+    if (backup)
+        PendingBackup() = std::map<std::string, std::string>{{BackupKey(), *backup},
+                                                             {BackupSealKey(), EncryptionHelper::Seal(*backup)}};
     Engine::PlayerPrefs::SetString(key, value);
     Engine::PlayerPrefs::SetString(SealKey(), EncryptionHelper::Seal(value));
+}
+
+bool JsonSerialization::WriteThrough() {
+    // The backup first: a crash between the two writes leaves the earlier value in both files, never in neither.
+    bool backupWritten = true;
+    if (auto& pending = PendingBackup()) {
+        backupWritten = Engine::PlayerPrefs::SaveBackup(*pending);
+        pending.reset();
+    }
+    return Engine::PlayerPrefs::Save() && backupWritten;
 }
 
 }  // namespace Ostrel::Utils

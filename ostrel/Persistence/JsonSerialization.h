@@ -49,20 +49,21 @@ void AppendJsonText(const nlohmann::ordered_json& value, std::string& out);
 std::string WriteJsonText(const nlohmann::ordered_json& value);
 
 // Keeps one record as an enciphered JSON entry of the preferences store, under the application's identifier.
-// Beside it: its integrity seal ("<key>.hmac"), and the previous good value with its seal as a backup
-// ("<key>.backup", "<key>.backup.hmac"). The value itself has the same form as ever, and a value without a
-// seal (written before seals existed) is accepted as it always was.
+// Beside it: its integrity seal ("<key>.hmac"). The previous good value with its seal is the backup
+// ("<key>.backup", "<key>.backup.hmac"), kept in the store's backup file so that damage to the store file cannot
+// take it along; earlier versions kept it in the store itself, where it is still read. The value itself has the
+// same form as ever, and a value without a seal (written before seals existed) is accepted as it always was.
 class JsonSerialization {
 public:
     // The stored record, or a new one when none is stored. A stored value that cannot be read, or whose seal does
-    // not match, is logged and kept aside in a file beside the store, and the backup is loaded instead (logged);
-    // only when that fails too does a new record start. A readable record in which fields had to be defaulted is
+    // not match, is logged and kept aside in a file beside the store, and the backup is loaded instead (logged),
+    // as it is when the value is missing but a backup is there; only when that fails too does a new record start. A readable record in which fields had to be defaulted is
     // loaded, the fields are logged, and its stored value is kept aside once.
     template <JsonRecord T>
     static T LoadJSON();
 
     // Replaces the stored record, keeping the one it replaces as the backup if that one is good, and writes the
-    // store through to disk before returning. False when the write failed (logged).
+    // backup file and then the store through to disk before returning. False when a write failed (logged).
     template <JsonRecord T>
     static bool SaveJSON(const T& data);
 
@@ -77,17 +78,30 @@ public:
     static std::string UnreadableKey();
 
     // Non-template parts, public for the template below and for the fuzz targets.
+    // One place a saved state can be read from.
+    struct StoredEntry {
+        std::string Name;  // where it is, for the log
+        std::string Value;
+        std::optional<std::string> Seal;
+    };
     // Moves what earlier versions kept in the store out of it.
     static void PrepareStore();
-    // The clear text of the entry at key (the value or the backup), checked against its seal when it has one.
-    // On failure: nothing, and problem says why.
-    static std::optional<std::string> ReadEntry(const std::string& key, const std::string& sealKey, std::string& problem);
-    // Logs and keeps aside the stored value at key, which could not be used.
-    static void KeepUnusable(const std::string& key, std::string_view problem);
-    // Logs the defaulted fields of the readable value at key, and keeps that value aside (once).
-    static void ReportDefaulted(const std::string& key, const JsonReadNotes& notes);
-    // Puts a new value (with its seal) in place, the replaced one becoming the backup if it is good.
+    // The stored value, then the backup the store itself holds from earlier versions, those that are present.
+    static std::vector<StoredEntry> StoredEntries();
+    // The backup file's backup, if it holds one.
+    static std::vector<StoredEntry> BackupFileEntries();
+    // The clear text of an entry, checked against its seal when it has one. On failure: nothing, and problem says why.
+    static std::optional<std::string> ReadEntry(const StoredEntry& entry, std::string& problem);
+    // Logs the entry that was loaded when it was not the stored value itself.
+    static void ReportLoaded(const StoredEntry& entry, bool valueStored);
+    // Logs and keeps aside a stored value that could not be used.
+    static void KeepUnusable(const StoredEntry& entry, std::string_view problem);
+    // Logs the defaulted fields of a readable value, and keeps that value aside (once).
+    static void ReportDefaulted(const StoredEntry& entry, const JsonReadNotes& notes);
+    // Puts a new value (with its seal) in place, the replaced one becoming the pending backup if it is good.
     static void StoreValue(const std::string& value);
+    // Writes the pending backup to the backup file, then the store.
+    static bool WriteThrough();
 };
 
 namespace detail {
@@ -103,34 +117,37 @@ void StoreJSON(const T& data) {
 template <JsonRecord T>
 T JsonSerialization::LoadJSON() {
     PrepareStore();
-    const std::string key = ValueKey();
-    if (!Engine::PlayerPrefs::HasKey(key)) return T{};
-
-    const std::pair<std::string, std::string> entries[] = {{key, SealKey()}, {BackupKey(), BackupSealKey()}};
-    for (const auto& [entry, seal] : entries) {
-        if (!Engine::PlayerPrefs::HasKey(entry)) break;
-        std::string problem;
-        if (const std::optional<std::string> text = ReadEntry(entry, seal, problem)) {
-            T data{};
-            JsonReadNotes notes;
-            const JsonReadResult result = FromJsonText(std::string_view(*text), data, notes);
-            if (result == JsonReadResult::Read) {
-                if (!notes.Defaulted.empty()) ReportDefaulted(entry, notes);
-                if (entry != key) Engine::Log::Warning("The saved state was loaded from its backup '" + entry + "'.");
-                return data;
+    const std::vector<StoredEntry> stored = StoredEntries();
+    const bool valueStored = !stored.empty() && stored.front().Name == ValueKey();
+    bool any = !stored.empty();
+    // The backup file is read only when nothing in the store loads.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<StoredEntry> entries = pass == 0 ? stored : BackupFileEntries();
+        any = any || !entries.empty();
+        for (const StoredEntry& entry : entries) {
+            std::string problem;
+            if (const std::optional<std::string> text = ReadEntry(entry, problem)) {
+                T data{};
+                JsonReadNotes notes;
+                const JsonReadResult result = FromJsonText(std::string_view(*text), data, notes);
+                if (result == JsonReadResult::Read) {
+                    if (!notes.Defaulted.empty()) ReportDefaulted(entry, notes);
+                    ReportLoaded(entry, valueStored);
+                    return data;
+                }
+                problem = Describe(result);
             }
-            problem = Describe(result);
+            KeepUnusable(entry, problem);
         }
-        KeepUnusable(entry, problem);
     }
-    Engine::Log::Error("No readable saved state is left; starting a new game.");
+    if (any) Engine::Log::Error("No readable saved state is left; starting a new game.");
     return T{};
 }
 
 template <JsonRecord T>
 bool JsonSerialization::SaveJSON(const T& data) {
     detail::StoreJSON(data);
-    return Engine::PlayerPrefs::Save();
+    return WriteThrough();
 }
 
 }  // namespace Ostrel::Utils

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "engine/Core/Log.h"
@@ -50,6 +51,19 @@ nlohmann::json Stored(const char* key) {
             it = value.erase(it);
     }
     return value;
+}
+
+// A progress as stored, brought back into 0..100 here: the store is a file anyone can edit, and a value out of
+// range would overflow the whole-percent conversion of the view.
+double ReadProgress(const nlohmann::json& value) {
+    const double progress = value.get<double>();
+    return std::isfinite(progress) ? std::clamp(progress, 0.0, 100.0) : 0.0;
+}
+
+// A stored score as a signed 64-bit value; an unsigned one past its range reads as the highest.
+int64_t ReadScore(const nlohmann::json& value) {
+    if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return INT64_MAX;
+    return value.get<int64_t>();
 }
 
 void Store(const char* key, const nlohmann::json& value) {
@@ -134,7 +148,7 @@ void Social::ReportProgress(const std::string& achievementID, double progress, s
     if (ok) {
         nlohmann::json table = Stored(achievementsKey);
         const double clamped = std::clamp(progress, 0.0, 100.0);
-        if (!table.contains(achievementID) || table[achievementID].get<double>() < clamped) {
+        if (!table.contains(achievementID) || ReadProgress(table[achievementID]) < clamped) {
             table[achievementID] = clamped;
             Store(achievementsKey, table);
         }
@@ -149,7 +163,7 @@ void Social::ReportScore(int64_t score, const std::string& leaderboardID, std::f
     if (ok) {
         nlohmann::json table = Stored(scoresKey);
         if (!table.contains(leaderboardID) || !table[leaderboardID].is_number_integer() ||
-            table[leaderboardID].get<int64_t>() < score) {
+            ReadScore(table[leaderboardID]) < score) {
             table[leaderboardID] = score;
             Store(scoresKey, table);
         }
@@ -165,7 +179,7 @@ void Social::LoadScores(const std::string& leaderboardID, std::function<void(con
         entries = Rivals(leaderboardID);
         const nlohmann::json table = Stored(scoresKey);
         if (auto it = table.find(leaderboardID); it != table.end() && it->is_number_integer())
-            entries.push_back(Score{localUser, it->get<int64_t>(), "", 0});
+            entries.push_back(Score{localUser, ReadScore(*it), "", 0});
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Score& a, const Score& b) { return a.value > b.value; });
         int rank = 0;
@@ -183,13 +197,13 @@ void Social::LoadScores(const std::string& leaderboardID, std::function<void(con
 double Social::AchievementProgress(const std::string& achievementID) {
     const nlohmann::json table = Stored(achievementsKey);
     auto it = table.find(achievementID);
-    return it == table.end() ? 0.0 : it->get<double>();
+    return it == table.end() ? 0.0 : ReadProgress(*it);
 }
 
 std::vector<std::pair<std::string, double>> Social::Achievements() {
     std::vector<std::pair<std::string, double>> out;
     const nlohmann::json table = Stored(achievementsKey);
-    for (auto it = table.begin(); it != table.end(); ++it) out.emplace_back(it.key(), it->get<double>());
+    for (auto it = table.begin(); it != table.end(); ++it) out.emplace_back(it.key(), ReadProgress(*it));
     return out;
 }
 
@@ -197,7 +211,7 @@ std::vector<std::pair<std::string, int64_t>> Social::BestScores() {
     std::vector<std::pair<std::string, int64_t>> out;
     const nlohmann::json table = Stored(scoresKey);
     for (auto it = table.begin(); it != table.end(); ++it)
-        if (it->is_number_integer()) out.emplace_back(it.key(), it->get<int64_t>());
+        if (it->is_number_integer()) out.emplace_back(it.key(), ReadScore(*it));
     return out;
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "app/Console.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -211,6 +213,14 @@ TEST_F(ConsoleHardeningTest, EveryAnswerIsValidUtf8AlsoForRawBytesInAnArgument) 
     EXPECT_TRUE(fs::exists(file)) << "the file keeps its real name";
     for (size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i].at("ok"), false) << a[i];
     EXPECT_NE(a[2].at("error").get<std::string>().find("bogus"), std::string::npos) << a[2];
+}
+
+TEST_F(ConsoleHardeningTest, ALineOverTheCapIsRefusedWithAClearErrorAndTheNextOneIsAnswered) {
+    const auto a = Run({"state", std::string(App::Console::MaxLineBytes + 1, 'x'), "run 0.1"});
+    EXPECT_EQ(a[0].at("ok"), true);
+    EXPECT_EQ(a[1].at("ok"), false);
+    EXPECT_NE(a[1].at("error").get<std::string>().find("longer than"), std::string::npos) << a[1];
+    EXPECT_EQ(a[2].at("ok"), true);
 }
 
 TEST_F(ConsoleHardeningTest, AStoreThatIsNoRegularFileIsMovedAsideAndTheGameStarts) {

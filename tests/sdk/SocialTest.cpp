@@ -105,6 +105,27 @@ TEST_F(SocialTest, ProgressAndBestScoresSurviveARelaunchAndUnreadableStoresReadE
     }
 }
 
+TEST_F(SocialTest, StoredNumbersOutOfRangeReadBackClamped) {
+    // The store is a file anyone can edit: what comes back is brought into range where it is read.
+    Engine::PlayerPrefs::SetString("Sdk.Social.Achievements", "{\"a\":3e9,\"b\":-7.5,\"c\":42.5}");
+    Engine::PlayerPrefs::SetString("Sdk.Social.Scores", "{\"board\":18446744073709551615}");
+    EXPECT_EQ(Social::Achievements(),
+              (std::vector<std::pair<std::string, double>>{{"a", 100.0}, {"b", 0.0}, {"c", 42.5}}));
+    EXPECT_EQ(Social::AchievementProgress("a"), 100.0);
+    EXPECT_EQ(Social::BestScores(),
+              (std::vector<std::pair<std::string, int64_t>>{{"board", std::numeric_limits<int64_t>::max()}}));
+    // The view converts each progress to whole percents.
+    Social::ShowAchievementsUI();
+    Step();
+    Engine::GameObject* row = Engine::GameObject::Find("[SocialView]/page/row/text");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetComponent<Engine::Text>()->GetText(), "a   100%");
+    // A lower report than the clamped value does not replace it.
+    SignIn();
+    Social::ReportProgress("a", 60.0, {});
+    EXPECT_EQ(Social::AchievementProgress("a"), 100.0);
+}
+
 TEST_F(SocialTest, AViewIsATopCanvasThatCloses) {
     Social::ShowAchievementsUI();
     Step();

@@ -225,9 +225,9 @@ TEST_F(PlayerPrefsTest, BadFileIsMovedAsideWithoutOverwritingEarlierOnes) {
         EXPECT_FALSE(PlayerPrefs::HasKey("k"));
         EXPECT_TRUE(capture.Contains(LogType::Error, Prefs().string()));
         EXPECT_FALSE(fs::exists(Prefs()));
-        const int n = static_cast<int>(i) + 2;
-        EXPECT_TRUE(capture.Contains(LogType::Error, Aside(n).string()));
-        EXPECT_EQ(ReadFile(Aside(n)), badContents[i]);
+        EXPECT_TRUE(capture.Contains(LogType::Error, Aside(2).string()));
+        EXPECT_EQ(ReadFile(Aside(2)), badContents[i]);
+        fs::remove(Aside(2));  // only so many are kept (see below)
     }
     EXPECT_EQ(ReadFile(Aside(1)), "an earlier bad file");
 
@@ -311,22 +311,148 @@ TEST_F(PlayerPrefsTest, KeptValuesGoBesideTheStoreNotIntoIt) {
     EXPECT_EQ(PlayerPrefs::KeptFiles(), (std::vector<std::string>{first, Prefs().string() + ".kept-2"}));
 }
 
-TEST_F(PlayerPrefsTest, EveryTruncationOfASavedFileIsDetected) {
+TEST_F(PlayerPrefsTest, EveryTruncationOfASavedFileKeepsItsCompleteEntriesAndIsReported) {
     PlayerPrefs::SetString("a", "1");
     PlayerPrefs::SetString("b\nc", "two\tparts");
-    PlayerPrefs::SetString("\u00fc", "");
+    PlayerPrefs::SetString("\u00fc", "x");
     ASSERT_TRUE(PlayerPrefs::Save());
     const std::string whole = ReadFile(Prefs());
+    const size_t firstEntry = whole.find('\n') + 1;
+    const size_t secondEntry = whole.find('\n', firstEntry) + 1;
+    const size_t thirdEntry = whole.find('\n', secondEntry) + 1;
 
-    for (size_t length = 0; length < whole.size(); ++length) {
+    for (size_t length = 0; length + 1 < whole.size(); ++length) {
         SCOPED_TRACE("first " + std::to_string(length) + " bytes");
         WriteFile(Prefs(), whole.substr(0, length));
         LogCapture capture;
         PlayerPrefs::Reload();
-        EXPECT_FALSE(PlayerPrefs::HasKey("a"));
-        EXPECT_FALSE(PlayerPrefs::HasKey("\u00fc"));
+        // An entry is read only when its whole line is there, newline included; but the last entry the header
+        // announces may lack its newline (as a store whose final newline was lost), so a cut within its value
+        // cannot be told: the game's value is followed by its seal, which catches that.
+        const bool lastLineParses = length >= thirdEntry + std::string("\u00fc\t").size();
+        EXPECT_EQ(PlayerPrefs::HasKey("a"), length >= secondEntry);
+        EXPECT_EQ(PlayerPrefs::HasKey("b\nc"), length >= thirdEntry);
+        EXPECT_EQ(PlayerPrefs::HasKey("\u00fc"), lastLineParses);
+        if (PlayerPrefs::HasKey("a")) EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
+        if (PlayerPrefs::HasKey("b\nc")) EXPECT_EQ(PlayerPrefs::GetString("b\nc"), "two\tparts");
+        EXPECT_EQ(capture.Count(LogType::Error), lastLineParses ? 0 : 1);
+    }
+    // Only the final newline missing: the store as written.
+    WriteFile(Prefs(), whole.substr(0, whole.size() - 1));
+    LogCapture capture;
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("\u00fc"), "x");
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST_F(PlayerPrefsTest, LineEndingsBlankLinesAndOneDamagedLineCostNothingElse) {
+    PlayerPrefs::SetString("a", "1");
+    PlayerPrefs::SetString("b", "2");
+    PlayerPrefs::SetString("c", "3");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string whole = ReadFile(Prefs());
+    std::string crlf;
+    for (const char ch : whole) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string badEscape = whole;
+    badEscape.replace(badEscape.find("b\t2"), 3, "b\t\\q");
+    std::string rawControl = whole;
+    rawControl.replace(rawControl.find("b\t2"), 3, "b\t\x01");
+    std::string noTab = whole;
+    noTab.replace(noTab.find("b\t2"), 3, "b 2");
+    std::string badHeader = whole;
+    badHeader[3] = '?';
+    const struct {
+        const char* Kind;
+        std::string Contents;
+        bool BIntact;
+        bool Reported;
+    } cases[] = {
+        {"CRLF line endings", crlf, true, false},
+        {"no final newline", whole.substr(0, whole.size() - 1), true, false},
+        {"a blank line at the end", whole + "\n", true, false},
+        {"blank lines at the end in CRLF", crlf + "\r\n\r\n", true, false},
+        {"an invalid escape", badEscape, false, true},
+        {"a raw control byte", rawControl, false, true},
+        {"a line without its tab", noTab, false, true},
+        {"a damaged header", badHeader, true, true},
+        {"an entry more than announced", whole + "d\t4\n", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        WriteFile(Prefs(), c.Contents);
+        LogCapture capture;
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
+        EXPECT_EQ(PlayerPrefs::GetString("c"), "3");
+        EXPECT_EQ(PlayerPrefs::HasKey("b"), c.BIntact);
+        EXPECT_EQ(capture.Count(LogType::Error), c.Reported ? 1 : 0);
+        EXPECT_TRUE(fs::exists(Prefs())) << "an intact entry keeps the file in place";
+        EXPECT_FALSE(fs::exists(Aside(1)));
+    }
+    // The damaged file is kept for diagnosis (once), and the next save writes the store as it should be.
+    EXPECT_FALSE(PlayerPrefs::KeptFiles().empty());
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    LogCapture capture;
+    EXPECT_EQ(PlayerPrefs::GetString("d"), "4");
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST_F(PlayerPrefsTest, OnlySoManyBadStoresAreMovedAside) {
+    fs::create_directories(Prefs().parent_path());
+    for (int n = 1; n <= PlayerPrefs::MaxCorruptFiles + 3; ++n) {
+        WriteFile(Prefs(), "bad store " + std::to_string(n));
+        PlayerPrefs::Reload();
+        LogCapture capture;
+        EXPECT_FALSE(PlayerPrefs::HasKey("k"));
         EXPECT_EQ(capture.Count(LogType::Error), 1);
     }
+    for (int n = 1; n <= PlayerPrefs::MaxCorruptFiles; ++n) EXPECT_EQ(ReadFile(Aside(n)), "bad store " + std::to_string(n));
+    EXPECT_FALSE(fs::exists(Aside(PlayerPrefs::MaxCorruptFiles + 1)));
+    // The last one stays where it was until a save replaces it.
+    PlayerPrefs::SetString("k", "v");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
+}
+
+TEST_F(PlayerPrefsTest, AStoreThatIsALinkStaysOneAndItsTargetIsReplacedAtomically) {
+    fs::create_directories(Prefs().parent_path());
+    fs::create_directories(root / "synced");
+    const fs::path target = root / "synced" / "game.prefs";
+    WriteFile(target, "OstrelPlayerPrefs 1 1\nk\tbefore\n");
+    // A relative link, as a user would make inside the data folder.
+    fs::create_symlink(fs::path("..") / "synced" / "game.prefs", Prefs());
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "before");
+    PlayerPrefs::SetString("k", "after");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Prefs())));
+    EXPECT_EQ(fs::read_symlink(Prefs()), fs::path("..") / "synced" / "game.prefs");
+    EXPECT_EQ(ReadFile(target), "OstrelPlayerPrefs 1 1\nk\tafter\n");
+    // Replaced, not written in place: the temporary sat beside the target, and nothing is left of it.
+    std::vector<std::string> synced;
+    for (const auto& entry : fs::directory_iterator(root / "synced")) synced.push_back(entry.path().filename().string());
+    EXPECT_EQ(synced, std::vector<std::string>{"game.prefs"});
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "after");
+    // A dangling link gets its file made.
+    fs::remove(target);
+    PlayerPrefs::Reload();
+    PlayerPrefs::SetString("k", "new");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Prefs())));
+    EXPECT_EQ(ReadFile(target), "OstrelPlayerPrefs 1 1\nk\tnew\n");
+}
+
+TEST_F(PlayerPrefsTest, AStoreTooLargeToReadBackIsNotWritten) {
+    PlayerPrefs::SetString("k", "v");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string before = ReadFile(Prefs());
+    PlayerPrefs::SetString("huge", std::string(PlayerPrefs::MaxFileBytes, 'x'));
+    LogCapture capture;
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(capture.Contains(LogType::Error, "not saving"));
+    EXPECT_EQ(ReadFile(Prefs()), before);
 }
 
 }  // namespace

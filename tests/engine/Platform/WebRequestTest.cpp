@@ -1,12 +1,22 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Backends/Sdl/SdlImageDecoder.h"
 #include "engine/Platform/WebRequest.h"
 #include "tests/support/Downloads.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -142,6 +152,173 @@ TEST_F(WebRequestTest, CancelAllEndsTransfersThatWouldOtherwiseWait) {
     WebRequest::CancelAll();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
     EXPECT_EQ(WebRequest::InFlight(), 0);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(WebRequestTest, AFileAddressIsReadOnlyWhenItIsABoundedRegularFileAndNeverBlocks) {
+    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-web-file");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "config json") << "{\"a\":1}";
+    std::ofstream(dir / "big") << std::string(Quick().MaxBytes + 1, 'x');
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // no writer will ever come
+    const struct {
+        std::string url;
+        bool ok;
+        const char* error;
+    } cases[] = {
+        {"file://" + (dir / "config%20json").string(), true, ""},
+        {"file://localhost" + (dir / "config json").string(), true, ""},
+        {"file://" + (dir / "fifo").string(), false, "not a regular file"},
+        {"file://" + dir.string(), false, "not a regular file"},
+        {"file://" + (dir / "big").string(), false, "larger than"},
+        {"file://" + (dir / "absent").string(), false, "cannot open"},
+        {"file://elsewhere" + (dir / "config json").string(), false, "not a local file"},
+    };
+    WebRequestLimits limits = Quick();
+    limits.Protocols = "file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto start = std::chrono::steady_clock::now();
+        auto op = WebRequest::Get(c.url, limits);
+        Await(*op, 5.0);
+        ASSERT_TRUE(op->IsDone());
+        EXPECT_LT(SecondsSince(start), 2.0);
+        EXPECT_EQ(op->Succeeded(), c.ok) << op->Error();
+        if (c.ok) EXPECT_EQ(op->Body(), "{\"a\":1}");
+        else EXPECT_NE(op->Error().find(c.error), std::string::npos) << op->Error();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(WebRequestTest, OnlyAFewDownloadsRunAtOnceAndTheRestWaitTheirTurn) {
+    TestSupport::SilentServer silent;
+    WebRequestLimits hanging = Quick();
+    hanging.TimeoutSeconds = 60;
+    std::vector<std::shared_ptr<WebRequestOperation>> ops;
+    for (int n = 0; n < 3 * WebRequest::MaxConcurrent; ++n) ops.push_back(WebRequest::Get(silent.URL("/x"), hanging));
+    EXPECT_EQ(WebRequest::InFlight(), 3 * WebRequest::MaxConcurrent);
+    EXPECT_EQ(WebRequest::Threads(), WebRequest::MaxConcurrent);
+    // Cancelling drops the waiting ones too.
+    server.Serve("/late", "late");
+    auto late = WebRequest::Get(server.URL("/late"), Quick());
+    WebRequest::CancelAll();
+    EXPECT_EQ(WebRequest::Threads(), 0);
+    late = WebRequest::Get(server.URL("/late"), Quick());
+    Await(*late);
+    EXPECT_TRUE(late->Succeeded()) << late->Error();
+    // More than the threads: each waiting one runs once a thread is free.
+    for (int n = 0; n < 2 * WebRequest::MaxConcurrent; ++n) ops.push_back(WebRequest::Get(server.URL("/late"), Quick()));
+    for (auto& op : ops) {
+        if (op->URL() != server.URL("/late")) continue;
+        Await(*op);
+        EXPECT_TRUE(op->Succeeded()) << op->Error();
+    }
+    EXPECT_LE(WebRequest::Threads(), WebRequest::MaxConcurrent);
+}
+
+TEST(WebRequestAddresses, LoopbackPrivateAndLinkLocalAddressesAreLocal) {
+    const struct {
+        const char* address;
+        bool local;
+    } cases[] = {
+        {"127.0.0.1", true},     {"127.8.9.10", true},  {"10.1.2.3", true},       {"172.16.0.1", true},
+        {"172.31.255.255", true}, {"172.32.0.1", false}, {"192.168.1.1", true},    {"169.254.169.254", true},
+        {"100.64.0.1", true},    {"0.0.0.0", true},     {"8.8.8.8", false},       {"93.184.216.34", false},
+        {"::1", true},           {"fe80::1", true},     {"fd12::1", true},        {"::ffff:127.0.0.1", true},
+        {"::ffff:8.8.8.8", false}, {"2001:4860:4860::8888", false}, {"::", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        sockaddr_in v4{};
+        sockaddr_in6 v6{};
+        if (::inet_pton(AF_INET, c.address, &v4.sin_addr) == 1) {
+            v4.sin_family = AF_INET;
+            EXPECT_EQ(WebRequest::IsLocalAddress(reinterpret_cast<const sockaddr*>(&v4)), c.local);
+        } else {
+            ASSERT_EQ(::inet_pton(AF_INET6, c.address, &v6.sin6_addr), 1);
+            v6.sin6_family = AF_INET6;
+            EXPECT_EQ(WebRequest::IsLocalAddress(reinterpret_cast<const sockaddr*>(&v6)), c.local);
+        }
+    }
+}
+
+// Every test server is on the loopback; this one's port stands for "this machine", the others for out there.
+std::atomic<int> localPort{0};
+bool OnlyLocalPortIsLocal(const sockaddr* address) {
+    return address->sa_family == AF_INET &&
+           ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port) == localPort.load();
+}
+
+TEST_F(WebRequestTest, ARedirectFromOutThereIntoThisMachineIsRefused) {
+    TestSupport::LocalHttpServer inside;
+    inside.Serve("/secret", "inside");
+    localPort = inside.Port();
+    WebRequest::SetAddressClassifierForTests(&OnlyLocalPortIsLocal);
+    server.Redirect("/in", inside.URL("/secret"));
+    server.Serve("/public", "public");
+    server.Redirect("/on", server.URL("/public"));
+    inside.Redirect("/out", server.URL("/public"));
+    inside.Redirect("/next", inside.URL("/secret"));
+    const struct {
+        std::string url;
+        std::string body;  // empty: refused
+    } cases[] = {
+        {server.URL("/in"), ""},                   // out there, then into this machine
+        {server.URL("/on"), "public"},             // out there, staying out there
+        {inside.URL("/secret"), "inside"},         // configured as local
+        {inside.URL("/next"), "inside"},           // local, redirected locally
+        {inside.URL("/out"), "public"},            // local, redirected out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto op = WebRequest::Get(c.url, Quick());
+        Await(*op);
+        ASSERT_TRUE(op->IsDone());
+        EXPECT_EQ(op->Succeeded(), !c.body.empty()) << op->Error();
+        if (c.body.empty()) EXPECT_NE(op->Error().find("local or private"), std::string::npos) << op->Error();
+        else EXPECT_EQ(op->Body(), c.body);
+    }
+    EXPECT_EQ(inside.Hits("/secret"), 2) << "the refused redirect never reached it";
+    WebRequest::SetAddressClassifierForTests(nullptr);
+}
+
+// A decoder that takes its time, until the test lets it go.
+std::atomic<bool> decodeStarted{false};
+std::atomic<bool> decodeReleased{false};
+std::atomic<bool> decodeEnded{false};
+
+TEST_F(WebRequestTest, ShutdownGivesASlowDecodeItsGraceAndLeavesWithoutIt) {
+    decodeStarted = false;
+    decodeReleased = false;
+    decodeEnded = false;
+    Engine::ImageDecoder::SetHook([](std::string_view, Engine::ImageDecoder::Format, std::string& error) {
+        decodeStarted = true;
+        const auto start = std::chrono::steady_clock::now();
+        while (!decodeReleased && SecondsSince(start) < 20.0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        error = "too slow";
+        decodeEnded = true;
+        return std::shared_ptr<Engine::Texture>();
+    });
+    server.Serve("/slow.png", TestSupport::EncodePng(4, 4, 0xFFFFFFFFu), "image/png");
+    auto op = WebRequest::GetTexture(server.URL("/slow.png"), Quick(), {});
+    const auto waitStart = std::chrono::steady_clock::now();
+    while (!decodeStarted && SecondsSince(waitStart) < 10.0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(decodeStarted);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WebRequest::Shutdown(std::chrono::milliseconds(100)), 1);
+    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_EQ(WebRequest::Threads(), 0) << "left behind, not waited for";
+    // The thread left behind ends on its own; its result goes nowhere.
+    decodeReleased = true;
+    const auto endStart = std::chrono::steady_clock::now();
+    while (!decodeEnded && SecondsSince(endStart) < 10.0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Step(3);
+    EXPECT_FALSE(op->IsDone());
+    Engine::SdlImageDecoder::Install();
 }
 
 }  // namespace

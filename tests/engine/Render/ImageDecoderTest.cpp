@@ -108,6 +108,35 @@ TEST_F(ImageDecoderTest, OversizedOrBrokenPicturesAreRefusedBeforeOrByTheDecoder
     }
 }
 
+// A JPEG header followed by scans: each a start-of-scan segment and a few coded bytes with a stuffed 0xFF and a
+// restart marker in them, as a progressive picture with many tiny scans has.
+std::string JpegWithScans(int scans) {
+    std::string j = JpegHeader(32, 32);
+    for (int n = 0; n < scans; ++n) {
+        j += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+        j += std::string("\x12\xFF\x00\x34\xFF\xD0\x56", 7);
+    }
+    return j + "\xFF\xD9";
+}
+
+TEST_F(ImageDecoderTest, AJpegWithTooManyScansIsRefusedBeforeDecoding) {
+    EXPECT_EQ(ImageDecoder::CountJpegScans(JpegWithScans(0), 100), 0);
+    EXPECT_EQ(ImageDecoder::CountJpegScans(JpegWithScans(7), 100), 7);
+    EXPECT_EQ(ImageDecoder::CountJpegScans(JpegWithScans(5000), 100), 101) << "stops once past the bound";
+    int decoderCalls = 0;
+    ImageDecoder::SetHook([&decoderCalls](std::string_view, ImageDecoder::Format, std::string&) {
+        ++decoderCalls;
+        return std::shared_ptr<Engine::Texture>();
+    });
+    const ImageLimits limits;
+    std::string error;
+    EXPECT_EQ(ImageDecoder::Decode(JpegWithScans(limits.MaxJpegScans + 1), limits, error), nullptr);
+    EXPECT_NE(error.find("scans"), std::string::npos) << error;
+    EXPECT_EQ(decoderCalls, 0);
+    ImageDecoder::Decode(JpegWithScans(limits.MaxJpegScans), limits, error);
+    EXPECT_EQ(decoderCalls, 1) << "within the bound it is the decoder's";
+}
+
 TEST_F(ImageDecoderTest, ADecoderThatReadsAnotherSizeThanTheHeaderSaysIsRefused) {
     ImageDecoder::SetHook([](std::string_view, ImageDecoder::Format, std::string&) {
         auto t = std::make_shared<Engine::Texture>();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/Core/Application.h"
@@ -44,6 +45,13 @@ protected:
     }
 
     static std::string Key() { return Application::Identifier(); }
+    // The backup's clear text, as the backup file holds it.
+    static std::optional<std::string> Backup() {
+        const auto values = PlayerPrefs::ReadBackup();
+        const auto it = values.find(JsonSerialization::BackupKey());
+        if (it == values.end()) return std::nullopt;
+        return EncryptionHelper::Decrypt(it->second);
+    }
 
     fs::path directory;
 };
@@ -132,7 +140,7 @@ TEST_F(JsonSerializationStore, UnreadableValueIsKeptInAFileAndANewGameStartsWith
         JsonSerialization::SaveJSON(Played());
         PlayerPrefs::Reload();
         EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::UnreadableKey())) << c.Kind << ": not in the store";
-        EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::BackupKey())) << c.Kind << ": a bad value is no backup";
+        EXPECT_FALSE(Backup()) << c.Kind << ": a bad value is no backup";
         EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), Played()) << c.Kind << ": the next save is readable";
     }
 }
@@ -156,7 +164,7 @@ TEST_F(JsonSerializationStore, KeptValuesAreBoundedInNumberAndSizeAndNeverRepeat
 
 TEST_F(JsonSerializationStore, AnUnreadableValueOfAnEarlierVersionMovesOutOfTheStore) {
     JsonSerialization::SaveJSON(Played());
-    const std::string big(3u << 20, '*');
+    const std::string big(PlayerPrefs::MaxFileBytes / 2, '*');
     PlayerPrefs::SetString(JsonSerialization::UnreadableKey(), big);
     PlayerPrefs::Save();
     PlayerPrefs::Reload();
@@ -166,7 +174,7 @@ TEST_F(JsonSerializationStore, AnUnreadableValueOfAnEarlierVersionMovesOutOfTheS
     EXPECT_FALSE(PlayerPrefs::HasKey(JsonSerialization::UnreadableKey())) << "gone from the file too";
     EXPECT_LT(fs::file_size(PlayerPrefs::FilePath()), 100'000u);
     ASSERT_EQ(PlayerPrefs::KeptFiles().size(), 1u);
-    EXPECT_EQ(fs::file_size(PlayerPrefs::KeptFiles()[0]), PlayerPrefs::MaxKeptBytes);
+    EXPECT_EQ(fs::file_size(PlayerPrefs::KeptFiles()[0]), std::min(big.size(), PlayerPrefs::MaxKeptBytes));
 }
 
 TEST_F(JsonSerializationStore, IncompleteValueLoadsWithNewGameValuesAndTellsWhichFields) {
@@ -201,7 +209,7 @@ TEST_F(JsonSerializationStore, AValueThatFailsItsCheckLoadsThePreviousGoodSave) 
     second.Progress.MergesDone.Progress = 999;
     JsonSerialization::SaveJSON(first);
     JsonSerialization::SaveJSON(second);
-    EXPECT_EQ(EncryptionHelper::Decrypt(PlayerPrefs::GetString(JsonSerialization::BackupKey())),
+    EXPECT_EQ(Backup(),
               Ostrel::Games::Merge::ToJsonText(first));
 
     // Every single bit flip of the value is caught, also those that still decipher and parse.
@@ -220,7 +228,7 @@ TEST_F(JsonSerializationStore, AValueThatFailsItsCheckLoadsThePreviousGoodSave) 
     PlayerPrefs::SetString(Key(), good.substr(0, 40));
     JsonSerialization::LoadJSON<GameData>();
     JsonSerialization::SaveJSON(Played());
-    EXPECT_EQ(EncryptionHelper::Decrypt(PlayerPrefs::GetString(JsonSerialization::BackupKey())),
+    EXPECT_EQ(Backup(),
               Ostrel::Games::Merge::ToJsonText(first));
 
     // A damaged seal counts as much as a damaged value.
@@ -240,7 +248,7 @@ TEST_F(JsonSerializationStore, AStoreWrittenBeforeSealsLoadsAndGetsThemAtTheNext
     later.Economy.Coins = 5.0f;
     JsonSerialization::SaveJSON(later);
     EXPECT_TRUE(EncryptionHelper::CheckSeal(PlayerPrefs::GetString(Key()), PlayerPrefs::GetString(JsonSerialization::SealKey())));
-    EXPECT_EQ(EncryptionHelper::Decrypt(PlayerPrefs::GetString(JsonSerialization::BackupKey())),
+    EXPECT_EQ(Backup(),
               Ostrel::Games::Merge::ToJsonText(Played()));
 }
 

@@ -1,0 +1,229 @@
+// Quitting never waits on the network or a picture: the game saves first, then gives downloads and decodes a
+// moment and leaves without them. Each case runs the game's executable and measures from its last answer (the
+// end of its input) to its exit.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Application.h"
+#include "engine/Platform/PlayerPrefs.h"
+#include "game/GameData.h"
+#include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/Process.h"
+#include "tests/support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TimedRun {
+    int ExitCode = -1;
+    std::string Stdout;
+    std::string Stderr;
+    double SecondsAfterLastAnswer = 0;  // from the last answer line to the end of the process
+    bool Killed = false;                // still running at the deadline
+    bool Skipped = false;               // the isolated resolver could not be set up here
+};
+
+constexpr int NoNamespaces = 77;
+
+// In the child, before exec: a user, network and mount namespace of its own, where the loopback is up, a UDP
+// socket on 127.0.0.1:53 takes every name lookup and never answers, and /etc/resolv.conf names only it. Only
+// system calls here: this runs between fork and exec.
+void IsolateResolver(const char* resolvConf, const char* uidMap, const char* gidMap) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0) ::_exit(NoNamespaces);
+    const auto write = [](const char* file, const char* text) {
+        const int fd = ::open(file, O_WRONLY);
+        const bool ok = fd >= 0 && ::write(fd, text, std::strlen(text)) == static_cast<ssize_t>(std::strlen(text));
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    write("/proc/self/setgroups", "deny");
+    if (!write("/proc/self/uid_map", uidMap) || !write("/proc/self/gid_map", gidMap)) ::_exit(NoNamespaces);
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq lo{};
+    std::strcpy(lo.ifr_name, "lo");
+    if (s < 0 || ::ioctl(s, SIOCGIFFLAGS, &lo) != 0) ::_exit(NoNamespaces);
+    lo.ifr_flags |= IFF_UP;
+    if (::ioctl(s, SIOCSIFFLAGS, &lo) != 0) ::_exit(NoNamespaces);
+    sockaddr_in dns{};
+    dns.sin_family = AF_INET;
+    dns.sin_port = htons(53);
+    dns.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Left open across exec: lookups reach it and wait for an answer that never comes.
+    if (::bind(s, reinterpret_cast<sockaddr*>(&dns), sizeof dns) != 0) ::_exit(NoNamespaces);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(resolvConf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+        ::_exit(NoNamespaces);
+}
+
+TimedRun RunGame(const std::vector<std::string>& args, const std::string& input, const std::string& resolvConf = "") {
+    TimedRun run;
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
+    const std::string binary = TestSupport::GameBinary();
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string uidMap = "0 " + std::to_string(::getuid()) + " 1";
+    const std::string gidMap = "0 " + std::to_string(::getgid()) + " 1";
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!resolvConf.empty()) IsolateResolver(resolvConf.c_str(), uidMap.c_str(), gidMap.c_str());
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    // The scripts are small: they fit in the pipe.
+    if (::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE() << "input";
+    ::close(in[1]);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(30);
+    auto lastAnswer = start;
+    bool outOpen = true, errOpen = true;
+    char buffer[4096];
+    while (outOpen || errOpen) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            ::kill(pid, SIGKILL);
+            run.Killed = true;
+            break;
+        }
+        pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
+        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+        if (::poll(fds, 2, left) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (r <= 0) {
+                (i == 0 ? outOpen : errOpen) = false;
+                continue;
+            }
+            (i == 0 ? run.Stdout : run.Stderr).append(buffer, static_cast<size_t>(r));
+            if (i == 0) lastAnswer = std::chrono::steady_clock::now();
+        }
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.SecondsAfterLastAnswer =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - lastAnswer).count();
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Skipped = !resolvConf.empty() && run.ExitCode == NoNamespaces;
+    return run;
+}
+
+class QuitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = TestSupport::ScratchDir("ostrel-quit");
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        Engine::Application::ResetForTests();
+        Engine::PlayerPrefs::Reload();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    // A played game imported, a few frames run, then the end of input: the game quits (and saves).
+    TimedRun PlayAndQuit(const std::string& remoteConfig, const std::string& resolvConf = "",
+                         const std::string& more = "") {
+        const std::string script =
+            "import {\"Tutorial\":{\"State\":6},\"Economy\":{\"Coins\":4321.0}}\nrun 0.5\n" + more;
+        return RunGame({"--headless", "--console", "--data-dir", (dir / "data").string(), "--remote-config", remoteConfig},
+                       script, resolvConf);
+    }
+
+    // The game as the quit saved it: the imported coins, and the moment of the save (the import has none).
+    void ExpectSaved() {
+        Engine::Application::ResetForTests();
+        Engine::Application::SetDataDirectory((dir / "data").string());
+        Engine::PlayerPrefs::Reload();
+        const auto saved = Ostrel::Utils::JsonSerialization::LoadJSON<Ostrel::Games::Merge::GameData>();
+        EXPECT_EQ(saved.Economy.Coins, 4321.0f);
+        EXPECT_NE(saved.LastCloseDate, 0) << "saved at quit";
+    }
+
+    static void ExpectQuick(const TimedRun& run) {
+        EXPECT_FALSE(run.Killed) << "the game did not end";
+        EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+        EXPECT_LT(run.SecondsAfterLastAnswer, 1.0) << run.Stderr;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(QuitTest, AFifoAsTheConfigurationNeitherBlocksNorDelaysQuitting) {
+    const fs::path fifo = dir / "config.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer, ever
+    const TimedRun run = PlayAndQuit("file://" + fifo.string());
+    ExpectQuick(run);
+    EXPECT_NE(run.Stderr.find("not a regular file"), std::string::npos) << run.Stderr;
+    ExpectSaved();
+}
+
+TEST_F(QuitTest, AResolverThatNeverAnswersDoesNotDelayQuitting) {
+    const fs::path resolvConf = dir / "resolv.conf";
+    std::ofstream(resolvConf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:5\n";
+    const TimedRun run =
+        PlayAndQuit("http://config.ostrel-silent-resolver.test/config.json", resolvConf.string(), "downloads\n");
+    if (run.Skipped) GTEST_SKIP() << "no user and network namespaces here to give the game a silent resolver";
+    ExpectQuick(run);
+    EXPECT_NE(run.Stdout.find("\"inFlight\":"), std::string::npos) << run.Stdout;
+    EXPECT_EQ(run.Stdout.find("\"inFlight\":0"), std::string::npos) << "the lookup is under way at quit: " << run.Stdout;
+    EXPECT_EQ(run.Stderr.find("RemoteConfig: fetching"), std::string::npos) << "the lookup was still waiting";
+    ExpectSaved();
+}
+
+// A progressive JPEG of a megapixel with far more scans than any picture of ours: each scan is one more pass over
+// the whole picture, which takes a decoder many seconds.
+std::string JpegOfManyScans(int scans) {
+    std::string j("\xFF\xD8", 2);
+    j += std::string("\xFF\xC2\x00\x0B\x08\x04\x00\x04\x00\x01\x01\x11\x00", 13);  // 1024 x 1024, one component
+    j += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(15, '\0') + std::string("\x00", 1);  // DC table
+    for (int n = 0; n < scans; ++n) j += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x00", 11);
+    return j + "\xFF\xD9";
+}
+
+TEST_F(QuitTest, APictureThatWouldDecodeForSecondsIsRefusedAndDoesNotDelayQuitting) {
+    TestSupport::LocalHttpServer server;
+    server.Serve("/slow.jpg", JpegOfManyScans(100'000), "image/jpeg");
+    server.Serve("/config.json",
+                 R"({"crossPromo":{"gameName":"Slow","imageURL":")" + server.URL("/slow.jpg") + R"(","gameID":"com.x"}})",
+                 "application/json");
+    const TimedRun run = PlayAndQuit(server.URL("/config.json"), "", "downloads wait 10\n");
+    ExpectQuick(run);
+    ExpectSaved();
+    EXPECT_GE(server.Hits("/slow.jpg"), 1) << "the picture was fetched (by each launch)";
+    EXPECT_NE(run.Stderr.find("more than 100 scans"), std::string::npos) << run.Stderr;
+}
+
+}  // namespace
