@@ -12,6 +12,7 @@
 #include "sdk/RemoteConfig/ConfigManager.h"
 #include "tests/support/Downloads.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -61,9 +62,8 @@ class RemoteConfigTest : public TestSupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        dataDir = std::filesystem::path(::testing::TempDir()) /
-                  ("ostrel-remote-config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
+        dataDir = TestSupport::ScratchDir("ostrel-remote-config-" +
+                                          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         Engine::Application::SetDataDirectory(dataDir.string());
         Engine::PlayerPrefs::Reload();
         ConfigManager::ResetForTests();
