@@ -250,6 +250,35 @@ TEST_F(AdsControllerTest, ARewardEarnedBeforeTheCloseIsPaidAtTheNextStepAndTheCl
     EXPECT_TRUE(Zone(Shop()).IsLoaded);
 }
 
+// The reward starts the next fetch; when the player stays on the finished ad past the load latency, the new ad
+// has loaded before the old one closes. The close must not forget it: the provider ignores fetches of a unit it
+// holds a loaded ad for, so a zone marked not loaded then would never show again.
+TEST_F(AdsControllerTest, AZoneWhoseNextAdLoadedBeforeTheCloseStaysLoadedAndShowsAgain) {
+    using AdsConfig = Merge::ThirdpartiesConfig::AdsConfig;
+    for (std::string AdsConfig::*field : {&AdsConfig::RewardedDoubleOfflineId, &AdsConfig::RewardedRouletteId,
+                                          &AdsConfig::RewardedDoubleProductionId, &AdsConfig::RewardedShopId}) {
+        StoreState(DoneState());
+        Launch();
+        const std::string zone = Config().*field;
+        ASSERT_TRUE(RunUntil([&] { return Zone(zone).IsLoaded; }, 2.0f)) << zone;
+        int paid = 0;
+        Controller().ShowRewarded(zone, [&] { ++paid; });
+        ASSERT_TRUE(RunUntil([] { return Sandbox::IsShowing(); }, 1.0f)) << zone;
+        Watch();
+        Run(1.5f);  // the successor loads while the finished ad is still up
+        ASSERT_TRUE(Ostrel::ThirdParties::Ads::Ads::isRewardedVideoReady(zone)) << zone;
+        Sandbox::Close();
+        Run(0.5f);
+        EXPECT_EQ(paid, 1) << zone;
+        EXPECT_TRUE(Zone(zone).IsLoaded) << zone << ": the provider holds a loaded ad";
+        Controller().ShowRewarded(zone, [&] { ++paid; });
+        EXPECT_TRUE(RunUntil([] { return Sandbox::IsShowing(); }, 1.0f)) << zone << ": the next tap shows an ad";
+        EXPECT_EQ(ShowingUnit(), zone);
+        Quit();
+        Sandbox::ResetForTests();
+    }
+}
+
 TEST_F(AdsControllerTest, ClosingARewardedAdWithoutTheRewardPaysNothing) {
     StoreState(DoneState());
     Launch();
