@@ -10,7 +10,8 @@
 namespace Sdk::MobileAds {
 
 // The consent form: "Accept" or "Decline", drawn above the game; the game takes no touch while it is up.
-// Accepting obtains consent (and is remembered); declining leaves consent required. A form shows once.
+// Either answer obtains consent and is remembered: accepting allows personalised ads, declining keeps every ad
+// non-personalised. A form shows once.
 class ConsentForm {
 public:
     using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;

@@ -33,8 +33,9 @@ struct ConsentRequestParameters {
 };
 
 // The consent service of the network. Until the status is Obtained or NotRequired the network serves only
-// non-personalised ads. The user's answer to the form is kept in the preferences store, so an accepted form
-// makes every later update report Obtained and the form is not shown again.
+// non-personalised ads. The user's answer to the form is kept in the preferences store, so an answered form
+// makes every later update report Obtained and the form is not shown again; after a decline the ads stay
+// non-personalised.
 class ConsentInformation {
 public:
     // Asks the service for the user's consent status; the completion comes in a later frame, with an error or

@@ -467,8 +467,9 @@ TEST_F(AdsControllerTest, TheConsentFormIsShownAgainForAsLongAsTheStatusStaysReq
         {ConsentUpdateAnswer::NotRequired, {}, 0, false},
         {ConsentUpdateAnswer::Error, {}, 0, true},
         {ConsentUpdateAnswer::Required, {FormAnswer::Accept}, 1, false},
-        {ConsentUpdateAnswer::Required, {FormAnswer::Decline, FormAnswer::Decline, FormAnswer::Accept}, 3, false},
-        {ConsentUpdateAnswer::Required, {FormAnswer::Decline, FormAnswer::Error}, 2, true},
+        // A decline is an answer too: the form does not come back by itself.
+        {ConsentUpdateAnswer::Required, {FormAnswer::Decline}, 1, false},
+        {ConsentUpdateAnswer::Required, {FormAnswer::Error}, 1, true},
     };
     for (const auto& c : cases) {
         Sdk::MobileAds::ConsentInformation::Reset();
@@ -488,14 +489,18 @@ TEST_F(AdsControllerTest, TheConsentFormIsShownAgainForAsLongAsTheStatusStaysReq
         EXPECT_EQ(forms, c.forms);
         EXPECT_EQ(log.Count(Engine::LogType::Error) > 0, c.error) << static_cast<int>(c.update);
         EXPECT_TRUE(Controller().BannerLoaded()) << "ads go on as before";
-        if (!c.answers.empty() && c.answers.back() == FormAnswer::Accept) {
+        if (!c.answers.empty() && c.answers.back() != FormAnswer::Error) {
+            const bool accepted = c.answers.back() == FormAnswer::Accept;
             EXPECT_EQ(Sandbox::State().Consent, Sdk::MobileAds::ConsentStatus::Obtained);
+            EXPECT_EQ(Sandbox::State().PersonalisedAds, accepted);
             // Once obtained, a later start asks no more.
             Quit();
             Launch();
             Run(3.0f);
             EXPECT_FALSE(Sandbox::State().FormShowing);
             EXPECT_EQ(Sandbox::State().Consent, Sdk::MobileAds::ConsentStatus::Obtained);
+            ASSERT_FALSE(Sandbox::State().Served.empty());
+            for (const auto& ad : Sandbox::State().Served) EXPECT_EQ(ad.Personalised, accepted) << ad.Unit;
         }
         Quit();
         Sandbox::ResetForTests();
