@@ -1778,6 +1778,37 @@ def draw_promo_placeholder():
     return s
 
 
+def draw_promo_skygarden():
+    """The built-in promotion's picture (Sky Garden Merge), shipped so that no download is needed for it."""
+    s = Svg(400, 240)
+    s.rect(0, 0, 400, 240, rx=24, fill=s.lin([(0, "#5ab8ff"), (0.65, "#bfe6ff"), (1, "#ffe6c8")]))
+    glow(s, 318, 58, 58, "#fff4b0", op=0.8)
+    s.circle(318, 58, 26, fill=s.rad([(0, "#fffbe0"), (1, "#ffd24a")]))
+    for cx, cy, k in ((70, 52, 1.0), (190, 34, 0.7), (356, 130, 0.8)):
+        for dx, dy, r in ((-22, 6, 16), (0, 0, 22), (24, 5, 17), (8, 10, 16)):
+            s.circle(cx + dx * k, cy + dy * k, r * k, fill="#ffffff", fill_opacity=0.92)
+    # The floating island: rock underneath, a lawn on top, a tree and flowers.
+    rock = [(92, 150), (308, 150), (280, 176), (246, 196), (206, 220), (176, 204), (138, 182)]
+    s.path(smooth(rock), fill=s.lin([(0, "#9a7a5a"), (1, "#5a4030")]), stroke="#3a2818", stroke_width=3)
+    s.path(poly([(150, 176), (176, 200), (200, 186)], close=False), stroke="#3a2818", stroke_width=2.5,
+           stroke_opacity=0.5)
+    s.ellipse(200, 148, 112, 20, fill=s.lin([(0, "#8ee05a"), (1, "#46a83a")]), stroke="#2a6a24", stroke_width=3)
+    s.ellipse(188, 142, 70, 7, fill="#ffffff", fill_opacity=0.25)
+    s.rect(232, 100, 12, 46, rx=4, fill="#7a5030", stroke="#3a2818", stroke_width=2.5)
+    for dx, dy, r in ((-18, -2, 22), (16, -4, 22), (0, -22, 26)):
+        s.circle(238 + dx, 94 + dy, r, fill=s.rad([(0, "#9af070"), (1, "#3a9a34")], cx=0.4, cy=0.35),
+                 stroke="#2a6a24", stroke_width=2.5)
+    for x, col in ((128, "#ff6a8a"), (150, "#ffd040"), (172, "#b47aff"), (196, "#ff8a3a"), (278, "#ff6a8a")):
+        s.line((x, 146), (x, 134), "#2a6a24", 3)
+        s.path(poly(star_pts(x, 130, 5, 8, 3.6)), fill=col, stroke="#ffffff", stroke_width=1.5,
+               stroke_linejoin="round")
+        s.circle(x, 130, 2.4, fill="#fff6c0")
+    sparkle(s, 112, 104, 9)
+    sparkle(s, 300, 116, 7)
+    s.rect(2, 2, 396, 236, rx=22, stroke="#ffffff", stroke_width=4, stroke_opacity=0.6)
+    return s
+
+
 def draw_switch(on):
     # The settings' on/off switch: one pair of pictures for every switch, so it reads the same everywhere.
     s = Svg(200, 100)
@@ -1923,6 +1954,7 @@ def sprites(coloured):
         "light_rays": draw_light_rays,
         "roulette": draw_roulette,
         "promo_placeholder": draw_promo_placeholder,
+        "promo_skygarden": draw_promo_skygarden,
         "icon_sound_on": lambda: draw_sound(True),
         "icon_sound_off": lambda: draw_sound(False),
         "icon_music_on": lambda: draw_music(True),

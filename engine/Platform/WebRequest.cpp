@@ -19,6 +19,8 @@
 namespace Engine {
 
 namespace {
+std::atomic<uint64_t> requested{0};
+
 struct Transfer {
     std::string url;
     WebRequestLimits limits;
@@ -196,6 +198,7 @@ void WebRequestOperation::Finish(bool ok, std::string message, long status, std:
 
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
                                                       const ImageLimits* picture) {
+    requested.fetch_add(1, std::memory_order_relaxed);
     auto operation = std::make_shared<WebRequestOperation>();
     operation->url = url;
     World* world = World::Current();
@@ -231,6 +234,7 @@ std::shared_ptr<WebRequestOperation> WebRequest::GetTexture(const std::string& u
 }
 
 int WebRequest::InFlight() { return TheTransfers().InFlight(); }
+uint64_t WebRequest::Requested() { return requested.load(std::memory_order_relaxed); }
 void WebRequest::CancelAll() { TheTransfers().CancelAll(); }
 
 }  // namespace Engine

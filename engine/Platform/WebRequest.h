@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,8 @@ public:
                                                           const ImageLimits& pictureLimits);
     // Transfers still running (tests).
     static int InFlight();
+    // Downloads asked for since the process started, refused addresses included (tests, the console).
+    static uint64_t Requested();
     // Aborts every transfer and waits for their threads (tests, shutdown); their results are dropped.
     static void CancelAll();
 
