@@ -39,10 +39,19 @@ ensure_packages() {
 # OSTREL_JOBS caps the parallel jobs, for a machine shared with other builds.
 jobs() { echo "${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
+# build DIR [CMAKE OPTIONS...] [-- TARGET...]: configures DIR and builds the targets (default: all of them).
 build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$(jobs)"
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" -j "$(jobs)" --target "${targets[@]}"
+    else
+        cmake --build "$dir" -j "$(jobs)"
+    fi
 }
 
 cmd=${1:-run}
@@ -50,7 +59,8 @@ cmd=${1:-run}
 case "$cmd" in
     run)
         ensure_packages "${BASE_PACKAGES[@]}"
-        build build
+        # Only the game: the tests and benchmarks wait for `./setup.sh test` and `./setup.sh bench`.
+        build build -- ostrel-merge
         exec ./build/ostrel-merge "$@"
         ;;
     test)
