@@ -84,6 +84,8 @@ Engine::Routine CrossPromotionController::GetTexture() {
         CrossPromo().imageTexture = builtInPicture;
         co_return;
     }
+    // The shipped picture belongs to the built-in address: another game's record waits for its own.
+    if (CrossPromo().imageTexture == builtInPicture) CrossPromo().imageTexture = nullptr;
     // Named, not temporary: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
     // Decoded on the download's thread: the largest picture allowed costs a frame and a half to decode.
     auto request = Engine::WebRequest::GetTexture(CrossPromo().imageURL, PictureDownloadLimits(), PictureLimits());
@@ -104,7 +106,11 @@ void CrossPromotionController::OnDestroy() {
 
 std::string CrossPromotionController::Origin() { return origin; }
 
-void CrossPromotionController::SetBuiltInPicture(Engine::SpriteRef picture) { builtInPicture = std::move(picture); }
+void CrossPromotionController::SetBuiltInPicture(Engine::SpriteRef picture) {
+    builtInPicture = std::move(picture);
+    // Shipped, not downloaded: a widget enabled before the configuration has answered shows it already.
+    if (CrossPromo().imageURL == defaultImage) CrossPromo().imageTexture = builtInPicture;
+}
 
 const char* CrossPromotionController::BuiltInPictureAddress() { return defaultImage; }
 

@@ -234,6 +234,20 @@ TEST_F(CrossPromotionWidgetTest, ShowsTheNameInUpperCaseThePlaceholderUntilThePi
     EXPECT_EQ(Engine::Application::LastOpenedURL(), "market://details?id=com.ostrel.starbakery");
 }
 
+// The built-in record's picture ships with the game: a widget enabled before any configuration answered shows it.
+TEST_F(CrossPromotionWidgetTest, TheBuiltInRecordsPictureShowsFromTheStart) {
+    auto shipped = std::make_shared<Engine::Sprite>();
+    CrossPromotionController::SetBuiltInPicture(shipped);
+    Merge::CrossPromotionWidget* widget = BuildWidget();
+    Step();
+    EXPECT_EQ(widget->image->GetSprite(), shipped);
+    // A remote record with a picture of its own drops it (until that one has come, the placeholder shows).
+    FetchWith(Document(R"({"imageURL":")" + server.URL("/promo.png") + R"("})"));
+    Reenable(widget);
+    EXPECT_NE(widget->image->GetSprite(), shipped);
+    EXPECT_NE(widget->image->GetSprite(), nullptr);
+}
+
 TEST_F(CrossPromotionWidgetTest, TheDownloadedPictureIsDrawn) {
     Engine::Application::SetScreen(540, 960);
     Merge::CrossPromotionWidget* widget = BuildWidget();
