@@ -1613,14 +1613,32 @@ def draw_ribbon(p):
 
 
 def draw_medal_slot(p):
-    # A round holder the medals sit in: a bevelled ring round a sunken middle.
+    # An empty medal where the medal will go: the medal's own outline (ribbon and disc, at the same place, so the
+    # medal covers it exactly when it comes) in quiet greys, with a star pressed into its middle.
     c = p["medal_slot"]
     s = Svg(124, 124)
-    s.circle(62, 62, 59, fill=s.lin([(0, c["ring_light"]), (1, c["ring_dark"])], 0, 0, 0.7, 1),
-             stroke=c["outline"], stroke_width=2.5)
-    s.circle(62, 62, 49, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), fill_opacity=c["op"],
-             stroke=c["outline"], stroke_width=2.5)
-    s.path(crescent(62, 62, 48, 7, 60), fill="#000000", fill_opacity=0.12)
+    s.begin(transform="translate(14,14)")
+    for side in (-1, 1):
+        x0 = 48 + side * 4
+        pts = [(x0 + side * 2, 2), (x0 + side * 24, 2), (x0 + side * 8, 50), (x0 - side * 12, 44)]
+        s.path(poly(pts), fill=c["ring_dark"] if side < 0 else c["bottom"], fill_opacity=c["op"],
+               stroke=c["outline"], stroke_width=1.6, stroke_linejoin="round")
+    s.circle(48, 61, 28, fill=s.lin([(0, c["ring_light"]), (1, c["ring_dark"])], 0, 0, 1, 1), stroke=c["outline"],
+             stroke_width=2)
+    s.path(poly(star_pts(48, 61, 20, 23, 21)), fill=c["top"], fill_opacity=c["op"])
+    s.circle(48, 61, 19.5, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), fill_opacity=c["op"])
+    s.path(poly(star_pts(48, 62, 5, 13, 5.5)), stroke=c["outline"], stroke_width=2, stroke_linejoin="round",
+           stroke_dasharray="4 3")
+    s.end()
+    return s
+
+
+def draw_icon_halo():
+    # A soft round light behind an icon button (the boost's active and inactive states are tints of it): no hard
+    # edge, so the icon reads as a round button on any background.
+    s = Svg(130, 130)
+    s.circle(65, 65, 64, fill=s.rad([(0, "#ffffff", 0.95), (0.62, "#ffffff", 0.8), (0.86, "#ffffff", 0.35),
+                                     (1, "#ffffff", 0)]))
     return s
 
 
@@ -1945,6 +1963,7 @@ def sprites(coloured):
         "ui_slot": lambda: draw_slot(p),
         "ui_ribbon": lambda: draw_ribbon(p),
         "ui_medal_slot": lambda: draw_medal_slot(p),
+        "ui_icon_halo": draw_icon_halo,
         "icon_close": lambda: draw_close(p),
         "icon_settings": draw_settings,
         "icon_boost": draw_boost,
