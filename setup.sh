@@ -14,8 +14,10 @@ BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libben
     libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The package build: dpkg-shlibdeps (with file) finds the libraries' packages, rsvg-convert draws the icons,
-# help2man writes the manual page; the checks validate with the desktop's own tools and render the page.
-PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base)
+# help2man writes the manual page; the checks validate with the desktop's own tools, render the page and read the
+# screenshots back with tesseract (so that each is checked to show what its caption says).
+PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base tesseract-ocr
+    tesseract-ocr-eng lintian)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
