@@ -19,6 +19,10 @@ public:
 
     // Loads a form in a later frame; fails when the last update found no form for this user.
     static void Load(LoadCallback onLoaded);
+    // The form again, at the user's request (the app's "Privacy choices"): shown whatever the status, and the new
+    // answer replaces the kept one. onDismissed runs in a later frame, once answered, or with an error when another
+    // form or an ad is on screen.
+    static void ShowPrivacyOptionsForm(DismissCallback onDismissed);
 
     // Puts the form on screen; onDismissed runs (in a later frame) once the user answered it, with an error when
     // the form failed or had been shown already.

@@ -313,6 +313,19 @@ void Network::ShowForm(ConsentForm& shownForm, bool alreadyShown, ConsentForm::D
     Redraw();
 }
 
+bool Network::PrivacyOptionsRequired() const { return Answered(); }
+
+void Network::ShowPrivacyOptionsForm(ConsentForm::DismissCallback done) {
+    if (showing || form) {
+        Schedule(0.0, [done = std::move(done)] {
+            if (done) done(FormError(4, "Another consent form or an ad is on screen"));
+        });
+        return;
+    }
+    form = FormOnScreen{nextId++, std::move(done)};
+    Redraw();
+}
+
 void Network::ResetConsent() {
     Engine::PlayerPrefs::DeleteKey(std::string(Sandbox::ConsentPrefsKey));
     Engine::PlayerPrefs::Save();

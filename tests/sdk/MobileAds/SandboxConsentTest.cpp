@@ -177,6 +177,49 @@ TEST_F(SandboxConsentTest, ADeclinedFormObtainsConsentForNonPersonalisedAdsAndIs
     EXPECT_EQ(Sandbox::StateJson()["consent"]["personalisedAds"], false);
 }
 
+// Once the form is answered the app must offer the way back to it; the form then shows whatever the status, and
+// the new answer replaces the kept one.
+TEST_F(SandboxConsentTest, PrivacyChoicesBringTheFormBackAndTheNewAnswerReplacesTheKeptOne) {
+    using Ads::PrivacyOptionsRequirementStatus;
+    Sandbox::SetConsentUpdateAnswer(ConsentUpdateAnswer::Required);
+    Update();
+    EXPECT_EQ(Ads::ConsentInformation::GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::NotRequired)
+        << "nothing to change before an answer";
+    auto form = LoadForm();
+    ASSERT_TRUE(form);
+    ShowAndAnswer(*form, FormAnswer::Decline);
+    EXPECT_EQ(Ads::ConsentInformation::GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Required);
+    EXPECT_FALSE(ServedPersonalised());
+
+    const struct {
+        FormAnswer answer;
+        bool personalised;
+        const char* stored;
+    } answers[] = {{FormAnswer::Accept, true, "accepted"}, {FormAnswer::Decline, false, "declined"}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(Ads::ToString(c.answer));
+        std::optional<std::optional<std::string>> dismissed;
+        Ads::ConsentForm::ShowPrivacyOptionsForm(
+            [&](std::optional<Ads::FormError> e) { dismissed = e ? std::optional<std::string>(e->GetMessage()) : std::nullopt; });
+        ASSERT_TRUE(Sandbox::State().FormShowing);
+        ASSERT_TRUE(Sandbox::AnswerForm(c.answer));
+        Step();
+        ASSERT_TRUE(dismissed.has_value());
+        EXPECT_EQ(*dismissed, std::nullopt);
+        EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
+        EXPECT_EQ(Engine::PlayerPrefs::GetString(std::string(Sandbox::ConsentPrefsKey)), c.stored);
+        EXPECT_EQ(ServedPersonalised(), c.personalised);
+    }
+
+    // Not over another form.
+    Ads::ConsentForm::ShowPrivacyOptionsForm(nullptr);
+    std::optional<std::string> refused;
+    Ads::ConsentForm::ShowPrivacyOptionsForm([&](std::optional<Ads::FormError> e) { refused = e ? e->GetMessage() : ""; });
+    Step();
+    EXPECT_EQ(refused, "Another consent form or an ad is on screen");
+    EXPECT_TRUE(Sandbox::AnswerForm(FormAnswer::Accept));
+}
+
 TEST_F(SandboxConsentTest, FormErrors) {
     // No form where consent is not required.
     Update();
