@@ -14,8 +14,10 @@ BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libben
     libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The package build: dpkg-shlibdeps (with file) finds the libraries' packages, rsvg-convert draws the icons,
-# help2man writes the manual page; the checks validate with the desktop's own tools and render the page.
-PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base)
+# help2man writes the manual page; the checks validate with the desktop's own tools, render the page and read the
+# screenshots back with tesseract (so that each is checked to show what its caption says).
+PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base tesseract-ocr
+    tesseract-ocr-eng lintian)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -39,10 +41,19 @@ ensure_packages() {
 # OSTREL_JOBS caps the parallel jobs, for a machine shared with other builds.
 jobs() { echo "${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
+# build DIR [CMAKE OPTIONS...] [-- TARGET...]: configures DIR and builds the targets (default: all of them).
 build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$(jobs)"
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" -j "$(jobs)" --target "${targets[@]}"
+    else
+        cmake --build "$dir" -j "$(jobs)"
+    fi
 }
 
 cmd=${1:-run}
@@ -50,7 +61,8 @@ cmd=${1:-run}
 case "$cmd" in
     run)
         ensure_packages "${BASE_PACKAGES[@]}"
-        build build
+        # Only the game: the tests and benchmarks wait for `./setup.sh test` and `./setup.sh bench`.
+        build build -- ostrel-merge
         exec ./build/ostrel-merge "$@"
         ;;
     test)

@@ -91,6 +91,7 @@ GameContent Load() {
     c.sprites.medals = {MakeSprite("medal_1", 96, 96), MakeSprite("medal_2", 96, 96), MakeSprite("medal_3", 96, 96)};
     c.sprites.hand = MakeSprite("hand", 120, 120);
     c.sprites.coin = MakeSprite("coin", 64, 64);
+    c.sprites.crossPromo = MakeSprite("promo_skygarden", 340, 204);
 
     const json curves = Read("curves.json");
     c.curves.boxFalling = Curve(curves.at("boxFalling"));

@@ -83,6 +83,7 @@ void Game::Awake() {
     economy = std::make_unique<Merge::Economy>(gameData.Economy);
     shop = std::make_unique<Merge::Shop>(gameData.Shop);
     ads = std::make_unique<Merge::AdsController>();
+    CrossPromotionController::SetBuiltInPicture(sprites ? sprites->crossPromo : nullptr);
     CrossPromotionController::Instance()->FetchCrossPromoInfo();
     poolPieces = std::make_unique<Pool<Piece>>(templates->Piece());
     poolBoxes = std::make_unique<Pool<Box>>(templates->Box());

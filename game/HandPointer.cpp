@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Time.h"
+#include "engine/Render/Camera.h"
 #include "game/Game.h"
 #include "ostrel/Extensions/ImageExtensions.h"
 #include "ostrel/Extensions/SpriteExtensions.h"
@@ -58,6 +60,7 @@ void HandPointer::ShowTapping(float delay, Engine::Transform* t1) {
                            ->SetDelay(delay);
     }
     if (tappingTransform) GetTransform()->SetPosition(tappingTransform->Position());
+    FaceInside();
 }
 
 void HandPointer::ShowDragging(float delay, Engine::Transform* t1, Engine::Transform* t2) {
@@ -68,6 +71,21 @@ void HandPointer::ShowDragging(float delay, Engine::Transform* t1, Engine::Trans
     if (t1) GetTransform()->SetPosition(t1->Position());
     draggingTimer = 0.0f;
     draggingReverse = false;
+    FaceInside();
+}
+
+void HandPointer::FaceInside() {
+    if (!handSprite || !handSprite->GetSprite() || !scalerTransform) return;
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) return;
+    const float screenRight =
+        camera->ScreenToWorldPoint({static_cast<float>(Engine::Application::ScreenWidth()), 0.0f, 0.0f}).x;
+    // The pulse grows the picture to 0.9 of its size.
+    const float reach = std::abs(scalerTransform->LocalPosition().x) + handSprite->GetSprite()->WorldSize().x * 0.9f * 0.5f;
+    bool mirror = false;
+    for (const Engine::Transform* target : {tappingTransform, draggingTransform1, draggingTransform2})
+        if (target && target->Position().x + reach > screenRight) mirror = true;
+    GetTransform()->SetLocalScale({mirror ? -1.0f : 1.0f, 1.0f, 1.0f});
 }
 
 void HandPointer::Hide() {

@@ -32,6 +32,10 @@ public:
     void Update() override;
 
 private:
+    // The world hand's picture hangs right of its fingertip; near the right edge of the screen it is mirrored to
+    // hang left instead. Decided once per gesture, from its targets, so a sweep never flips halfway.
+    void FaceInside();
+
     void SetPictureAlpha(float alpha);
     std::shared_ptr<Ostrel::Tweening::Tween> TweenPictureAlpha(float to, float duration);
 

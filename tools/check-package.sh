@@ -4,7 +4,8 @@
 # what the program really loads (libraries and the compiled-in font), and runs the unpacked program headless.
 #   tools/check-package.sh build-package/ostrel-merge_VERSION_ARCH.deb [BUILD_DIR]
 # BUILD_DIR is the build folder it came from (default: the package's folder), for the font settings.
-# Needs what ./setup.sh package installs beside the build tools: appstream, desktop-file-utils, groff-base.
+# Needs what ./setup.sh package installs beside the build tools: appstream, desktop-file-utils, groff-base,
+# tesseract-ocr and lintian.
 set -euo pipefail
 
 deb=${1:?usage: $0 PACKAGE.deb}
@@ -36,8 +37,9 @@ png_size() {
 }
 
 # Every file an installed game needs, owned by root and readable.
-bin=$root/usr/bin/ostrel-merge
-expected=(usr/bin/ostrel-merge "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
+# A game: the program in /usr/games, as Debian's policy for the games section says.
+bin=$root/usr/games/ostrel-merge
+expected=(usr/games/ostrel-merge "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/man/man6/ostrel-merge.6.gz
     usr/share/doc/ostrel-merge/copyright)
 for f in "${expected[@]}"; do
@@ -60,7 +62,9 @@ metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$desktop" && pass "desktop-file-validate" || fail "desktop-file-validate $id.desktop"
 appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/appstream.txt" 2>&1 &&
     pass "appstreamcli validate" || { cat "$scratch/appstream.txt" >&2; fail "appstreamcli validate $id.metainfo.xml"; }
-grep -qx "Exec=ostrel-merge" "$desktop" || fail "the desktop entry does not start ostrel-merge"
+grep -qx "Exec=/usr/games/ostrel-merge" "$desktop" || fail "the desktop entry does not start /usr/games/ostrel-merge"
+[ ! -e "$root/usr/bin/ostrel-merge" ] || fail "the program is in /usr/bin too"
+[ ! -e "$root/usr/share/lintian/overrides/ostrel-merge" ] || fail "the package still overrides lintian"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
 grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata has no release $version"
@@ -78,6 +82,34 @@ while read -r line; do
 done <<<"$shots"
 pass "screenshots named by the metadata are shipped"
 
+# Each screenshot shows what its caption says, read back with OCR (tesseract): the word that proves it, within the
+# band of the picture (top and bottom as fractions of its height) where it belongs, and no ad of the network.
+words_in() {  # FILE: "top word" per line, top as a fraction of the height, for the words read with confidence
+    local height
+    height=$(png_size "$1" | cut -dx -f2)
+    tesseract "$1" - tsv 2>/dev/null | awk -F'\t' -v h="$height" 'NR > 1 && $11 >= 60 && $12 ~ /[[:alnum:]]/ {
+        printf "%.3f %s\n", $8 / h, $12 }'
+}
+shows() {  # NAME REGEX TOP BOTTOM WHAT
+    local file=$root/usr/share/ostrel-merge/screenshots/$1.png
+    [ -f "$file" ] || { fail "no screenshot $1.png"; return; }
+    local words
+    words=$(words_in "$file")
+    if grep -qiE '^[0-9.]+ (test|sandbox|interstitial|rewarded)$' <<<"$words"; then
+        fail "$1.png shows an ad of the sandbox network: $(tr '\n' ' ' <<<"$words")"
+    fi
+    awk -v re="$2" -v top="$3" -v bottom="$4" '$2 ~ re && $1 >= top && $1 <= bottom { found = 1 } END { exit !found }' \
+        <<<"$words" || fail "$1.png does not show $5 (read: $(tr '\n' ' ' <<<"$words"))"
+}
+if command -v tesseract >/dev/null; then
+    shows board '^[0-9.]+[kmbtq]?$' 0.05 0.2 "the coin balance above the board"
+    shows new-piece '^Shard$' 0.4 0.8 "the new piece's popup with its name"
+    shows shop '^Shop$' 0 0.15 "the shop's title at the top"
+    pass "the screenshots show what their captions say"
+else
+    fail "tesseract is missing: the screenshots' contents cannot be checked"
+fi
+
 # The manual page renders without warnings and documents the options.
 man=$scratch/ostrel-merge.6
 gzip -dc "$root/usr/share/man/man6/ostrel-merge.6.gz" >"$man"
@@ -87,9 +119,21 @@ else
     cat "$scratch/groff.txt" >&2
     fail "the manual page has formatting errors"
 fi
-for text in '^\.SH NAME' '^ostrel-merge \\- ' '^\.SH OPTIONS' 'headless' "$version"; do
+for text in '^\.SH NAME' '^ostrel-merge \\- ' '^\.SH OPTIONS' 'headless' "$version" '/usr/games/ostrel-merge'; do
     grep -qE -- "$text" "$man" || fail "the manual page lacks '$text'"
 done
+
+# Debian's own checks, with nothing overridden: errors and warnings fail.
+if command -v lintian >/dev/null; then
+    if lintian --fail-on error,warning "$deb" >"$scratch/lintian.txt" 2>&1; then
+        pass "lintian"
+    else
+        cat "$scratch/lintian.txt" >&2
+        fail "lintian"
+    fi
+else
+    fail "lintian is missing"
+fi
 
 # Dependencies: the font is named by hand, the libraries by dpkg-shlibdeps. Check both against what the
 # program really loads: every library it needs belongs to a package it depends on, and so does the font.
@@ -129,7 +173,7 @@ pass "dependencies: $depends"
 
 # The unpacked program runs on its own: no build tree, no home, nothing but the scratch root and the system.
 mkdir -p "$scratch/home" "$scratch/run"
-run() { (cd "$scratch/run" && env -i PATH=/usr/bin:/bin HOME="$scratch/home" "$bin" "$@"); }
+run() { (cd "$scratch/run" && env -i PATH=/usr/bin:/bin:/usr/games HOME="$scratch/home" "$bin" "$@"); }
 first=$(run --version | head -1)
 [ "$first" = "ostrel-merge $version" ] || fail "--version says '$first', the package is $version"
 shot=$scratch/run/shot.png

@@ -1613,14 +1613,32 @@ def draw_ribbon(p):
 
 
 def draw_medal_slot(p):
-    # A round holder the medals sit in: a bevelled ring round a sunken middle.
+    # An empty medal where the medal will go: the medal's own outline (ribbon and disc, at the same place, so the
+    # medal covers it exactly when it comes) in quiet greys, with a star pressed into its middle.
     c = p["medal_slot"]
     s = Svg(124, 124)
-    s.circle(62, 62, 59, fill=s.lin([(0, c["ring_light"]), (1, c["ring_dark"])], 0, 0, 0.7, 1),
-             stroke=c["outline"], stroke_width=2.5)
-    s.circle(62, 62, 49, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), fill_opacity=c["op"],
-             stroke=c["outline"], stroke_width=2.5)
-    s.path(crescent(62, 62, 48, 7, 60), fill="#000000", fill_opacity=0.12)
+    s.begin(transform="translate(14,14)")
+    for side in (-1, 1):
+        x0 = 48 + side * 4
+        pts = [(x0 + side * 2, 2), (x0 + side * 24, 2), (x0 + side * 8, 50), (x0 - side * 12, 44)]
+        s.path(poly(pts), fill=c["ring_dark"] if side < 0 else c["bottom"], fill_opacity=c["op"],
+               stroke=c["outline"], stroke_width=1.6, stroke_linejoin="round")
+    s.circle(48, 61, 28, fill=s.lin([(0, c["ring_light"]), (1, c["ring_dark"])], 0, 0, 1, 1), stroke=c["outline"],
+             stroke_width=2)
+    s.path(poly(star_pts(48, 61, 20, 23, 21)), fill=c["top"], fill_opacity=c["op"])
+    s.circle(48, 61, 19.5, fill=s.lin([(0, c["top"]), (1, c["bottom"])]), fill_opacity=c["op"])
+    s.path(poly(star_pts(48, 62, 5, 13, 5.5)), stroke=c["outline"], stroke_width=2, stroke_linejoin="round",
+           stroke_dasharray="4 3")
+    s.end()
+    return s
+
+
+def draw_icon_halo():
+    # A soft round light behind an icon button (the boost's active and inactive states are tints of it): no hard
+    # edge, so the icon reads as a round button on any background.
+    s = Svg(130, 130)
+    s.circle(65, 65, 64, fill=s.rad([(0, "#ffffff", 0.95), (0.62, "#ffffff", 0.8), (0.86, "#ffffff", 0.35),
+                                     (1, "#ffffff", 0)]))
     return s
 
 
@@ -1778,6 +1796,37 @@ def draw_promo_placeholder():
     return s
 
 
+def draw_promo_skygarden():
+    """The built-in promotion's picture (Sky Garden Merge), shipped so that no download is needed for it."""
+    s = Svg(400, 240)
+    s.rect(0, 0, 400, 240, rx=24, fill=s.lin([(0, "#5ab8ff"), (0.65, "#bfe6ff"), (1, "#ffe6c8")]))
+    glow(s, 318, 58, 58, "#fff4b0", op=0.8)
+    s.circle(318, 58, 26, fill=s.rad([(0, "#fffbe0"), (1, "#ffd24a")]))
+    for cx, cy, k in ((70, 52, 1.0), (190, 34, 0.7), (356, 130, 0.8)):
+        for dx, dy, r in ((-22, 6, 16), (0, 0, 22), (24, 5, 17), (8, 10, 16)):
+            s.circle(cx + dx * k, cy + dy * k, r * k, fill="#ffffff", fill_opacity=0.92)
+    # The floating island: rock underneath, a lawn on top, a tree and flowers.
+    rock = [(92, 150), (308, 150), (280, 176), (246, 196), (206, 220), (176, 204), (138, 182)]
+    s.path(smooth(rock), fill=s.lin([(0, "#9a7a5a"), (1, "#5a4030")]), stroke="#3a2818", stroke_width=3)
+    s.path(poly([(150, 176), (176, 200), (200, 186)], close=False), stroke="#3a2818", stroke_width=2.5,
+           stroke_opacity=0.5)
+    s.ellipse(200, 148, 112, 20, fill=s.lin([(0, "#8ee05a"), (1, "#46a83a")]), stroke="#2a6a24", stroke_width=3)
+    s.ellipse(188, 142, 70, 7, fill="#ffffff", fill_opacity=0.25)
+    s.rect(232, 100, 12, 46, rx=4, fill="#7a5030", stroke="#3a2818", stroke_width=2.5)
+    for dx, dy, r in ((-18, -2, 22), (16, -4, 22), (0, -22, 26)):
+        s.circle(238 + dx, 94 + dy, r, fill=s.rad([(0, "#9af070"), (1, "#3a9a34")], cx=0.4, cy=0.35),
+                 stroke="#2a6a24", stroke_width=2.5)
+    for x, col in ((128, "#ff6a8a"), (150, "#ffd040"), (172, "#b47aff"), (196, "#ff8a3a"), (278, "#ff6a8a")):
+        s.line((x, 146), (x, 134), "#2a6a24", 3)
+        s.path(poly(star_pts(x, 130, 5, 8, 3.6)), fill=col, stroke="#ffffff", stroke_width=1.5,
+               stroke_linejoin="round")
+        s.circle(x, 130, 2.4, fill="#fff6c0")
+    sparkle(s, 112, 104, 9)
+    sparkle(s, 300, 116, 7)
+    s.rect(2, 2, 396, 236, rx=22, stroke="#ffffff", stroke_width=4, stroke_opacity=0.6)
+    return s
+
+
 def draw_switch(on):
     # The settings' on/off switch: one pair of pictures for every switch, so it reads the same everywhere.
     s = Svg(200, 100)
@@ -1914,6 +1963,7 @@ def sprites(coloured):
         "ui_slot": lambda: draw_slot(p),
         "ui_ribbon": lambda: draw_ribbon(p),
         "ui_medal_slot": lambda: draw_medal_slot(p),
+        "ui_icon_halo": draw_icon_halo,
         "icon_close": lambda: draw_close(p),
         "icon_settings": draw_settings,
         "icon_boost": draw_boost,
@@ -1923,6 +1973,7 @@ def sprites(coloured):
         "light_rays": draw_light_rays,
         "roulette": draw_roulette,
         "promo_placeholder": draw_promo_placeholder,
+        "promo_skygarden": draw_promo_skygarden,
         "icon_sound_on": lambda: draw_sound(True),
         "icon_sound_off": lambda: draw_sound(False),
         "icon_music_on": lambda: draw_music(True),

@@ -14,7 +14,11 @@ set(ostrel_datadir ${CMAKE_INSTALL_DATAROOTDIR})
 set(ostrel_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/ostrel-merge)
 set(ostrel_icondir ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
 
-install(TARGETS ostrel-merge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A game: in the games folder beside the programs' (/usr/games in the package), as Debian's policy for the
+# games section asks. The desktop entry names it by its full path, since that folder is not on every PATH.
+set(ostrel_gamesdir games)
+set(OSTREL_INSTALLED_PROGRAM ${CMAKE_INSTALL_PREFIX}/${ostrel_gamesdir}/ostrel-merge)
+install(TARGETS ostrel-merge RUNTIME DESTINATION ${ostrel_gamesdir})
 # The desktop entry, the metadata and the icons are named after the application identifier, as desktop files are.
 configure_file(app/ostrel-merge.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/${OSTREL_APP_IDENTIFIER}.desktop @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${OSTREL_APP_IDENTIFIER}.desktop DESTINATION ${ostrel_datadir}/applications)
@@ -59,10 +63,15 @@ if(OSTREL_PACKAGE)
 
   # The manual page comes from --help and --version, so that it keeps up with the options. Games are section 6.
   set(man_page ${CMAKE_CURRENT_BINARY_DIR}/man/ostrel-merge.6)
+  # Where the installed game and its data are, for the page's FILES section.
+  set(man_files ${CMAKE_CURRENT_BINARY_DIR}/man/files.h2m)
+  file(WRITE ${man_files} "[FILES]\n"
+    ".TP\n.I ${OSTREL_INSTALLED_PROGRAM}\nthe game\n"
+    ".TP\n.I ~/.local/share/ostrel-merge/\nthe saved game and settings (\\fB$XDG_DATA_HOME/ostrel-merge/\\fR when that is set)\n")
   add_custom_command(OUTPUT ${man_page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
     COMMAND ${OSTREL_HELP2MAN} --no-info --section 6 --name "a portrait merge idle game"
-      --output ${man_page} $<TARGET_FILE:ostrel-merge>
+      --include ${man_files} --output ${man_page} $<TARGET_FILE:ostrel-merge>
     COMMAND ${OSTREL_GZIP} -9nf ${man_page}
     DEPENDS ostrel-merge
     COMMENT "Generating the manual page"
@@ -100,7 +109,6 @@ if(OSTREL_PACKAGE)
     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
     VERBATIM)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${ostrel_docdir})
-  install(FILES app/ostrel-merge.lintian-overrides DESTINATION ${ostrel_datadir}/lintian/overrides RENAME ostrel-merge)
 
   add_custom_target(ostrel-package-files ALL
     DEPENDS ${icon_files} ${man_page}.gz ${shot_files} ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
@@ -114,7 +122,7 @@ if(OSTREL_PACKAGE)
   set(CPACK_PACKAGE_DESCRIPTION [=[
 Boxes drop onto a board of tiles, a tap opens a box into a piece, and
 dragging a piece onto an equal one merges the two into a piece of the next
-level. Every piece produces coins, which buy further boxes in the shop.]=])
+level. Every piece produces coins, which buy further pieces in the shop.]=])
   set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)

@@ -48,7 +48,10 @@ Json ServicesState() {
                         : dynamic_cast<const GS::GameServicesObjectIOS*>(provider)     ? "ios"
                         : dynamic_cast<const GS::GameServicesObjectAndroid*>(provider) ? "android"
                                                                                        : "none";
-    state["signedIn"] = Social::IsAuthenticated();
+    // As the game sees it, through its provider: the Android provider counts the player as signed in without the
+    // platform's sign-in, which the sandbox keeps apart (platformSignedIn).
+    state["signedIn"] = GS::GameServices::IsAuthenticated();
+    state["platformSignedIn"] = Social::IsAuthenticated();
     state["user"] = Social::LocalUserName();
     state["signIn"] = Social::Settings().signInSucceeds ? "ok" : "fail";
     state["view"] = Social::OpenView();
@@ -91,6 +94,7 @@ Json Downloads(Console& console, const ConsoleArgs& args) {
     Json answer = Ok();
     if (args.Count() == 0) {
         answer["inFlight"] = Engine::WebRequest::InFlight();
+        answer["requested"] = Engine::WebRequest::Requested();
         return answer;
     }
     if (args.Word(0) != "wait") throw CommandError(std::string("usage: ") + usage);

@@ -20,7 +20,8 @@ Merge::AchievementItem* BuildAchievementItem(Transform* parent) {
     auto* item = root->AddComponent<Merge::AchievementItem>();
 
     GameObject* medalSlot = Ui::Element("medalSlot", r, {0.0f, 0.5f}, {80.0f, 0.0f}, {124.0f, 124.0f});
-    Ui::AddImage(medalSlot, Picture("ui_medal_slot", 124, 124), Color{0.0f, 0.0f, 0.0f, 0.35f})
+    // An empty medal until the first one is earned; the medal covers it exactly.
+    Ui::AddImage(medalSlot, Picture("ui_medal_slot", 124, 124), Color::FromRGBA32(150, 136, 210, 200))
         ->SetRaycastTarget(false);
     item->medalImage =
         Ui::AddImage(Ui::Element("medalImage", medalSlot->GetTransform(), centre, {}, {96.0f, 96.0f}), nullptr);

@@ -29,6 +29,15 @@ GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, En
     return root;
 }
 
+Engine::Text* FitCaption(Merge::MergeButton* button, Vector2 inset, float minFontSize) {
+    Transform* label = button->GetTransform()->Find("label");
+    Engine::Text* text = label ? label->GetGameObject()->GetComponent<Engine::Text>() : nullptr;
+    if (!text) return nullptr;
+    label->GetGameObject()->GetRectTransform()->Stretch(inset, inset);
+    text->SetFitToBox(minFontSize);
+    return text;
+}
+
 Merge::MergeButton* CloseCross(Engine::RectTransform* panel) {
     return Ui::Button<Merge::MergeButton>("closeButton", panel, {1.0f, 1.0f}, {-75.0f, -75.0f}, {110.0f, 110.0f},
                                           Picture("icon_close", 110, 110), Color::FromRGBA32(200, 60, 80), "X", 64.0f);

@@ -50,6 +50,10 @@ TPopup* MakePopup(const char* name, Transform* parent, Vector2 panelSize) {
     return popup;
 }
 
+// A button's caption kept clear of the button's rim by inset canvas units on each side, and shrunk to fit there
+// (down to minFontSize) when its text is too long.
+Engine::Text* FitCaption(Merge::MergeButton* button, Vector2 inset, float minFontSize);
+
 // The close cross of the full-height screens, top right of their panel.
 Ostrel::Games::Merge::MergeButton* CloseCross(Engine::RectTransform* panel);
 

@@ -43,6 +43,7 @@ Merge::ShopItem* BuildShopItem(Transform* parent) {
     item->buyButtonImage = item->buyButton->GetComponent<Engine::Image>();
     Transform* b = item->buyButton->GetTransform();
     item->priceText = Ui::AddText(Ui::Element("priceText", b, top, {0.0f, -20.0f}, {176.0f, 34.0f}), "", 28.0f);
+    item->priceText->SetFitToBox(20.0f);
     item->priceText->SetSpriteAsset(0, GameContent::Get().sprites.coin);
     GameObject* unlocked = Ui::Stretched("unlockedGroup", b);
     item->unlockedGroup = unlocked;
@@ -51,10 +52,12 @@ Merge::ShopItem* BuildShopItem(Transform* parent) {
     Ui::AddText(item->buyTextObject, "BUY", 26.0f);
     item->cantBuyObject =
         Ui::Element("cantBuyObject", unlocked->GetTransform(), bottom, {0.0f, 18.0f}, {176.0f, 30.0f});
-    Ui::AddText(item->cantBuyObject, "NOT ENOUGH", 20.0f, Color::FromRGBA32(255, 200, 200));
+    // Legible on a small phone: at half the reference size these are still 12 to 15 pixels tall.
+    Ui::AddText(item->cantBuyObject, "NOT ENOUGH", 24.0f, Color::FromRGBA32(255, 200, 200))->SetFitToBox(20.0f);
     GameObject* locked = Ui::Stretched("lockedGroup", b);
-    Ui::AddText(Ui::Element("label", locked->GetTransform(), bottom, {0.0f, 18.0f}, {176.0f, 30.0f}), "LOCKED", 20.0f,
-                Color::FromRGBA32(210, 210, 220));
+    Ui::AddText(Ui::Element("label", locked->GetTransform(), bottom, {0.0f, 20.0f}, {164.0f, 34.0f}), "LOCKED", 30.0f,
+                Color::FromRGBA32(210, 210, 220))
+        ->SetFitToBox(22.0f);
     item->lockedGroup = locked;
     return item;
 }

@@ -63,11 +63,12 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     hud->doubleProductionButtonObject = boost;
     GameObject* active =
         Ui::Element("doubleProductionActiveBackground", boost->GetTransform(), centre, {}, {130.0f, 130.0f});
-    Ui::AddImage(active, nullptr, Color::FromRGBA32(40, 200, 60))->SetRaycastTarget(false);
+    Ui::AddImage(active, Picture("ui_icon_halo", 130, 130), Color::FromRGBA32(60, 220, 80))->SetRaycastTarget(false);
     hud->doubleProductionActiveBackground = active;
     GameObject* inactive =
         Ui::Element("doubleProductionInactiveBackground", boost->GetTransform(), centre, {}, {130.0f, 130.0f});
-    Ui::AddImage(inactive, nullptr, panelColor)->SetRaycastTarget(false);
+    Ui::AddImage(inactive, Picture("ui_icon_halo", 130, 130), Color::FromRGBA32(120, 100, 220, 140))
+        ->SetRaycastTarget(false);
     hud->doubleProductionInactiveBackground = inactive;
     hud->doubleProductionButton =
         Ui::Button<Merge::MergeButton>("doubleProductionButton", boost->GetTransform(), centre, {}, {120.0f, 120.0f},

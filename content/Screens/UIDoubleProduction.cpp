@@ -31,6 +31,7 @@ Merge::UIDoubleProduction* BuildUIDoubleProduction(Transform* parent) {
     popup->adButton = Ui::Button<Merge::MergeButton>("adButton", panel, bottom, {0.0f, 150.0f}, {560.0f, 160.0f},
                                                      Picture("ui_button", 560, 160), Color::FromRGBA32(60, 200, 90),
                                                      "Watch ad: +1 hour", 50.0f);
+    FitCaption(popup->adButton, {36.0f, 40.0f}, 34.0f);
     return popup;
 }
 

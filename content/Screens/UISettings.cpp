@@ -42,8 +42,8 @@ Merge::MergeButton* SwitchRow(Engine::RectTransform* panel, const char* name, co
 
 Merge::MergeButton* WideButton(Engine::RectTransform* panel, const char* name, const char* caption, float y,
                                Color color) {
-    return Ui::Button<Merge::MergeButton>(name, panel, top, {0.0f, y}, {640.0f, 130.0f}, Picture("ui_button", 640, 130),
-                                          color, caption, 58.0f);
+    return Ui::Button<Merge::MergeButton>(name, panel, top, {0.0f, y}, {640.0f, 116.0f}, Picture("ui_button", 640, 116),
+                                          color, caption, 56.0f);
 }
 
 // The credits page: a panel of its own over the settings, fading and scaling on its own.
@@ -73,11 +73,13 @@ Merge::UISettings* BuildUISettings(Transform* parent) {
     popup->audioOffSprite = Picture("ui_switch_off", 200, 100);
     popup->soundButton = SwitchRow(panel, "sound", "icon_sound_on", "Sound", -260.0f, popup->soundIconImage);
     popup->musicButton = SwitchRow(panel, "music", "icon_music_on", "Music", -400.0f, popup->musicIconImage);
-    popup->rateUsButton = WideButton(panel, "rateUsButton", "Rate us", -570.0f, buttonColor);
-    popup->privacyPolicyButton = WideButton(panel, "privacyPolicyButton", "Privacy policy", -720.0f, mutedButton);
-    popup->creditsButton = WideButton(panel, "creditsButton", "Credits", -870.0f, mutedButton);
+    popup->rateUsButton = WideButton(panel, "rateUsButton", "Rate us", -555.0f, buttonColor);
+    popup->privacyPolicyButton = WideButton(panel, "privacyPolicyButton", "Privacy policy", -685.0f, mutedButton);
+    popup->creditsButton = WideButton(panel, "creditsButton", "Credits", -815.0f, mutedButton);
+    // Last, so that nothing gaps while it is hidden (before the player has answered the consent form).
+    popup->privacyChoicesButton = WideButton(panel, "privacyChoicesButton", "Privacy choices", -945.0f, mutedButton);
     // Another of our games, under the buttons.
-    BuildCrossPromotionWidget(panel, top, {0.0f, -1165.0f});
+    BuildCrossPromotionWidget(panel, top, {0.0f, -1175.0f});
     popup->versionText = Ui::AddText(Ui::Element("versionText", panel, bottom, {0.0f, 60.0f}, {820.0f, 60.0f}), "",
                                      40.0f, Color{1.0f, 1.0f, 1.0f, 0.6f});
     popup->creditsPanel = CreditsPage(panel, popup->closeCreditsButton);

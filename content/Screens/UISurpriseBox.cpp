@@ -52,6 +52,7 @@ Merge::UISurpriseBox* BuildUISurpriseBox(Transform* parent) {
     popup->adButton = Ui::Button<Merge::MergeButton>("adButton", canUpgrade->GetTransform(), bottom, {0.0f, 70.0f},
                                                      {520.0f, 140.0f}, Picture("ui_button", 520, 140),
                                                      Color::FromRGBA32(60, 200, 90), "Watch ad: +1 level", 48.0f);
+    FitCaption(popup->adButton, {36.0f, 36.0f}, 32.0f);
     popup->CanUpgradePieceObjects = canUpgrade;
     return popup;
 }

@@ -18,7 +18,10 @@ Merge::UITextBanner* BuildUITextBanner(Transform* parent) {
     auto* banner = root->AddComponent<Merge::UITextBanner>();
     banner->canvasGroup = Ui::AddGroup(root);
     banner->canvasGroup->SetBlocksRaycasts(false);
-    banner->textMesh = Ui::AddText(Ui::Stretched("textMesh", root->GetTransform()), "", 54.0f);
+    // Inside the ribbon's stitched band, not over its tails: a two-line hint is drawn smaller to stay there.
+    banner->textMesh =
+        Ui::AddText(Ui::Element("textMesh", root->GetTransform(), centre, {0.0f, 10.0f}, {720.0f, 92.0f}), "", 54.0f);
+    banner->textMesh->SetFitToBox(30.0f);
     return banner;
 }
 

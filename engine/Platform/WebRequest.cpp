@@ -45,6 +45,9 @@ bool Allowed(const std::string& scheme, const std::string& list) {
         if (name == scheme) return true;
     return false;
 }
+
+std::atomic<uint64_t> requested{0};
+
 struct Transfer {
     std::string url;
     WebRequestLimits limits;
@@ -362,6 +365,7 @@ void WebRequestOperation::Finish(bool ok, std::string message, long status, std:
 
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
                                                       const ImageLimits* picture) {
+    requested.fetch_add(1, std::memory_order_relaxed);
     auto operation = std::make_shared<WebRequestOperation>();
     operation->url = url;
     World* world = World::Current();
@@ -426,5 +430,6 @@ void WebRequest::SetAddressClassifierForTests(AddressClassifier classifier) {
     std::lock_guard lock(classifierMutex);
     Classifier() = classifier ? classifier : &WebRequest::IsLocalAddress;
 }
+uint64_t WebRequest::Requested() { return requested.load(std::memory_order_relaxed); }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,8 @@ public:
     static int InFlight();
     // Download threads alive (tests).
     static int Threads();
+    // Downloads asked for since the process started, refused addresses included (tests, the console).
+    static uint64_t Requested();
     // Aborts every transfer and waits for their threads (tests); their results are dropped.
     static void CancelAll();
     // Aborts every transfer and waits at most grace for their threads (quitting); a thread blocked past it is left

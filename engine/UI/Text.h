@@ -33,9 +33,22 @@ public:
     SpriteRef SpriteAt(int index) const { return spriteAssets.At(index); }
     uint64_t Revision() const { return revision; }
 
+    // For labels that receive long or unknown text: text that does not fit the rectangle is drawn smaller, down to
+    // minFontSize (canvas units), and what still does not fit then ends in an ellipsis. 0 turns it off: the text
+    // wraps at the rectangle's width and may run past its height.
+    void SetFitToBox(float minFontSize) {
+        if (minFontSize != fitMinFontSize) {
+            fitMinFontSize = minFontSize;
+            ++revision;
+        }
+    }
+    float FitMinFontSize() const { return fitMinFontSize; }
+    bool FitsToBox() const { return fitMinFontSize > 0.0f; }
+
 private:
     std::string text;
     float fontSize = 48.0f;  // canvas units
+    float fitMinFontSize = 0.0f;
     Alignment alignment = Alignment::Center;
     InlineSprites spriteAssets;
     uint64_t revision = 0;

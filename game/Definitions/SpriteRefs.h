@@ -30,6 +30,7 @@ struct SpriteRefs {
     Engine::SpriteRef highlight;
     Engine::SpriteRef hand;
     Engine::SpriteRef coin;
+    Engine::SpriteRef crossPromo;  // the built-in promotion record's picture
 
     const std::vector<Piece>& Pieces() const { return pieces; }
     const Box& BoxNormal() const { return boxNormal; }

@@ -210,7 +210,9 @@ void AdsController::OnClose(AdTypes adType, const std::string&, const std::strin
             if (RewardedInfo* info = ZoneOf(zoneId)) {
                 shouldHideLoadingAdUI = true;
                 info->ShouldFetch = true;
-                info->IsLoaded = false;
+                // The reward already started the next fetch: when that ad loaded while the player stayed on the
+                // finished one, the zone is loaded, and the provider would ignore every fetch meant to reload it.
+                info->IsLoaded = Ads::isRewardedVideoReady(zoneId);
             }
             break;
         case AdTypes::INTERSTITIAL:

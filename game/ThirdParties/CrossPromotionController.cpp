@@ -11,10 +11,10 @@ namespace {
 using Sdk::RemoteConfig::ConfigManager;
 using Sdk::RemoteConfig::ConfigOrigin;
 
-// A game of ours, until the configuration names another. Its picture address is under a reserved name that never
-// resolves, so that without a configuration the widget shows its placeholder rather than calling anyone.
+// A game of ours, until the configuration names another. Its picture ships with the game: the address names the
+// content's picture, so that without a configuration nothing goes to the network.
 constexpr const char* defaultName = "Sky Garden Merge";
-constexpr const char* defaultImage = "https://promo.ostrel.example/skygarden/banner.png";
+constexpr const char* defaultImage = "content:promo_skygarden";
 constexpr const char* defaultId = "com.ostrel.skygarden";
 
 std::string origin = "default";
@@ -30,6 +30,7 @@ Engine::WebRequestLimits DefaultPictureDownloadLimits() {
     return limits;
 }
 uint64_t pictureSerial = 0;
+Engine::SpriteRef builtInPicture;
 }  // namespace
 
 CrossPromotionInfo CrossPromotionController::defaultCrossPromoInfo{defaultName, defaultImage, defaultId};
@@ -62,11 +63,13 @@ void CrossPromotionController::ApplyRemoteSettings(const Sdk::RemoteConfig::Conf
         case ConfigOrigin::Default:
         case ConfigOrigin::Cached:
         case ConfigOrigin::Remote: {
-            origin = Sdk::RemoteConfig::ToString(configResponse.requestOrigin);
             const std::string text = ConfigManager::AppConfig().GetJson("crossPromo", "{}");
             if (!text.empty()) {
                 std::string error;
-                if (!CrossPromo().Overwrite(text, error))
+                // A refused value leaves the record, and so where it came from, as it was.
+                if (CrossPromo().Overwrite(text, error))
+                    origin = Sdk::RemoteConfig::ToString(configResponse.requestOrigin);
+                else
                     Engine::Log::Warning("CrossPromotion: the remote crossPromo value is refused (" + error +
                                          "); the record in force stays");
             }
@@ -77,6 +80,12 @@ void CrossPromotionController::ApplyRemoteSettings(const Sdk::RemoteConfig::Conf
 }
 
 Engine::Routine CrossPromotionController::GetTexture() {
+    if (CrossPromo().imageURL == defaultImage) {
+        CrossPromo().imageTexture = builtInPicture;
+        co_return;
+    }
+    // The shipped picture belongs to the built-in address: another game's record waits for its own.
+    if (CrossPromo().imageTexture == builtInPicture) CrossPromo().imageTexture = nullptr;
     // Named, not temporary: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
     // Decoded on the download's thread: the largest picture allowed costs a frame and a half to decode.
     auto request = Engine::WebRequest::GetTexture(CrossPromo().imageURL, PictureDownloadLimits(), PictureLimits());
@@ -97,6 +106,14 @@ void CrossPromotionController::OnDestroy() {
 
 std::string CrossPromotionController::Origin() { return origin; }
 
+void CrossPromotionController::SetBuiltInPicture(Engine::SpriteRef picture) {
+    builtInPicture = std::move(picture);
+    // Shipped, not downloaded: a widget enabled before the configuration has answered shows it already.
+    if (CrossPromo().imageURL == defaultImage) CrossPromo().imageTexture = builtInPicture;
+}
+
+const char* CrossPromotionController::BuiltInPictureAddress() { return defaultImage; }
+
 Engine::WebRequestLimits& CrossPromotionController::PictureDownloadLimits() {
     static Engine::WebRequestLimits limits = DefaultPictureDownloadLimits();
     return limits;
@@ -110,6 +127,7 @@ void CrossPromotionController::ResetForTests() {
     defaultCrossPromoInfo = CrossPromotionInfo{defaultName, defaultImage, defaultId};
     crossPromo = &defaultCrossPromoInfo;
     origin = "default";
+    builtInPicture = nullptr;
     PictureDownloadLimits() = DefaultPictureDownloadLimits();
 }
 

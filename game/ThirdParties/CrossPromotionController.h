@@ -41,7 +41,13 @@ public:
 
     void OnDestroy() override;
 
-    // Where the record in force came from: the origin of the last configuration applied ("default" before any).
+    // The picture of the built-in record, from the content; GetTexture takes it for the address
+    // BuiltInPictureAddress() instead of downloading.
+    static void SetBuiltInPicture(Engine::SpriteRef picture);
+    static const char* BuiltInPictureAddress();
+
+    // Where the record in force came from: the origin of the last configuration whose value was taken ("default"
+    // before any; a refused value leaves it).
     static std::string Origin();
 
     // How far a promotion picture may go, as it comes from outside (tests shorten the time limit).

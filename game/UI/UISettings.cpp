@@ -4,7 +4,10 @@
 #include "engine/Core/GameObject.h"
 #include "game/Game.h"
 #include "game/UI/MergeButton.h"
+#include "engine/Core/Log.h"
 #include "ostrel/Audio/AudioManager.h"
+#include "sdk/MobileAds/ConsentForm.h"
+#include "sdk/MobileAds/ConsentInformation.h"
 
 namespace Ostrel::Games::Merge {
 
@@ -17,6 +20,7 @@ void UISettings::Awake() {
     if (rateUsButton) rateUsButton->OnClick.Subscribe([this] { OnRateUsButtonClick(); });
     if (privacyPolicyButton) privacyPolicyButton->OnClick.Subscribe([this] { OnPrivacyPolicyButtonClick(); });
     if (creditsButton) creditsButton->OnClick.Subscribe([this] { OnCreditsButtonClick(); });
+    if (privacyChoicesButton) privacyChoicesButton->OnClick.Subscribe([this] { OnPrivacyChoicesButtonClick(); });
     if (closeCreditsButton) closeCreditsButton->OnClick.Subscribe([this] { OnCloseCreditsButtonClick(); });
     GetGameObject()->SetActive(false);
     if (creditsPanel) creditsPanel->GetGameObject()->SetActive(false);
@@ -27,6 +31,11 @@ void UISettings::Show() {
     MergePanel::Show();
     SetSoundButton();
     SetMusicButton();
+    // Offered once there is an answer to change; the consent service says when.
+    namespace Consent = Sdk::MobileAds;
+    if (privacyChoicesButton)
+        privacyChoicesButton->GetGameObject()->SetActive(Consent::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
+                                                         Consent::PrivacyOptionsRequirementStatus::Required);
 }
 
 void UISettings::SetSoundButton() {
@@ -68,6 +77,12 @@ void UISettings::OnPrivacyPolicyButtonClick() {
 
 void UISettings::OnCreditsButtonClick() {
     if (creditsPanel) creditsPanel->Show();
+}
+
+void UISettings::OnPrivacyChoicesButtonClick() {
+    Sdk::MobileAds::ConsentForm::ShowPrivacyOptionsForm([](const std::optional<Sdk::MobileAds::FormError>& error) {
+        if (error) Engine::Log::Error(error->GetMessage());
+    });
 }
 
 void UISettings::OnCloseCreditsButtonClick() {

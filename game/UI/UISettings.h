@@ -10,7 +10,8 @@ namespace Ostrel::Games::Merge {
 class MergeButton;
 
 // The settings popup: the sound and music switches (the saved settings, applied to the audio manager at once),
-// the version line, the game's store page, the privacy policy and the credits page.
+// the version line, the game's store page, the privacy policy, the credits page, and, once the player has answered
+// the consent form, "Privacy choices", which brings the form back so that the answer can be changed.
 class UISettings : public MergePanel {
 public:
     MergeButton* closeButton = nullptr;
@@ -19,6 +20,7 @@ public:
     MergeButton* rateUsButton = nullptr;
     MergeButton* privacyPolicyButton = nullptr;
     MergeButton* creditsButton = nullptr;
+    MergeButton* privacyChoicesButton = nullptr;
     MergeButton* closeCreditsButton = nullptr;
     Engine::Image* soundIconImage = nullptr;
     Engine::Image* musicIconImage = nullptr;
@@ -37,6 +39,7 @@ public:
     void OnRateUsButtonClick();
     void OnPrivacyPolicyButtonClick();
     void OnCreditsButtonClick();
+    void OnPrivacyChoicesButtonClick();
     void OnCloseCreditsButtonClick();
     void SetSoundButton();
     void SetMusicButton();

@@ -10,7 +10,8 @@
 namespace Sdk::MobileAds {
 
 // The consent form: "Accept" or "Decline", drawn above the game; the game takes no touch while it is up.
-// Accepting obtains consent (and is remembered); declining leaves consent required. A form shows once.
+// Either answer obtains consent and is remembered: accepting allows personalised ads, declining keeps every ad
+// non-personalised. A form shows once.
 class ConsentForm {
 public:
     using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
@@ -18,6 +19,10 @@ public:
 
     // Loads a form in a later frame; fails when the last update found no form for this user.
     static void Load(LoadCallback onLoaded);
+    // The form again, at the user's request (the app's "Privacy choices"): shown whatever the status, and the new
+    // answer replaces the kept one. onDismissed runs in a later frame, once answered, or with an error when another
+    // form or an ad is on screen.
+    static void ShowPrivacyOptionsForm(DismissCallback onDismissed);
 
     // Puts the form on screen; onDismissed runs (in a later frame) once the user answered it, with an error when
     // the form failed or had been shown already.

@@ -25,6 +25,11 @@ bool ConsentInformation::IsConsentFormAvailable() { return Detail::Network::Get(
 
 bool ConsentInformation::CanRequestAds() { return true; }
 
+PrivacyOptionsRequirementStatus ConsentInformation::GetPrivacyOptionsRequirementStatus() {
+    return Detail::Network::Get().PrivacyOptionsRequired() ? PrivacyOptionsRequirementStatus::Required
+                                                           : PrivacyOptionsRequirementStatus::NotRequired;
+}
+
 void ConsentInformation::Reset() { Detail::Network::Get().ResetConsent(); }
 
 }  // namespace Sdk::MobileAds

@@ -13,6 +13,9 @@ enum class ConsentStatus { Unknown, Required, NotRequired, Obtained };
 // "unknown", "required", "not-required", "obtained".
 const char* ToString(ConsentStatus status);
 
+// Whether the app must offer the user a way back to the consent form (a "Privacy choices" entry).
+enum class PrivacyOptionsRequirementStatus { Unknown, Required, NotRequired };
+
 // Why a consent update, form load or form show failed.
 class FormError {
 public:
@@ -33,8 +36,9 @@ struct ConsentRequestParameters {
 };
 
 // The consent service of the network. Until the status is Obtained or NotRequired the network serves only
-// non-personalised ads. The user's answer to the form is kept in the preferences store, so an accepted form
-// makes every later update report Obtained and the form is not shown again.
+// non-personalised ads. The user's answer to the form is kept in the preferences store, so an answered form
+// makes every later update report Obtained and the form is not shown again; after a decline the ads stay
+// non-personalised.
 class ConsentInformation {
 public:
     // Asks the service for the user's consent status; the completion comes in a later frame, with an error or
@@ -45,6 +49,8 @@ public:
     static bool IsConsentFormAvailable();
     // Ads may be requested at all (always, here: until consent they are non-personalised).
     static bool CanRequestAds();
+    // Required once the user has answered the form, so that the answer can be changed.
+    static PrivacyOptionsRequirementStatus GetPrivacyOptionsRequirementStatus();
     // Forgets the stored answer and the status (back to Unknown), as a tester's reset does.
     static void Reset();
 };

@@ -30,6 +30,12 @@ std::optional<AdFormat> TestUnitFormat(std::string_view unit) {
 
 std::string StoredAnswer() { return Engine::PlayerPrefs::GetString(std::string(Sandbox::ConsentPrefsKey)); }
 
+// Either answer to the form counts: consent is obtained, with the user's choice kept.
+bool Answered() {
+    const std::string answer = StoredAnswer();
+    return answer == AcceptedAnswer || answer == DeclinedAnswer;
+}
+
 void StoreAnswer(std::string_view answer) {
     Engine::PlayerPrefs::SetString(std::string(Sandbox::ConsentPrefsKey), std::string(answer));
     // At once, as a real consent library does: the answer must survive a crash right after the form.
@@ -114,7 +120,10 @@ void Network::Redraw() {
 
 bool Network::ConsentAllowsPersonalised() {
     const ConsentStatus s = Status();
-    return (s == ConsentStatus::Obtained || s == ConsentStatus::NotRequired) && !underAge;
+    // A declined form obtains consent too: the answer is the user's choice of non-personalised ads, and every
+    // request carries it.
+    const bool chosen = s == ConsentStatus::NotRequired || (s == ConsentStatus::Obtained && StoredAnswer() != DeclinedAnswer);
+    return chosen && !underAge;
 }
 
 Network::LoadAnswer Network::Serve(AdFormat format, const std::string& unit, const AdRequest& request) {
@@ -248,7 +257,7 @@ void Network::Destroyed(FullScreenAd&) { Redraw(); }
 // ---- consent -------------------------------------------------------------------------------
 
 ConsentStatus Network::Status() {
-    if (!status) status = StoredAnswer() == AcceptedAnswer ? ConsentStatus::Obtained : ConsentStatus::Unknown;
+    if (!status) status = Answered() ? ConsentStatus::Obtained : ConsentStatus::Unknown;
     return *status;
 }
 
@@ -264,7 +273,7 @@ void Network::UpdateConsent(const ConsentRequestParameters& parameters,
             case ConsentUpdateAnswer::NotRequired: status = ConsentStatus::NotRequired; break;
             case ConsentUpdateAnswer::Obtained: status = ConsentStatus::Obtained; break;
             case ConsentUpdateAnswer::Required:
-                status = StoredAnswer() == AcceptedAnswer ? ConsentStatus::Obtained : ConsentStatus::Required;
+                status = Answered() ? ConsentStatus::Obtained : ConsentStatus::Required;
                 break;
         }
         if (!error) {
@@ -301,6 +310,19 @@ void Network::ShowForm(ConsentForm& shownForm, bool alreadyShown, ConsentForm::D
         return;
     }
     form = FormOnScreen{shownForm.Id(), std::move(done)};
+    Redraw();
+}
+
+bool Network::PrivacyOptionsRequired() const { return Answered(); }
+
+void Network::ShowPrivacyOptionsForm(ConsentForm::DismissCallback done) {
+    if (showing || form) {
+        Schedule(0.0, [done = std::move(done)] {
+            if (done) done(FormError(4, "Another consent form or an ad is on screen"));
+        });
+        return;
+    }
+    form = FormOnScreen{nextId++, std::move(done)};
     Redraw();
 }
 
@@ -386,8 +408,9 @@ bool Network::AnswerForm(FormAnswer answer) {
             status = ConsentStatus::Obtained;
             break;
         case FormAnswer::Decline:
-            // Consent is still wanted: the status stays as it was, and personalised ads stay off.
+            // An answer all the same: the form does not come back, and the ads stay non-personalised.
             StoreAnswer(DeclinedAnswer);
+            status = ConsentStatus::Obtained;
             break;
         case FormAnswer::Error: error = FormError(5, "The consent form failed to complete"); break;
     }
@@ -419,6 +442,7 @@ SandboxState Network::State() {
         s.BannerVisible = banner->Loaded && !banner->Hidden;
     }
     s.Consent = Status();
+    s.PersonalisedAds = ConsentAllowsPersonalised();
     s.FormShowing = form.has_value();
     s.PendingLoads = static_cast<int>(pending.size());
     s.ServedCount = servedCount;

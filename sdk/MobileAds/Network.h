@@ -74,6 +74,8 @@ public:
     void LoadForm(ConsentForm::LoadCallback done);
     void ShowForm(ConsentForm& form, bool alreadyShown, ConsentForm::DismissCallback done);
     void ResetConsent();
+    bool PrivacyOptionsRequired() const;
+    void ShowPrivacyOptionsForm(ConsentForm::DismissCallback done);
 
     // ---- the user ----
     bool IsShowing() const { return showing.has_value(); }

@@ -106,7 +106,8 @@ nlohmann::ordered_json Sandbox::StateJson() {
                       {"visible", s.BannerVisible}};
     json["consent"] = {{"status", ToString(s.Consent)},
                        {"formShowing", s.FormShowing},
-                       {"nextUpdate", ToString(GetConsentUpdateAnswer())}};
+                       {"nextUpdate", ToString(GetConsentUpdateAnswer())},
+                       {"personalisedAds", s.PersonalisedAds}};
     json["fill"] = {{"banner", Fill(AdFormat::Banner)},
                     {"interstitial", Fill(AdFormat::Interstitial)},
                     {"rewarded", Fill(AdFormat::Rewarded)}};

@@ -51,6 +51,8 @@ struct SandboxState {
     bool BannerLoaded = false;
     bool BannerVisible = false;
     ConsentStatus Consent = ConsentStatus::Unknown;
+    // What the next request asks for: personalised ads only with consent that allows them.
+    bool PersonalisedAds = false;
     bool FormShowing = false;
     int PendingLoads = 0;
     uint64_t ServedCount = 0;

@@ -135,7 +135,7 @@ TEST_F(ConsoleAdsTest, SettingsShowInTheState) {
     Json state = Ask("ads");
     EXPECT_EQ(state.at("ok"), true);
     EXPECT_EQ(state.at("showing"), nullptr);
-    EXPECT_EQ(state.at("consent"), (Json{{"status", "unknown"}, {"formShowing", false}, {"nextUpdate", "not-required"}}));
+    EXPECT_EQ(state.at("consent"), (Json{{"status", "unknown"}, {"formShowing", false}, {"nextUpdate", "not-required"}, {"personalisedAds", false}}));
     EXPECT_EQ(state.at("latency"), 1.0);
     state = Ask("ads fill interstitial off");
     EXPECT_EQ(state.at("fill"), (Json{{"banner", true}, {"interstitial", false}, {"rewarded", true}}));

@@ -66,14 +66,25 @@ TEST(CrossPromotionConsoleTest, StateShowsTheRemoteRecordItsPictureAndTheSetting
     EXPECT_EQ(a[8].at("inFlight"), 0);
 }
 
-TEST(CrossPromotionConsoleTest, WithoutAnAddressTheDefaultRecordStandsWithoutAPicture) {
-    const auto a = RunConsole("ostrel-crosspromo-default", {"downloads wait 10", "state"}, {});
-    ASSERT_EQ(a.size(), 2u);
+// A plain start calls nobody: the default record's picture ships with the game.
+TEST(CrossPromotionConsoleTest, WithoutAnAddressTheDefaultRecordStandsWithItsShippedPictureAndNothingIsDownloaded) {
+    const auto a = RunConsole("ostrel-crosspromo-default", {"run 2", "state", "downloads"}, {});
+    ASSERT_EQ(a.size(), 3u);
     const Json& promo = a[1].at("crossPromo");
     EXPECT_EQ(promo.at("origin"), "default");
-    EXPECT_EQ(promo.at("picture"), false);
+    EXPECT_EQ(promo.at("picture"), true);
+    EXPECT_EQ(a[2].at("requested"), 0) << "no download at a plain start";
     EXPECT_EQ(promo.at("URL"), "market://details?id=" + promo.at("gameID").get<std::string>());
     EXPECT_EQ(promo.at("gameID").get<std::string>().rfind("com.ostrel.", 0), 0u);
+}
+
+// The Android provider counts the player as signed in without asking the platform; the console says what the game sees.
+TEST(CrossPromotionConsoleTest, OnAndroidThePlayerCountsAsSignedIn) {
+    const auto a = RunConsole("ostrel-services-android", {"services"}, {"--platform", "android", "--scene", "TestGameServices"});
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].at("services").at("provider"), "android");
+    EXPECT_EQ(a[0].at("services").at("signedIn"), true);
+    EXPECT_EQ(a[0].at("services").at("platformSignedIn"), false);
 }
 
 TEST(CrossPromotionConsoleTest, TheGameServicesSandboxIsScriptedFromTheConsole) {

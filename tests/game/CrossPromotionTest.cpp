@@ -121,11 +121,16 @@ TEST_F(CrossPromotionTest, TheRecordInForceStartsAsTheDefaultRecordItself) {
     EXPECT_EQ(CrossPromotionController::Instance(), controller);
     EXPECT_EQ(controller->GetGameObject()->Name(), "CrossPromotionController");
     EXPECT_EQ(controller->GetGameObject()->GetScene(), world->PersistentScene());
+    auto shipped = std::make_shared<Engine::Sprite>();
+    CrossPromotionController::SetBuiltInPicture(shipped);
+    const uint64_t requested = Engine::WebRequest::Requested();
     FetchWith("");
     EXPECT_EQ(&CrossPromotionController::CrossPromo(), &record) << "changed in place, never replaced";
     EXPECT_EQ(CrossPromotionController::Origin(), "default");
-    // The default picture address never resolves: its download fails and leaves no picture.
-    EXPECT_EQ(record.imageTexture, nullptr);
+    // The default record's picture ships with the game: it is taken, and nothing goes to the network.
+    EXPECT_EQ(record.imageURL, CrossPromotionController::BuiltInPictureAddress());
+    EXPECT_EQ(record.imageTexture, shipped);
+    EXPECT_EQ(Engine::WebRequest::Requested(), requested);
 }
 
 TEST_F(CrossPromotionTest, ARemoteRecordAndItsPictureArriveOrLeaveTheRecordAsItWas) {
@@ -141,19 +146,20 @@ TEST_F(CrossPromotionTest, ARemoteRecordAndItsPictureArriveOrLeaveTheRecordAsItW
         std::string crossPromo;  // the remote value
         const char* name;        // the record afterwards
         bool picture;
+        const char* origin;      // a refused value leaves the default record in force
     } cases[] = {
-        {promo(good), "Star Bakery", true},
-        {R"({"gameID":"com.ostrel.onlyid"})", "Sky Garden Merge", false},  // the default picture address stays
-        {promo(server.URL("/big")), "Star Bakery", false},
-        {promo(server.URL("/big-chunked")), "Star Bakery", false},
-        {promo(server.URL("/to-file")), "Star Bakery", false},
-        {promo(server.URL("/garbage.png")), "Star Bakery", false},
-        {promo(server.URL("/huge.png")), "Star Bakery", false},
-        {promo(server.URL("/text.png")), "Star Bakery", false},
-        {promo(silent.URL("/promo.png")), "Star Bakery", false},
-        {promo("file:///etc/hostname"), "Star Bakery", false},
-        {R"({"gameName":42,"imageURL":")" + good + R"("})", "Sky Garden Merge", false},  // refused whole
-        {R"("Star Bakery")", "Sky Garden Merge", false},
+        {promo(good), "Star Bakery", true, "remote"},
+        {R"({"gameID":"com.ostrel.onlyid"})", "Sky Garden Merge", false, "remote"},  // the default picture address stays
+        {promo(server.URL("/big")), "Star Bakery", false, "remote"},
+        {promo(server.URL("/big-chunked")), "Star Bakery", false, "remote"},
+        {promo(server.URL("/to-file")), "Star Bakery", false, "remote"},
+        {promo(server.URL("/garbage.png")), "Star Bakery", false, "remote"},
+        {promo(server.URL("/huge.png")), "Star Bakery", false, "remote"},
+        {promo(server.URL("/text.png")), "Star Bakery", false, "remote"},
+        {promo(silent.URL("/promo.png")), "Star Bakery", false, "remote"},
+        {promo("file:///etc/hostname"), "Star Bakery", false, "remote"},
+        {R"({"gameName":42,"imageURL":")" + good + R"("})", "Sky Garden Merge", false, "default"},  // refused whole
+        {R"("Star Bakery")", "Sky Garden Merge", false, "default"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.crossPromo);
@@ -165,7 +171,7 @@ TEST_F(CrossPromotionTest, ARemoteRecordAndItsPictureArriveOrLeaveTheRecordAsItW
         const CrossPromotionInfo& record = CrossPromotionController::CrossPromo();
         EXPECT_EQ(record.gameName, c.name);
         EXPECT_EQ(record.imageTexture != nullptr, c.picture);
-        EXPECT_EQ(CrossPromotionController::Origin(), "remote");
+        EXPECT_EQ(CrossPromotionController::Origin(), c.origin);
         if (c.picture) {
             EXPECT_EQ(record.imageTexture->Size.x, 60.0f);
             ASSERT_NE(record.imageTexture->Pixels, nullptr);
@@ -226,6 +232,20 @@ TEST_F(CrossPromotionWidgetTest, ShowsTheNameInUpperCaseThePlaceholderUntilThePi
 
     widget->button->OnClick.Raise();
     EXPECT_EQ(Engine::Application::LastOpenedURL(), "market://details?id=com.ostrel.starbakery");
+}
+
+// The built-in record's picture ships with the game: a widget enabled before any configuration answered shows it.
+TEST_F(CrossPromotionWidgetTest, TheBuiltInRecordsPictureShowsFromTheStart) {
+    auto shipped = std::make_shared<Engine::Sprite>();
+    CrossPromotionController::SetBuiltInPicture(shipped);
+    Merge::CrossPromotionWidget* widget = BuildWidget();
+    Step();
+    EXPECT_EQ(widget->image->GetSprite(), shipped);
+    // A remote record with a picture of its own drops it (until that one has come, the placeholder shows).
+    FetchWith(Document(R"({"imageURL":")" + server.URL("/promo.png") + R"("})"));
+    Reenable(widget);
+    EXPECT_NE(widget->image->GetSprite(), shipped);
+    EXPECT_NE(widget->image->GetSprite(), nullptr);
 }
 
 TEST_F(CrossPromotionWidgetTest, TheDownloadedPictureIsDrawn) {

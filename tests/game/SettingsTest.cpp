@@ -10,9 +10,12 @@
 #include "engine/Core/Input.h"
 #include "engine/UI/CanvasGroup.h"
 #include "game/Game.h"
+#include "game/UI/MergeButton.h"
 #include "game/UI/UIDebug.h"
 #include "game/UI/UISettings.h"
 #include "ostrel/Audio/AudioManager.h"
+#include "sdk/MobileAds/ConsentInformation.h"
+#include "sdk/MobileAds/Sandbox.h"
 #include "tests/support/AudioFakes.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/UiHelpers.h"
@@ -190,6 +193,38 @@ TEST_F(SettingsTest, TheLinkButtonsOpenTheStorePageAndThePrivacyPolicy) {
                                                Merge::Game::ThirdpartiesConfig().PrivacyPolicyUrl()};
     EXPECT_EQ(Engine::Application::OpenedURLs(), expected);
     EXPECT_TRUE(Settings().IsOpen()) << "the links leave the popup open";
+}
+
+// "Privacy choices" is offered once the player has answered the consent form, and brings the form back: a player
+// who declined can change their mind.
+TEST_F(SettingsTest, PrivacyChoicesComeWithAnAnswerToTheConsentFormAndBringItBack) {
+    using Sdk::MobileAds::Sandbox;
+    Sdk::MobileAds::ConsentInformation::Reset();
+    Launch();
+    Open();
+    EXPECT_FALSE(Settings().privacyChoicesButton->GetGameObject()->ActiveSelf()) << "no answer to change";
+    Click("UISettings/closeButton");
+    Run(0.25f);
+    Quit();
+
+    Sandbox::SetConsentUpdateAnswer(Sdk::MobileAds::ConsentUpdateAnswer::Required);
+    Launch();
+    Run(1.0f);
+    ASSERT_TRUE(Sandbox::State().FormShowing);
+    ASSERT_TRUE(Sandbox::AnswerForm(Sdk::MobileAds::FormAnswer::Decline));
+    Run(3.0f);
+    EXPECT_FALSE(Sandbox::State().FormShowing) << "a decline is an answer";
+    Open();
+    ASSERT_TRUE(Settings().privacyChoicesButton->GetGameObject()->ActiveInHierarchy());
+    Click("UISettings/privacyChoicesButton");
+    Step(2);
+    ASSERT_TRUE(Sandbox::State().FormShowing);
+    ASSERT_TRUE(Sandbox::AnswerForm(Sdk::MobileAds::FormAnswer::Accept));
+    Step(2);
+    EXPECT_EQ(Sandbox::State().Consent, Sdk::MobileAds::ConsentStatus::Obtained);
+    EXPECT_TRUE(Sandbox::State().PersonalisedAds);
+    EXPECT_TRUE(Settings().IsOpen()) << "back on the settings";
+    Sdk::MobileAds::ConsentInformation::Reset();
 }
 
 TEST_F(SettingsTest, TheVersionLineIsTheBuildsVersion) {

@@ -422,6 +422,10 @@ void SdlRenderer::Impl::DrawText(const Text& text, float alpha) {
                             ? TextCache::Align::Left
                             : (text.GetAlignment() == Text::Alignment::Right ? TextCache::Align::Right : TextCache::Align::Center);
     request.SpriteAt = TextSprite;
+    if (text.FitsToBox()) {
+        request.MinSize = text.FitMinFontSize();
+        request.BoxHeight = local.height * canvasScale;
+    }
     const TextCache::Block block = texts.Get(request, frame);
     if (!block.Texture) return;
     const float w = static_cast<float>(block.Width) / canvasScale;
@@ -833,6 +837,11 @@ SdlRenderer::Counters SdlRenderer::Stats() const {
     c.CachedRasters = impl->sprites.CachedRasters();
     c.CachedTexts = impl->texts.CachedBlocks();
     return c;
+}
+
+SdlRenderer::TextSize SdlRenderer::DrawnTextSize(const Text& label) const {
+    const TextCache::Block block = impl->texts.Peek(&label);
+    return {block.Width, block.Height};
 }
 
 }  // namespace Engine

@@ -14,6 +14,8 @@ class World;
 // Draws a world's frame through an SDL renderer: the sprites and text labels of the world in sorting order through
 // the main camera, then every enabled canvas in scene order, each in hierarchy order. Pictures and text are
 // rasterised once and kept while they are drawn unchanged (dropped after EvictAfterFrames frames unused).
+class Text;
+
 class SdlRenderer {
 public:
     // The renderer is borrowed; it must outlive this drawer (textures are made on it).
@@ -52,6 +54,14 @@ public:
         size_t CachedTexts = 0;
     };
     Counters Stats() const;
+
+    // The size in pixels of the text block last drawn for a canvas label (0 x 0 when none): what the label's
+    // rectangle must hold.
+    struct TextSize {
+        int Width = 0;
+        int Height = 0;
+    };
+    TextSize DrawnTextSize(const Text& label) const;
 
     static constexpr int EvictAfterFrames = 300;
 

@@ -62,6 +62,63 @@ int TextWidth(TTF_Font* font, const std::string& text) {
     int h = 0;
     return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
 }
+
+// The start of the last UTF-8 character of text (text not empty).
+size_t LastCharacter(const std::string& text) {
+    size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+
+// Cuts a laid-out text that is still too large at the smallest size: the lines that fit the box stay, and the
+// last of them (or the first that is too wide) ends in an ellipsis within the wrap width.
+void Ellipsize(std::vector<Line>& lines, int wrap, int boxHeight) {
+    size_t keep = 0;
+    int height = 0;
+    while (keep < lines.size() && (keep == 0 || boxHeight <= 0 || height + lines[keep].Height() <= boxHeight)) {
+        height += lines[keep].Height();
+        if (lines[keep].Width > wrap) {
+            ++keep;
+            break;
+        }
+        ++keep;
+    }
+    const bool cut = keep < lines.size() || lines[keep - 1].Width > wrap;
+    if (!cut) return;
+    lines.resize(keep);
+    Line& line = lines.back();
+    TTF_Font* font = nullptr;
+    SDL_Color colour{};
+    for (const Piece& p : line.Pieces)
+        if (p.Kind != Piece::Kind::Sprite) {
+            font = p.Font;
+            colour = p.Colour;
+        }
+    if (!font) return;
+    static const std::string ellipsis = "\u2026";
+    const int ellipsisWidth = TextWidth(font, ellipsis);
+    // Whole pieces go from the end, then characters of the last text piece, until the ellipsis fits after them.
+    while (!line.Pieces.empty() && line.Width + ellipsisWidth > wrap) {
+        Piece& last = line.Pieces.back();
+        if (last.Kind == Piece::Kind::Text && last.Text.size() > 1) {
+            last.Text.erase(LastCharacter(last.Text));
+            const int w = TextWidth(last.Font, last.Text);
+            line.Width += w - last.Width;
+            last.Width = w;
+            continue;
+        }
+        line.Width -= last.Width;
+        line.Pieces.pop_back();
+    }
+    line.TrimTrailingSpaces();
+    if (!line.Pieces.empty() && line.Pieces.back().Kind == Piece::Kind::Text) {
+        font = line.Pieces.back().Font;
+        colour = line.Pieces.back().Colour;
+    }
+    line.Pieces.push_back(Piece{Piece::Kind::Text, ellipsis, font, colour, nullptr, TextWidth(font, ellipsis), 0});
+    line.Width += line.Pieces.back().Width;
+    line.HasWord = true;
+}
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* r, SpriteCache& s, FontFiles f) : renderer(r), sprites(s), fonts(std::move(f)) {
@@ -101,67 +158,108 @@ SurfacePtr TextCache::Layout(const Request& request) {
     ParseRichText(*request.Text, request.BaseSize, base, runs);
     const int wrap = static_cast<int>(std::floor(request.WrapWidth + 0.5f));
 
-    std::vector<Line> lines(1);
-    TTF_Font* lastFont = Font(static_cast<int>(std::lround(request.BaseSize * request.PixelsPerUnit)));
-    if (!lastFont) return nullptr;
-    auto fits = [&](int width) { return wrap <= 0 || !lines.back().HasWord || lines.back().Width + width <= wrap; };
-    auto breakLine = [&] {
+    std::vector<Line> lines;
+    TTF_Font* lastFont = nullptr;
+    // Lays the runs out with every size multiplied by scale; false without a font.
+    auto layOut = [&](float scale) {
+        lines.assign(1, Line{});
+        const float pixels = request.PixelsPerUnit * scale;
+        lastFont = Font(static_cast<int>(std::lround(request.BaseSize * pixels)));
+        if (!lastFont) return false;
+        auto fits = [&](int width) { return wrap <= 0 || !lines.back().HasWord || lines.back().Width + width <= wrap; };
+        auto breakLine = [&] {
+            lines.back().TrimTrailingSpaces();
+            if (lines.back().Skip == 0) lines.back().Measure(lastFont);
+            lines.emplace_back();
+        };
+        auto add = [&](Piece piece) {
+            Line& line = lines.back();
+            line.Width += piece.Width;
+            if (piece.Kind != Piece::Kind::Space) line.HasWord = true;
+            line.Pieces.push_back(std::move(piece));
+        };
+        for (const RichTextRun& run : runs) {
+            TTF_Font* font = Font(static_cast<int>(std::lround(run.Size * pixels)));
+            if (!font) return false;
+            lastFont = font;
+            const SDL_Color colour{Channel(run.Color.r), Channel(run.Color.g), Channel(run.Color.b), Channel(run.Color.a)};
+            if (run.Kind == RichTextRun::Kind::Sprite) {
+                SpriteRef picture = request.SpriteAt ? request.SpriteAt(request.Owner, run.SpriteIndex) : nullptr;
+                if (!picture) continue;
+                const int h = std::max(1, TTF_FontAscent(font) - TTF_FontDescent(font) / 2);
+                const float aspect = picture->Size.y > 0.0f ? picture->Size.x / picture->Size.y : 1.0f;
+                const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
+                if (!fits(w)) breakLine();
+                lines.back().Measure(font);
+                add(Piece{Piece::Kind::Sprite, {}, font, colour, std::move(picture), w, h});
+                continue;
+            }
+            const std::string& text = run.Text;
+            size_t i = 0;
+            while (i < text.size()) {
+                if (text[i] == '\n') {
+                    lines.back().Measure(font);
+                    breakLine();
+                    ++i;
+                    continue;
+                }
+                const bool space = text[i] == ' ';
+                size_t j = i;
+                while (j < text.size() && text[j] != '\n' && (text[j] == ' ') == space) ++j;
+                std::string token = text.substr(i, j - i);
+                i = j;
+                const int w = TextWidth(font, token);
+                if (space) {
+                    // A wrapped line starts at its first word.
+                    if (lines.back().Pieces.empty() && lines.size() > 1 && wrap > 0) continue;
+                    lines.back().Measure(font);
+                    add(Piece{Piece::Kind::Space, std::move(token), font, colour, nullptr, w, 0});
+                    continue;
+                }
+                if (!fits(w)) breakLine();
+                lines.back().Measure(font);
+                add(Piece{Piece::Kind::Text, std::move(token), font, colour, nullptr, w, 0});
+            }
+        }
         lines.back().TrimTrailingSpaces();
         if (lines.back().Skip == 0) lines.back().Measure(lastFont);
-        lines.emplace_back();
+        return true;
     };
-    auto add = [&](Piece piece) {
-        Line& line = lines.back();
-        line.Width += piece.Width;
-        if (piece.Kind != Piece::Kind::Space) line.HasWord = true;
-        line.Pieces.push_back(std::move(piece));
+    const int boxHeight = static_cast<int>(std::floor(request.BoxHeight + 0.5f));
+    auto inBox = [&] {
+        int height = 0;
+        for (const Line& line : lines) {
+            if (line.Width > wrap) return false;
+            height += line.Height();
+        }
+        return boxHeight <= 0 || height <= boxHeight;
     };
 
-    for (const RichTextRun& run : runs) {
-        TTF_Font* font = Font(static_cast<int>(std::lround(run.Size * request.PixelsPerUnit)));
-        if (!font) return nullptr;
-        lastFont = font;
-        const SDL_Color colour{Channel(run.Color.r), Channel(run.Color.g), Channel(run.Color.b), Channel(run.Color.a)};
-        if (run.Kind == RichTextRun::Kind::Sprite) {
-            SpriteRef picture = request.SpriteAt ? request.SpriteAt(request.Owner, run.SpriteIndex) : nullptr;
-            if (!picture) continue;
-            const int h = std::max(1, TTF_FontAscent(font) - TTF_FontDescent(font) / 2);
-            const float aspect = picture->Size.y > 0.0f ? picture->Size.x / picture->Size.y : 1.0f;
-            const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
-            if (!fits(w)) breakLine();
-            lines.back().Measure(font);
-            add(Piece{Piece::Kind::Sprite, {}, font, colour, std::move(picture), w, h});
-            continue;
-        }
-        const std::string& text = run.Text;
-        size_t i = 0;
-        while (i < text.size()) {
-            if (text[i] == '\n') {
-                lines.back().Measure(font);
-                breakLine();
-                ++i;
-                continue;
+    if (!layOut(1.0f)) return nullptr;
+    const bool fitting = request.MinSize > 0.0f && wrap > 0;
+    if (fitting && !inBox()) {
+        // The largest whole pixel size that fits, down to the floor: sizes are searched, not stepped, since a
+        // layout measures every word.
+        const int largest = static_cast<int>(std::lround(request.BaseSize * request.PixelsPerUnit));
+        const int floor = std::max(1, static_cast<int>(std::lround(std::min(request.MinSize, request.BaseSize) *
+                                                                  request.PixelsPerUnit)));
+        auto scaleOf = [&](int px) { return static_cast<float>(px) / (request.BaseSize * request.PixelsPerUnit); };
+        int low = floor;
+        int high = largest - 1;
+        int best = 0;
+        while (low <= high) {
+            const int mid = (low + high) / 2;
+            if (!layOut(scaleOf(mid))) return nullptr;
+            if (inBox()) {
+                best = mid;
+                low = mid + 1;
+            } else {
+                high = mid - 1;
             }
-            const bool space = text[i] == ' ';
-            size_t j = i;
-            while (j < text.size() && text[j] != '\n' && (text[j] == ' ') == space) ++j;
-            std::string token = text.substr(i, j - i);
-            i = j;
-            const int w = TextWidth(font, token);
-            if (space) {
-                // A wrapped line starts at its first word.
-                if (lines.back().Pieces.empty() && lines.size() > 1 && wrap > 0) continue;
-                lines.back().Measure(font);
-                add(Piece{Piece::Kind::Space, std::move(token), font, colour, nullptr, w, 0});
-                continue;
-            }
-            if (!fits(w)) breakLine();
-            lines.back().Measure(font);
-            add(Piece{Piece::Kind::Text, std::move(token), font, colour, nullptr, w, 0});
         }
+        if (!layOut(scaleOf(best > 0 ? best : floor))) return nullptr;
+        if (best == 0) Ellipsize(lines, wrap, boxHeight);
     }
-    lines.back().TrimTrailingSpaces();
-    if (lines.back().Skip == 0) lines.back().Measure(lastFont);
 
     int width = 0;
     int height = 0;
@@ -230,11 +328,14 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     if (quarterPixels <= 0) return {};
     const uint32_t rgb = Rgb(request.BaseColor);
     const int wrap = static_cast<int>(std::lround(request.WrapWidth));
+    const int fitMin = static_cast<int>(std::lround(request.MinSize * request.PixelsPerUnit * 4.0f));
+    const int fitHeight = fitMin > 0 ? static_cast<int>(std::lround(request.BoxHeight)) : 0;
     Entry& entry = entries[request.Owner];
     entry.LastUsed = frame;
     const bool laidOut = entry.Texture || entry.Width < 0;
     if (laidOut && entry.Revision == request.Revision && entry.QuarterPixels == quarterPixels && entry.Rgb == rgb &&
-        entry.Wrap == wrap && entry.Alignment == request.Alignment && entry.Text == *request.Text) {
+        entry.Wrap == wrap && entry.FitMin == fitMin && entry.FitHeight == fitHeight &&
+        entry.Alignment == request.Alignment && entry.Text == *request.Text) {
         if (!entry.Texture) return {};
         return {entry.Texture.get(), entry.Width, entry.Height};
     }
@@ -244,6 +345,8 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     entry.QuarterPixels = quarterPixels;
     entry.Rgb = rgb;
     entry.Wrap = wrap;
+    entry.FitMin = fitMin;
+    entry.FitHeight = fitHeight;
     entry.Alignment = request.Alignment;
     entry.Texture.reset();
     entry.Width = -1;  // laid out, nothing to show
@@ -258,6 +361,12 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     entry.Width = block->w;
     entry.Height = block->h;
     return {entry.Texture.get(), entry.Width, entry.Height};
+}
+
+TextCache::Block TextCache::Peek(const void* owner) const {
+    const auto it = entries.find(owner);
+    if (it == entries.end() || !it->second.Texture) return {};
+    return {it->second.Texture.get(), it->second.Width, it->second.Height};
 }
 
 void TextCache::Evict(int64_t oldestKept) {

@@ -36,6 +36,10 @@ public:
         float WrapWidth = 0.0f;          // pixels; 0 for no wrapping
         Align Alignment = Align::Center; // of the lines within the block
         SpriteRef (*SpriteAt)(const void* owner, int index) = nullptr;
+        // Fitting (with a wrap width): a text wider or taller than the box is laid out smaller, down to MinSize,
+        // then cut with an ellipsis. MinSize 0: no fitting.
+        float MinSize = 0.0f;            // in the label's units
+        float BoxHeight = 0.0f;          // pixels
     };
     struct Block {
         SDL_Texture* Texture = nullptr;  // null when there is nothing to draw
@@ -49,6 +53,8 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     Block Get(const Request& request, int64_t frame);
+    // The block last laid out for a label (no texture and zero size when none, or nothing to show).
+    Block Peek(const void* owner) const;
 
     void Evict(int64_t oldestKept);
     void Clear();
@@ -64,6 +70,8 @@ private:
         int QuarterPixels = 0;
         uint32_t Rgb = 0;
         int Wrap = 0;
+        int FitMin = 0;
+        int FitHeight = 0;
         Align Alignment = Align::Center;
         SdlDetail::TexturePtr Texture;
         int Width = 0;

@@ -18,6 +18,7 @@
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Image.h"
+#include "engine/Core/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "tests/support/WorldFixture.h"
 
@@ -514,6 +515,59 @@ TEST_F(SdlRendererTest, LongTextWrapsToTheRectangleAndLineBreaksBreak) {
         EXPECT_NE(InkColumns(*renderer, 60, 98).first, -1);
         EXPECT_NE(InkColumns(*renderer, 102, 140).first, -1);
         GameObject::Destroy(go);
+        Step();
+    }
+}
+
+// A label that fits its box: its text shrinks to fit the rectangle, down to the floor size, and what still does
+// not fit ends in an ellipsis. The box is the whole width (100 pixels) and 50 pixels high; the text is 20 pixels
+// tall, its floor 10.
+TEST_F(SdlRendererTest, AFittingLabelShrinksToItsFloorThenEndsInAnEllipsis) {
+    const std::string words = "HIH HIH HIH HIH HIH HIH";
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "HIH ";
+    const struct {
+        const char* name;
+        std::string text;
+        bool overflowsUnfitted;  // without fitting the text leaves the box
+        bool shrinks;            // fitted, it is drawn smaller than unfitted
+    } cases[] = {
+        {"short", "HIH", false, false},
+        {"three lines", words, true, true},
+        {"one long word", "HIHHIHHIHHIHHIHHIHHIHHIHHIH", true, true},
+        {"many lines", many, true, true},
+        {"rich text", "<color=#00ff00>HIH</color> HIH <size=150%>HIH</size> HIH HIH HIH", true, true},
+    };
+    GameObject* canvas = MakeCanvas();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::RectTransform* box[2];
+        Engine::Text* label[2];
+        for (int fitted = 0; fitted < 2; ++fitted) {
+            GameObject* go = world->CreateGameObject(fitted ? "fitted" : "unfitted", canvas->GetTransform(), true);
+            box[fitted] = go->GetRectTransform();
+            box[fitted]->SetAnchorMin({0.0f, 0.5f});
+            box[fitted]->SetAnchorMax({1.0f, 0.5f});
+            box[fitted]->SetSizeDelta({0.0f, 480.0f});
+            label[fitted] = go->AddComponent<Engine::Text>();
+            label[fitted]->SetText(c.text);
+            label[fitted]->SetFontSize(192.0f);
+            label[fitted]->SetColor({1.0f, 0.0f, 0.0f});
+            if (fitted) label[fitted]->SetFitToBox(96.0f);
+        }
+        Render();
+        const auto unfitted = renderer->Drawer().DrawnTextSize(*label[0]);
+        const auto fitted = renderer->Drawer().DrawnTextSize(*label[1]);
+        EXPECT_EQ(unfitted.Width > 100 || unfitted.Height > 50, c.overflowsUnfitted)
+            << unfitted.Width << " x " << unfitted.Height;
+        EXPECT_GT(fitted.Width, 0);
+        EXPECT_LE(fitted.Width, 100);
+        EXPECT_LE(fitted.Height, 50);
+        EXPECT_GE(fitted.Height, 10) << "never below the floor size";
+        EXPECT_EQ(fitted.Height < unfitted.Height || fitted.Width < unfitted.Width, c.shrinks);
+        if (!c.shrinks) EXPECT_EQ(fitted.Width, unfitted.Width);
+        GameObject::Destroy(box[0]->GetGameObject());
+        GameObject::Destroy(box[1]->GetGameObject());
         Step();
     }
 }

@@ -250,6 +250,35 @@ TEST_F(AdsControllerTest, ARewardEarnedBeforeTheCloseIsPaidAtTheNextStepAndTheCl
     EXPECT_TRUE(Zone(Shop()).IsLoaded);
 }
 
+// The reward starts the next fetch; when the player stays on the finished ad past the load latency, the new ad
+// has loaded before the old one closes. The close must not forget it: the provider ignores fetches of a unit it
+// holds a loaded ad for, so a zone marked not loaded then would never show again.
+TEST_F(AdsControllerTest, AZoneWhoseNextAdLoadedBeforeTheCloseStaysLoadedAndShowsAgain) {
+    using AdsConfig = Merge::ThirdpartiesConfig::AdsConfig;
+    for (std::string AdsConfig::*field : {&AdsConfig::RewardedDoubleOfflineId, &AdsConfig::RewardedRouletteId,
+                                          &AdsConfig::RewardedDoubleProductionId, &AdsConfig::RewardedShopId}) {
+        StoreState(DoneState());
+        Launch();
+        const std::string zone = Config().*field;
+        ASSERT_TRUE(RunUntil([&] { return Zone(zone).IsLoaded; }, 2.0f)) << zone;
+        int paid = 0;
+        Controller().ShowRewarded(zone, [&] { ++paid; });
+        ASSERT_TRUE(RunUntil([] { return Sandbox::IsShowing(); }, 1.0f)) << zone;
+        Watch();
+        Run(1.5f);  // the successor loads while the finished ad is still up
+        ASSERT_TRUE(Ostrel::ThirdParties::Ads::Ads::isRewardedVideoReady(zone)) << zone;
+        Sandbox::Close();
+        Run(0.5f);
+        EXPECT_EQ(paid, 1) << zone;
+        EXPECT_TRUE(Zone(zone).IsLoaded) << zone << ": the provider holds a loaded ad";
+        Controller().ShowRewarded(zone, [&] { ++paid; });
+        EXPECT_TRUE(RunUntil([] { return Sandbox::IsShowing(); }, 1.0f)) << zone << ": the next tap shows an ad";
+        EXPECT_EQ(ShowingUnit(), zone);
+        Quit();
+        Sandbox::ResetForTests();
+    }
+}
+
 TEST_F(AdsControllerTest, ClosingARewardedAdWithoutTheRewardPaysNothing) {
     StoreState(DoneState());
     Launch();
@@ -438,8 +467,9 @@ TEST_F(AdsControllerTest, TheConsentFormIsShownAgainForAsLongAsTheStatusStaysReq
         {ConsentUpdateAnswer::NotRequired, {}, 0, false},
         {ConsentUpdateAnswer::Error, {}, 0, true},
         {ConsentUpdateAnswer::Required, {FormAnswer::Accept}, 1, false},
-        {ConsentUpdateAnswer::Required, {FormAnswer::Decline, FormAnswer::Decline, FormAnswer::Accept}, 3, false},
-        {ConsentUpdateAnswer::Required, {FormAnswer::Decline, FormAnswer::Error}, 2, true},
+        // A decline is an answer too: the form does not come back by itself.
+        {ConsentUpdateAnswer::Required, {FormAnswer::Decline}, 1, false},
+        {ConsentUpdateAnswer::Required, {FormAnswer::Error}, 1, true},
     };
     for (const auto& c : cases) {
         Sdk::MobileAds::ConsentInformation::Reset();
@@ -459,14 +489,18 @@ TEST_F(AdsControllerTest, TheConsentFormIsShownAgainForAsLongAsTheStatusStaysReq
         EXPECT_EQ(forms, c.forms);
         EXPECT_EQ(log.Count(Engine::LogType::Error) > 0, c.error) << static_cast<int>(c.update);
         EXPECT_TRUE(Controller().BannerLoaded()) << "ads go on as before";
-        if (!c.answers.empty() && c.answers.back() == FormAnswer::Accept) {
+        if (!c.answers.empty() && c.answers.back() != FormAnswer::Error) {
+            const bool accepted = c.answers.back() == FormAnswer::Accept;
             EXPECT_EQ(Sandbox::State().Consent, Sdk::MobileAds::ConsentStatus::Obtained);
+            EXPECT_EQ(Sandbox::State().PersonalisedAds, accepted);
             // Once obtained, a later start asks no more.
             Quit();
             Launch();
             Run(3.0f);
             EXPECT_FALSE(Sandbox::State().FormShowing);
             EXPECT_EQ(Sandbox::State().Consent, Sdk::MobileAds::ConsentStatus::Obtained);
+            ASSERT_FALSE(Sandbox::State().Served.empty());
+            for (const auto& ad : Sandbox::State().Served) EXPECT_EQ(ad.Personalised, accepted) << ad.Unit;
         }
         Quit();
         Sandbox::ResetForTests();

@@ -102,7 +102,7 @@ TEST_F(SandboxConsentTest, OnlyNonPersonalisedAdsUntilConsentIsObtainedOrNotRequ
         {ConsentUpdateAnswer::Required, std::nullopt, false, ConsentStatus::Required, false},
         {ConsentUpdateAnswer::Error, std::nullopt, false, ConsentStatus::Unknown, false},
         {ConsentUpdateAnswer::Required, FormAnswer::Accept, false, ConsentStatus::Obtained, true},
-        {ConsentUpdateAnswer::Required, FormAnswer::Decline, false, ConsentStatus::Required, false},
+        {ConsentUpdateAnswer::Required, FormAnswer::Decline, false, ConsentStatus::Obtained, false},
         {ConsentUpdateAnswer::Required, FormAnswer::Error, false, ConsentStatus::Required, false},
         {ConsentUpdateAnswer::NotRequired, std::nullopt, true, ConsentStatus::NotRequired, false},
     };
@@ -152,21 +152,72 @@ TEST_F(SandboxConsentTest, AnAcceptedFormIsRememberedAcrossLaunchesSoItIsNotShow
     EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
 }
 
-TEST_F(SandboxConsentTest, ADeclinedFormKeepsConsentRequiredAndIsAskedAgain) {
+// A decline is an answer: consent is obtained with the choice of non-personalised ads, which every later
+// request carries, and the form is not asked for again, in this launch or the next.
+TEST_F(SandboxConsentTest, ADeclinedFormObtainsConsentForNonPersonalisedAdsAndIsRemembered) {
     Sandbox::SetConsentUpdateAnswer(ConsentUpdateAnswer::Required);
+    Sandbox::SetLatency(0.0);
     Update();
-    for (int round = 0; round < 3; ++round) {
-        auto form = LoadForm();
-        ASSERT_TRUE(form);
-        EXPECT_EQ(ShowAndAnswer(*form, FormAnswer::Decline), std::nullopt);
-        EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
-    }
+    auto form = LoadForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(ShowAndAnswer(*form, FormAnswer::Decline), std::nullopt);
+    EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
     EXPECT_EQ(Engine::PlayerPrefs::GetString(std::string(Sandbox::ConsentPrefsKey)), "declined");
+    EXPECT_FALSE(Sandbox::State().PersonalisedAds);
+    for (int request = 0; request < 3; ++request) EXPECT_FALSE(ServedPersonalised()) << "request " << request + 1;
+
     Engine::PlayerPrefs::Reload();
     Sandbox::ResetForTests();
+    Sandbox::SetLatency(0.0);
+    Sandbox::SetConsentUpdateAnswer(ConsentUpdateAnswer::Required);
+    EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained) << "known before the first update";
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
+    EXPECT_FALSE(ServedPersonalised()) << "the choice is kept across launches";
+    EXPECT_EQ(Sandbox::StateJson()["consent"]["personalisedAds"], false);
+}
+
+// Once the form is answered the app must offer the way back to it; the form then shows whatever the status, and
+// the new answer replaces the kept one.
+TEST_F(SandboxConsentTest, PrivacyChoicesBringTheFormBackAndTheNewAnswerReplacesTheKeptOne) {
+    using Ads::PrivacyOptionsRequirementStatus;
     Sandbox::SetConsentUpdateAnswer(ConsentUpdateAnswer::Required);
     Update();
-    EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
+    EXPECT_EQ(Ads::ConsentInformation::GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::NotRequired)
+        << "nothing to change before an answer";
+    auto form = LoadForm();
+    ASSERT_TRUE(form);
+    ShowAndAnswer(*form, FormAnswer::Decline);
+    EXPECT_EQ(Ads::ConsentInformation::GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Required);
+    EXPECT_FALSE(ServedPersonalised());
+
+    const struct {
+        FormAnswer answer;
+        bool personalised;
+        const char* stored;
+    } answers[] = {{FormAnswer::Accept, true, "accepted"}, {FormAnswer::Decline, false, "declined"}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(Ads::ToString(c.answer));
+        std::optional<std::optional<std::string>> dismissed;
+        Ads::ConsentForm::ShowPrivacyOptionsForm(
+            [&](std::optional<Ads::FormError> e) { dismissed = e ? std::optional<std::string>(e->GetMessage()) : std::nullopt; });
+        ASSERT_TRUE(Sandbox::State().FormShowing);
+        ASSERT_TRUE(Sandbox::AnswerForm(c.answer));
+        Step();
+        ASSERT_TRUE(dismissed.has_value());
+        EXPECT_EQ(*dismissed, std::nullopt);
+        EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
+        EXPECT_EQ(Engine::PlayerPrefs::GetString(std::string(Sandbox::ConsentPrefsKey)), c.stored);
+        EXPECT_EQ(ServedPersonalised(), c.personalised);
+    }
+
+    // Not over another form.
+    Ads::ConsentForm::ShowPrivacyOptionsForm(nullptr);
+    std::optional<std::string> refused;
+    Ads::ConsentForm::ShowPrivacyOptionsForm([&](std::optional<Ads::FormError> e) { refused = e ? e->GetMessage() : ""; });
+    Step();
+    EXPECT_EQ(refused, "Another consent form or an ad is on screen");
+    EXPECT_TRUE(Sandbox::AnswerForm(FormAnswer::Accept));
 }
 
 TEST_F(SandboxConsentTest, FormErrors) {
