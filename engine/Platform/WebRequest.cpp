@@ -338,16 +338,24 @@ private:
     std::list<std::shared_ptr<Worker>> workers;
 };
 
+// Made at the first download. Never destroyed: a thread left behind at exit may still use it.
+std::atomic<Transfers*> made{nullptr};
+
 Transfers& TheTransfers() {
-    // Never destroyed: a thread left behind at exit may still use it.
-    static Transfers* transfers = new Transfers;
+    static Transfers* transfers = [] {
+        auto* t = new Transfers;
+        made.store(t);
+        return t;
+    }();
     return *transfers;
 }
 
-// At process end: what still runs is aborted and given a moment.
+// At process end: what still runs is aborted and given a moment. A process that never downloaded has nothing to
+// stop; starting libcurl this late would meet libraries already torn down.
 struct TransfersAtExit {
     ~TransfersAtExit() {
-        if (TheTransfers().CancelAll(std::chrono::milliseconds(500)) == 0) curl_global_cleanup();
+        Transfers* transfers = made.load();
+        if (transfers && transfers->CancelAll(std::chrono::milliseconds(500)) == 0) curl_global_cleanup();
     }
 } transfersAtExit;
 
