@@ -159,6 +159,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     ApplyPlatform(o);
+    if (!o.CompareA.empty()) return RunComparison(o);
     if (o.Simulate) return RunSimulation(o);
     return o.Headless ? RunHeadless(o) : RunPlayer(o);
 }
