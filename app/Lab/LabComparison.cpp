@@ -98,7 +98,6 @@ bool LabComparison::Read(const std::filesystem::path& pathA, const std::filesyst
             m.calendarDays = {cell(r[8]), cell(r[9]), cell(r[10])};
             side.milestones.push_back(m);
         }
-        side.description += "; " + std::to_string(players) + (players == 1 ? " run" : " runs");
     }
     return true;
 }
@@ -201,8 +200,8 @@ std::string LabComparison::PlotScript() const {
             const std::string low = p.log ? "($" + lo + " > 0 ? $" + lo + " : 1e-3)" : lo;
             gp += "plot 'a-bands.csv' skip 1 using " + x + ":" + low + ":" + hi + " with filledcurves lc 1 notitle, \\\n"
                   "     'b-bands.csv' skip 1 using " + x + ":" + low + ":" + hi + " with filledcurves lc 2 notitle, \\\n"
-                  "     'a-bands.csv' skip 1 using " + x + ":" + m + " with lines lw 2 lc 1 dt 1 title 'A', \\\n"
-                  "     'b-bands.csv' skip 1 using " + x + ":" + m + " with lines lw 2 lc 2 dt 2 title 'B'\n";
+                  "     'a-bands.csv' skip 1 using " + x + ":" + m + " with steps lw 2 lc 1 dt 1 title 'A', \\\n"
+                  "     'b-bands.csv' skip 1 using " + x + ":" + m + " with steps lw 2 lc 2 dt 2 title 'B'\n";
         }
     }
     gp += "unset output\n";

@@ -216,9 +216,12 @@ std::string PlayerBands::Summary() const {
                 if (m.level == level && m.value == value) {
                     md << "| " << value;
                     if (!level) md << " (" << LabReport::PieceName(value) << ")";
-                    md << " | " << m.reached << " of " << players << " | " << Days(m.playHours.median) << " ["
-                       << Days(m.playHours.p10) << "–" << Days(m.playHours.p90) << "] | " << Days(m.calendarDays.median)
-                       << " [" << Days(m.calendarDays.p10) << "–" << Days(m.calendarDays.p90) << "] |\n";
+                    auto band = [](const Band& b) {
+                        return std::isfinite(b.median) ? Days(b.median) + " [" + Days(b.p10) + "–" + Days(b.p90) + "]"
+                                                       : std::string("not reached");
+                    };
+                    md << " | " << m.reached << " of " << players << " | " << band(m.playHours) << " | "
+                       << band(m.calendarDays) << " |\n";
                 }
         md << "\n";
     };
@@ -256,16 +259,16 @@ std::string PlayerBands::PlotScript() const {
             gp += "set title 'Coins and production (" + title + ")'\n";
             gp += "set logscale y\nset format y '10^{%L}'\nset ylabel 'coins, coins per second'\n";
             gp += "plot 'bands.csv' skip 1 using " + x + ":($12 > 0 ? $12 : 1e-3):13 with filledcurves lc 1 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":($11 > 0 ? $11 : NaN) with lines lw 1.5 lc 1 title 'coins', \\\n"
+                  "     '' skip 1 using " + x + ":($11 > 0 ? $11 : NaN) with steps lw 1.5 lc 1 title 'coins', \\\n"
                   "     '' skip 1 using " + x + ":($15 > 0 ? $15 : 1e-3):16 with filledcurves lc 2 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":($14 > 0 ? $14 : NaN) with lines lw 1.5 lc 2 title 'production per second'\n";
+                  "     '' skip 1 using " + x + ":($14 > 0 ? $14 : NaN) with steps lw 1.5 lc 2 title 'production per second'\n";
             gp += "set output 'progress" + suffix + "." + ext + "'\n";
             gp += "set title 'Level and highest piece (" + title + ")'\n";
             gp += "unset logscale y\nset format y '%g'\nset ylabel 'level'\nset yrange [0:40]\n";
             gp += "plot 'bands.csv' skip 1 using " + x + ":6:7 with filledcurves lc 1 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":5 with lines lw 2 lc 1 title 'level', \\\n"
+                  "     '' skip 1 using " + x + ":5 with steps lw 2 lc 1 title 'level', \\\n"
                   "     '' skip 1 using " + x + ":9:10 with filledcurves lc 2 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":8 with lines lw 2 lc 2 title 'highest piece'\n";
+                  "     '' skip 1 using " + x + ":8 with steps lw 2 lc 2 title 'highest piece'\n";
             gp += "set yrange [*:*]\n";
         }
     }

@@ -15,6 +15,11 @@ constexpr std::streamsize MaxBytes = 1 << 20;
 }  // namespace
 
 std::optional<Tuning> Tuning::Load(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot read the file: it is not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read the file";
