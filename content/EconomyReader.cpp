@@ -24,7 +24,7 @@ public:
     Group(const json* object, std::string key, EconomyReader::Mode mode, std::string& error)
         : object(object), key(std::move(key)), mode(mode), error(error) {}
 
-    // A number between least and most (inclusive); whole says it must be an integer.
+    // A number between least and most (inclusive); a whole number where the field is an integer.
     template <class T>
     void Value(const char* name, T& out, double least, double most) {
         const json* value = Find(name);

@@ -157,6 +157,7 @@ std::string LabComparison::Markdown() const {
         }
     md << "\nPlots (A solid, B dashed; shaded: the 10th-90th percentile band):\n\n"
           "![Level](level.png)\n\n![Highest piece](piece.png)\n\n![Coins](coins.png)\n\n"
+          "![Production per second](production.png)\n\n"
           "![Level over play time](level-play.png)\n";
     return md.str();
 }
@@ -180,6 +181,7 @@ std::string LabComparison::PlotScript() const {
     const Plot plots[] = {{"level", "Level", 5, false, false},
                           {"piece", "Highest piece", 8, false, false},
                           {"coins", "Coins", 11, true, false},
+                          {"production", "Production per second", 14, true, false},
                           {"level-play", "Level over play time", 5, false, true}};
     for (const char* format : {"png", "svg"}) {
         const std::string ext = format;
@@ -193,7 +195,8 @@ std::string LabComparison::PlotScript() const {
             gp += std::string("set output '") + p.name + "." + ext + "'\n";
             gp += std::string("set title '") + p.title + ": A (solid) and B (dashed), median and 10th-90th percentile'\n";
             if (p.log) {
-                gp += "set logscale y\nset format y '10^{%L}'\nset ylabel 'coins'\nset yrange [*:*]\n";
+                gp += "set logscale y\nset format y '10^{%L}'\nset ylabel '" + std::string(p.median == 11 ? "coins" : "coins per second") +
+                      "'\nset yrange [*:*]\n";
             } else {
                 gp += "unset logscale y\nset format y '%g'\nset ylabel '" + std::string(p.title) + "'\nset yrange [0:40]\n";
             }

@@ -119,10 +119,14 @@ TEST(LabPlayers, EachSeedPlaysAsItWouldAloneAndTheBandsAreTheirs) {
     }
     EXPECT_EQ(lines, 14) << "every fifth level and piece: " << md;
     for (const auto& row : Numbers(same / "milestones.csv")) {
-        if (!std::isnan(row[4])) EXPECT_EQ(row[4], 0.0);
-        if (!std::isnan(row[7])) EXPECT_EQ(row[7], 0.0);
+        if (!std::isnan(row[4])) {
+            EXPECT_EQ(row[4], 0.0);
+        }
+        if (!std::isnan(row[7])) {
+            EXPECT_EQ(row[7], 0.0);
+        }
     }
-    for (const char* png : {"level.png", "piece.png", "coins.png", "level-play.png"})
+    for (const char* png : {"level.png", "piece.png", "coins.png", "production.png", "level-play.png"})
         EXPECT_EQ(ReadFile(same / png).substr(0, 4), "\x89PNG") << png;
 
     const auto notReport = Lab({"--compare", many.string(), (many / "nothing").string(), "--out", same.string()});
