@@ -2,30 +2,35 @@
 
 #include <algorithm>
 
+#include "engine/Core/GameObject.h"
+
 namespace Engine {
 
 namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
-RectTransform* RectTransform::ParentRect() const { return dynamic_cast<RectTransform*>(Parent()); }
+RectTransform* RectTransform::ParentRect() const { return Parent() ? Parent()->GetGameObject()->GetRectTransform() : nullptr; }
 
 Vector2 RectTransform::OffsetMin() const { return anchoredPosition - Mul(sizeDelta, pivot); }
 Vector2 RectTransform::OffsetMax() const { return anchoredPosition + Mul(sizeDelta, Vector2{1.0f, 1.0f} - pivot); }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
+    SceneRevision::Bump();
     Vector2 offset = value - OffsetMin();
     sizeDelta -= offset;
     anchoredPosition += Mul(offset, Vector2{1.0f, 1.0f} - pivot);
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
+    SceneRevision::Bump();
     Vector2 offset = value - OffsetMax();
     sizeDelta += offset;
     anchoredPosition += Mul(offset, pivot);
 }
 
 void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector2 pivotPoint) {
+    SceneRevision::Bump();
     anchorMin = anchorMax = anchor;
     sizeDelta = size;
     anchoredPosition = position;
@@ -33,6 +38,7 @@ void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector
 }
 
 void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
+    SceneRevision::Bump();
     anchorMin = {0.0f, 0.0f};
     anchorMax = {1.0f, 1.0f};
     pivot = {0.5f, 0.5f};
@@ -41,6 +47,9 @@ void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
 }
 
 void RectTransform::SetCanvasRoot(Vector2 canvasSize) {
+    // The canvas sets this every frame: only a real change counts.
+    if (canvasRoot && rootSize.x == canvasSize.x && rootSize.y == canvasSize.y) return;
+    SceneRevision::Bump();
     canvasRoot = true;
     rootSize = canvasSize;
 }

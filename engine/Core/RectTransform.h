@@ -17,12 +17,12 @@ public:
     Vector2 Pivot() const { return pivot; }
     Vector2 AnchoredPosition() const { return anchoredPosition; }
     Vector2 SizeDelta() const { return sizeDelta; }
-    void SetAnchorMin(Vector2 v) { anchorMin = v; }
-    void SetAnchorMax(Vector2 v) { anchorMax = v; }
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
-    void SetPivot(Vector2 v) { pivot = v; }
-    void SetAnchoredPosition(Vector2 v) { anchoredPosition = v; }
-    void SetSizeDelta(Vector2 v) { sizeDelta = v; }
+    void SetAnchorMin(Vector2 v) { anchorMin = v; SceneRevision::Bump(); }
+    void SetAnchorMax(Vector2 v) { anchorMax = v; SceneRevision::Bump(); }
+    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; SceneRevision::Bump(); }
+    void SetPivot(Vector2 v) { pivot = v; SceneRevision::Bump(); }
+    void SetAnchoredPosition(Vector2 v) { anchoredPosition = v; SceneRevision::Bump(); }
+    void SetSizeDelta(Vector2 v) { sizeDelta = v; SceneRevision::Bump(); }
 
     // Offsets of the lower-left and upper-right corners from their anchors.
     Vector2 OffsetMin() const;

@@ -140,6 +140,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         return;
     }
     if (gameObject->IsDestroyed() || (newParent && newParent->gameObject->IsDestroyed())) return;
+    SceneRevision::Bump();
 
     const Vector3 worldPos = Position();
     const Vector3 worldScale = LossyScale();
@@ -190,6 +191,7 @@ int Transform::SiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    SceneRevision::Bump();
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

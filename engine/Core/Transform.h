@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Core/SceneRevision.h"
 #include "engine/Math/Vector3.h"
 
 namespace Engine {
@@ -21,12 +22,21 @@ public:
     GameObject* GetGameObject() const { return gameObject; }
 
     virtual Vector3 LocalPosition() const { return localPosition; }
-    virtual void SetLocalPosition(Vector3 value) { localPosition = value; }
+    virtual void SetLocalPosition(Vector3 value) {
+        localPosition = value;
+        SceneRevision::Bump();
+    }
     // Euler angles as reported: each in [0, 360).
     Vector3 LocalEulerAngles() const;
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localEuler = degrees;
+        SceneRevision::Bump();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 value) { localScale = value; }
+    void SetLocalScale(Vector3 value) {
+        localScale = value;
+        SceneRevision::Bump();
+    }
 
     Vector3 Position() const;
     void SetPosition(Vector3 world);

@@ -1,6 +1,8 @@
 #include "engine/UI/PointerEventSystem.h"
 
+#include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/SceneRevision.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/World.h"
 #include "engine/Render/BoxCollider2D.h"
@@ -48,13 +50,13 @@ GameObject* TopmostGraphic(GameObject* go, Vector2 point, CanvasGroup::State inh
     const auto& children = go->GetTransform()->Children();
     for (size_t i = children.size(); i-- > 0;)
         if (GameObject* hit = TopmostGraphic(children[i]->GetGameObject(), point, state)) return hit;
-    if (!state.BlocksRaycasts) return nullptr;
+    if (!state.BlocksRaycasts || !(go->ComponentKinds() & Component::GraphicKind)) return nullptr;
     const RectTransform* rect = go->GetRectTransform();
     if (!rect) return nullptr;
     for (const auto& c : go->Components()) {
-        const auto* graphic = dynamic_cast<const Graphic*>(c.get());
-        if (graphic && graphic->IsActiveAndEnabled() && graphic->RaycastTarget() && rect->ContainsCanvasPoint(point))
-            return go;
+        if (!(c->Kinds() & Component::GraphicKind)) continue;
+        const auto* graphic = static_cast<const Graphic*>(c.get());
+        if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget() && rect->ContainsCanvasPoint(point)) return go;
     }
     return nullptr;
 }
@@ -93,6 +95,14 @@ GameObject* PointerEventSystem::RaycastAt(Vector2 screen) const {
 
 void PointerEventSystem::Process() {
     const Vector2 position = Input::MousePosition();
+    const bool edge = Input::GetMouseButtonDown() || Input::GetMouseButtonUp();
+    // With the pointer still and nothing changed that decides what lies under it, the raycast would find the same
+    // object and the hover step would send nothing: skip both.
+    const Looked now{SceneRevision::Value(), position, Application::ScreenWidth(), Application::ScreenHeight(),
+                     World::Current()};
+    if (!edge && lastLook && *lastLook == now) return;
+    lastLook = now;
+    ++looks;
     GameObject* hit = RaycastAt(position);
     UpdateHover(hit, position);
     if (Input::GetMouseButtonDown()) Press(hit, position);

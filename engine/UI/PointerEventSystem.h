@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/Core/Object.h"
@@ -46,6 +48,9 @@ public:
     GameObject* HoveredObject() const override { return hovered.Get(); }
     // The object that took the press while the pointer is down.
     GameObject* PressedObject() const override { return pressed.Get(); }
+    // How many frames looked at what lies under the pointer; a frame where neither the pointer nor anything that
+    // decides the hit changed does not.
+    int64_t Looks() const { return looks; }
 
 private:
     GameObject* RaycastCanvas(Vector2 screen) const;
@@ -61,6 +66,21 @@ private:
     Ref<GameObject> clickCandidate;
     Vector2 pressPosition{};
     mutable std::vector<Canvas*> canvasScratch;
+
+    // What the last full look at the pointer depended on.
+    struct Looked {
+        uint64_t Revision;
+        Vector2 Position;
+        int ScreenWidth;
+        int ScreenHeight;
+        const World* Current;
+        bool operator==(const Looked& o) const {
+            return Revision == o.Revision && Position.x == o.Position.x && Position.y == o.Position.y &&
+                   ScreenWidth == o.ScreenWidth && ScreenHeight == o.ScreenHeight && Current == o.Current;
+        }
+    };
+    std::optional<Looked> lastLook;
+    int64_t looks = 0;
 };
 
 }  // namespace Engine
