@@ -16,21 +16,21 @@ Vector2 RectTransform::OffsetMin() const { return anchoredPosition - Mul(sizeDel
 Vector2 RectTransform::OffsetMax() const { return anchoredPosition + Mul(sizeDelta, Vector2{1.0f, 1.0f} - pivot); }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
-    SceneRevision::Bump();
+    SceneRevision::BumpUI();
     Vector2 offset = value - OffsetMin();
     sizeDelta -= offset;
     anchoredPosition += Mul(offset, Vector2{1.0f, 1.0f} - pivot);
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
-    SceneRevision::Bump();
+    SceneRevision::BumpUI();
     Vector2 offset = value - OffsetMax();
     sizeDelta += offset;
     anchoredPosition += Mul(offset, pivot);
 }
 
 void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector2 pivotPoint) {
-    SceneRevision::Bump();
+    SceneRevision::BumpUI();
     anchorMin = anchorMax = anchor;
     sizeDelta = size;
     anchoredPosition = position;
@@ -38,7 +38,7 @@ void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector
 }
 
 void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
-    SceneRevision::Bump();
+    SceneRevision::BumpUI();
     anchorMin = {0.0f, 0.0f};
     anchorMax = {1.0f, 1.0f};
     pivot = {0.5f, 0.5f};
@@ -49,7 +49,7 @@ void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
 void RectTransform::SetCanvasRoot(Vector2 canvasSize) {
     // The canvas sets this every frame: only a real change counts.
     if (canvasRoot && rootSize.x == canvasSize.x && rootSize.y == canvasSize.y) return;
-    SceneRevision::Bump();
+    SceneRevision::BumpUI();
     canvasRoot = true;
     rootSize = canvasSize;
 }
@@ -59,6 +59,23 @@ Vector2 RectTransform::ResolvedSize() const {
     const RectTransform* p = ParentRect();
     if (!p) return sizeDelta;
     return Mul(anchorMax - anchorMin, p->ResolvedSize()) + sizeDelta;
+}
+
+Vector2 RectTransform::ResolvedSizeWithin(const RectTransform* p, Vector2 parentSize) const {
+    if (canvasRoot) return rootSize;
+    if (!p) return sizeDelta;
+    return Mul(anchorMax - anchorMin, parentSize) + sizeDelta;
+}
+
+Vector3 RectTransform::LocalPositionWithin(const RectTransform* p, Vector2 ps) const {
+    const float z = Transform::LocalPosition().z;
+    if (canvasRoot) return {rootSize.x * pivot.x, rootSize.y * pivot.y, z};
+    if (!p) return {anchoredPosition.x, anchoredPosition.y, z};
+    const Vector2 parentMin = -Mul(p->pivot, ps);
+    const Vector2 a0 = parentMin + Mul(anchorMin, ps);
+    const Vector2 a1 = parentMin + Mul(anchorMax, ps);
+    const Vector2 pos = a0 + Mul(a1 - a0, pivot) + anchoredPosition;
+    return {pos.x, pos.y, z};
 }
 
 Rect RectTransform::LocalRect(Vector2 parentSize) const {

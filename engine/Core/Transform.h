@@ -24,18 +24,18 @@ public:
     virtual Vector3 LocalPosition() const { return localPosition; }
     virtual void SetLocalPosition(Vector3 value) {
         localPosition = value;
-        SceneRevision::Bump();
+        Moved();
     }
     // Euler angles as reported: each in [0, 360).
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vector3 degrees) {
         localEuler = degrees;
-        SceneRevision::Bump();
+        Moved();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 value) {
         localScale = value;
-        SceneRevision::Bump();
+        Moved();
     }
 
     Vector3 Position() const;
@@ -68,6 +68,10 @@ public:
         Vector3 MultiplyPoint(Vector3 p) const;
     };
     Matrix LocalToWorldMatrix() const;
+    // The local matrix with the given local position (walks down the tree that know it already use this).
+    Matrix LocalMatrixAt(Vector3 position) const;
+    // outer applied after inner.
+    static Matrix Compose(const Matrix& outer, const Matrix& inner);
 
 private:
     friend class GameObject;
@@ -76,6 +80,9 @@ private:
     Matrix LocalMatrix() const;
 
 protected:
+    // Counts a change of placement for the raycasts it can move.
+    void Moved() const;
+
     GameObject* gameObject;
     Transform* parent = nullptr;
     std::vector<Transform*> children;

@@ -18,12 +18,12 @@ public:
     Vector2 Size() const { return size; }
     void SetSize(Vector2 value) {
         size = value;
-        SceneRevision::Bump();
+        SceneRevision::BumpWorld();
     }
     Vector2 Offset() const { return offset; }
     void SetOffset(Vector2 value) {
         offset = value;
-        SceneRevision::Bump();
+        SceneRevision::BumpWorld();
     }
 
     // The box in world units: offset and size scaled by the object's world scale, rotation ignored.

@@ -19,7 +19,7 @@ public:
     float OrthographicSize() const { return orthographicSize; }
     void SetOrthographicSize(float value) {
         orthographicSize = value;
-        SceneRevision::Bump();
+        SceneRevision::BumpWorld();
     }
     Color BackgroundColor() const { return backgroundColor; }
     void SetBackgroundColor(Color value) { backgroundColor = value; }

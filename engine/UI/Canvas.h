@@ -37,7 +37,7 @@ public:
     // pointer events first. A loading cover sits above the game's own UI this way.
     int SortingOrder() const { return sortingOrder; }
     void SetSortingOrder(int value) {
-        if (value != sortingOrder) SceneRevision::Bump();
+        if (value != sortingOrder) SceneRevision::BumpUI();
         sortingOrder = value;
     }
 

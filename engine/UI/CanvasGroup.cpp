@@ -101,7 +101,7 @@ void CanvasGroup::OnDisable() {
 }
 
 void CanvasGroup::Notify() {
-    SceneRevision::Bump();
+    SceneRevision::BumpUI();
     GameObject* go = GetGameObject();
     if (go && go->ActiveInHierarchy() && !go->IsDestroyed()) NotifySubtree(go);
 }

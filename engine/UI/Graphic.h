@@ -14,7 +14,7 @@ public:
     void SetColor(Color value) { color = value; }
     bool RaycastTarget() const { return raycastTarget; }
     void SetRaycastTarget(bool value) {
-        if (value != raycastTarget) SceneRevision::Bump();
+        if (value != raycastTarget) SceneRevision::BumpUI();
         raycastTarget = value;
     }
 
