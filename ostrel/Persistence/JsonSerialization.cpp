@@ -248,13 +248,17 @@ void JsonSerialization::StoreValue(const std::string& value) {
         // JSON object. A bad one
         // was kept aside when it was loaded, and must not push the good backup out.
         bool good = false;
-        if (Engine::PlayerPrefs::HasKey(SealKey()))
-            good = EncryptionHelper::CheckSeal(current, Engine::PlayerPrefs::GetString(SealKey()));
-        else if (const std::optional<std::string> text = EncryptionHelper::Decrypt(current))
+        std::string currentSeal;
+        if (Engine::PlayerPrefs::HasKey(SealKey())) {
+            currentSeal = Engine::PlayerPrefs::GetString(SealKey());
+            good = EncryptionHelper::CheckSeal(current, currentSeal);
+        } else if (const std::optional<std::string> text = EncryptionHelper::Decrypt(current)) {
             good = IsJsonObjectText(*text);
+        }
         if (good && current != value) {
             Engine::PlayerPrefs::SetString(BackupKey(), current);
-            Engine::PlayerPrefs::SetString(BackupSealKey(), EncryptionHelper::Seal(current));
+            // A seal that checked out is the seal: no need to compute it again.
+            Engine::PlayerPrefs::SetString(BackupSealKey(), currentSeal.empty() ? EncryptionHelper::Seal(current) : currentSeal);
         }
     }
     Engine::PlayerPrefs::SetString(key, value);
