@@ -174,15 +174,16 @@ std::string LabComparison::PlotScript() const {
     struct Plot {
         const char* name;
         const char* title;
+        const char* axis;  // what the vertical axis counts
         int median;  // the column of the median; p10 and p90 follow
         bool log;
         bool play;
     };
-    const Plot plots[] = {{"level", "Level", 5, false, false},
-                          {"piece", "Highest piece", 8, false, false},
-                          {"coins", "Coins", 11, true, false},
-                          {"production", "Production per second", 14, true, false},
-                          {"level-play", "Level over play time", 5, false, true}};
+    const Plot plots[] = {{"level", "Level", "level", 5, false, false},
+                          {"piece", "Highest piece", "piece level", 8, false, false},
+                          {"coins", "Coins", "coins", 11, true, false},
+                          {"production", "Production per second", "coins per second", 14, true, false},
+                          {"level-play", "Level over play time", "level", 5, false, true}};
     for (const char* format : {"png", "svg"}) {
         const std::string ext = format;
         for (const Plot& p : plots) {
@@ -195,10 +196,9 @@ std::string LabComparison::PlotScript() const {
             gp += std::string("set output '") + p.name + "." + ext + "'\n";
             gp += std::string("set title '") + p.title + ": A (solid) and B (dashed), median and 10th-90th percentile'\n";
             if (p.log) {
-                gp += "set logscale y\nset format y '10^{%L}'\nset ylabel '" + std::string(p.median == 11 ? "coins" : "coins per second") +
-                      "'\nset yrange [*:*]\n";
+                gp += "set logscale y\nset format y '10^{%L}'\nset ylabel '" + std::string(p.axis) + "'\nset yrange [*:*]\n";
             } else {
-                gp += "unset logscale y\nset format y '%g'\nset ylabel '" + std::string(p.title) + "'\nset yrange [0:40]\n";
+                gp += "unset logscale y\nset format y '%g'\nset ylabel '" + std::string(p.axis) + "'\nset yrange [0:40]\n";
             }
             const std::string low = p.log ? "($" + lo + " > 0 ? $" + lo + " : 1e-3)" : lo;
             gp += "plot 'a-bands.csv' skip 1 using " + x + ":" + low + ":" + hi + " with filledcurves lc 1 notitle, \\\n"
