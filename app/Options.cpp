@@ -58,7 +58,14 @@ constexpr const char* kOptionLines =
            "  --days N                 with --simulate: calendar days to play (1 to 365, default 7)\n"
            "  --player KIND            with --simulate: idle, casual or active (default casual)\n"
            "  --ads POLICY             with --simulate: rewarded ads watched: none, some or all (default none)\n"
-           "  --out DIR                with --simulate: where the report goes (default lab-report)\n"
+           "  --out DIR                with --simulate or --compare: where the report goes (default lab-report)\n"
+           "  --tune FILE              with --simulate: a JSON tuning of the economy, e.g.\n"
+           "                           {\"shop\": {\"priceFactor\": 1.12}} (names as in content/Data/economy.json)\n"
+           "  --players N              with --simulate: play N players, seeds --seed to --seed + N - 1 (default 1);\n"
+           "                           the report gives their median and 10th-90th percentile band\n"
+           "  --jobs J                 with --simulate: processes playing at once (default: one per core)\n"
+           "  --compare DIR            and a second DIR after it: two lab reports side by side (overlaid plots,\n"
+           "                           milestone differences, comparison.md) written to --out\n"
            "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
            "                           not-required (the default), obtained or error\n"
            "  --help                   show this text\n"
@@ -95,7 +102,11 @@ const char* Help() {
         "  ostrel-merge --headless --frames 120 --screenshot shot.png\n"
         "                           run two seconds of the game without a display and save the last frame\n"
         "  ostrel-merge --simulate --days 30 --player casual --out lab-report\n"
-        "                           a month of a casual player, reported in the folder lab-report\n";
+        "                           a month of a casual player, reported in the folder lab-report\n"
+        "  ostrel-merge --simulate --days 30 --players 100 --tune tune.json --out tuned\n"
+        "                           100 casual players on a tuned economy: median and band\n"
+        "  ostrel-merge --compare shipped tuned --out comparison\n"
+        "                           the two reports side by side\n";
     return text.c_str();
 }
 
@@ -107,6 +118,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return result;
     };
     std::string labOption;  // the last option that only the lab takes
+    std::string playOption;  // the last of them that is about playing (all but --out)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -173,21 +185,47 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!ParseNumber(v, o.Days) || o.Days < 1 || o.Days > 365)
                 return fail("--days: '" + v + "' is not a number of days from 1 to 365");
             labOption = arg;
+            if (arg != "--out") playOption = arg;
         } else if (arg == "--player") {
             if (!value(v)) return fail("--player needs a value");
             if (v != "idle" && v != "casual" && v != "active")
                 return fail("--player: '" + v + "' is not idle, casual or active");
             o.Player = v;
             labOption = arg;
+            if (arg != "--out") playOption = arg;
         } else if (arg == "--ads") {
             if (!value(v)) return fail("--ads needs a value");
             if (v != "none" && v != "some" && v != "all") return fail("--ads: '" + v + "' is not none, some or all");
             o.Ads = v;
             labOption = arg;
+            if (arg != "--out") playOption = arg;
         } else if (arg == "--out") {
             if (!value(v) || v.empty()) return fail("--out needs a directory");
             o.OutDir = v;
             labOption = arg;
+            if (arg != "--out") playOption = arg;
+        } else if (arg == "--tune") {
+            if (!value(v) || v.empty()) return fail("--tune needs a file");
+            o.Tune = v;
+            labOption = arg;
+            if (arg != "--out") playOption = arg;
+        } else if (arg == "--players") {
+            if (!value(v)) return fail("--players needs a value");
+            if (!ParseNumber(v, o.Players) || o.Players < 1 || o.Players > 10000)
+                return fail("--players: '" + v + "' is not a number of players from 1 to 10000");
+            labOption = arg;
+            if (arg != "--out") playOption = arg;
+        } else if (arg == "--jobs") {
+            if (!value(v)) return fail("--jobs needs a value");
+            if (!ParseNumber(v, o.Jobs) || o.Jobs < 1 || o.Jobs > 1024)
+                return fail("--jobs: '" + v + "' is not a number of processes from 1 to 1024");
+            labOption = arg;
+            if (arg != "--out") playOption = arg;
+        } else if (arg == "--compare") {
+            if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty())
+                return fail("--compare needs two report folders");
+            o.CompareA = args[++i];
+            o.CompareB = args[++i];
         } else if (arg == "--ads-consent") {
             if (!value(v)) return fail("--ads-consent needs a status");
             o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
@@ -196,6 +234,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option '" + arg + "'");
         }
+    }
+    if (!o.CompareA.empty()) {
+        // A comparison reads two reports and writes a third; it plays nothing.
+        if (o.Simulate || !playOption.empty())
+            return fail("--compare takes only --out (it reads two reports, it plays nothing)");
+        if (o.Console || o.Frames || !o.Screenshot.empty() || !o.DataDir.empty() || !o.Scene.empty())
+            return fail("--compare cannot be combined with --console, --frames, --screenshot, --data-dir or --scene");
+        return result;
     }
     if (!labOption.empty() && !o.Simulate) return fail(labOption + " needs --simulate");
     // The lab runs headless on a virtual clock of its own and plays a fresh game in a directory of its own.

@@ -33,6 +33,12 @@ struct Options {
     std::string Player = "casual";  // idle, casual or active
     std::string Ads = "none";       // none, some or all
     std::string OutDir = "lab-report";
+    std::string Tune;      // a tuning of the economy (JSON), empty for the shipped one
+    int Players = 1;       // seeds played, from --seed on
+    int Jobs = 0;          // processes playing them at once; 0: one per core
+    // --compare: two reports side by side instead of a run.
+    std::string CompareA;
+    std::string CompareB;
     // What the sandbox ad network's consent updates report (default: not required).
     std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };

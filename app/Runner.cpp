@@ -161,6 +161,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     ApplyPlatform(o);
+    if (!o.CompareA.empty()) return RunComparison(o);
     if (o.Simulate) return RunSimulation(o);
     const int code = o.Headless ? RunHeadless(o) : RunPlayer(o);
     // The game is saved by now. Downloads and picture decodes get half a second; one blocked past that (a name

@@ -1,5 +1,5 @@
-// The saved state's costs: one save (without the store's disk flush) and one load should each cost little more
-// than the key derivation they contain.
+// The saved state's costs: one save (without the store's disk flush) should cost little more than enciphering the
+// text and writing it into the store; the key derivation is paid once per process, not per save.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -96,6 +96,15 @@ void CipherOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Utils::detail::EncryptBytes(key, utf16));
 }
 BENCHMARK(CipherOnly)->Unit(benchmark::kMicrosecond);
+
+// What a save cannot do without: the text enciphered and written into the store (the JSON text made beforehand).
+void EncipherAndWrite(benchmark::State& state) {
+    const std::string text = ToJsonText(MidGame());
+    const std::string key = Utils::JsonSerialization::ValueKey();
+    Utils::EncryptionHelper::Encrypt(text);  // the key derivation, once, outside the timing
+    for (auto _ : state) Engine::PlayerPrefs::SetString(key, Utils::EncryptionHelper::Encrypt(text));
+}
+BENCHMARK(EncipherAndWrite)->Unit(benchmark::kMicrosecond);
 
 void DecipherOnly(benchmark::State& state) {
     const auto key = Utils::detail::DeriveSaveKey();

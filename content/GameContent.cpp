@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "content/ContentData.h"
+#include "content/EconomyReader.h"
 #include "content/SoundBank.h"
 #include "content/Templates.h"
 #include "engine/Core/Application.h"
@@ -118,6 +119,10 @@ GameContent Load() {
     c.achievements.openMysteryBoxes = Achievement(achievements.at("openMysteryBoxes"));
     c.achievements.upgradePieces = Achievement(achievements.at("upgradePieces"));
 
+    if (const std::string error = EconomyReader(c.economy, c.achievements).Read(Read("economy.json"), EconomyReader::Mode::Complete);
+        !error.empty())
+        throw std::runtime_error("content data file economy.json: " + error);
+
     c.sounds = MakeSounds();
     c.templates = MakeTemplates(c.sprites);
     return c;
@@ -133,9 +138,11 @@ Engine::SpriteRef MakeSprite(const std::string& name, float width, float height,
     return sprite;
 }
 
-const GameContent& GameContent::Get() {
-    static const GameContent content = Load();
+GameContent& GameContent::ForTuning() {
+    static GameContent content = Load();
     return content;
 }
+
+const GameContent& GameContent::Get() { return ForTuning(); }
 
 }  // namespace Content

@@ -2,6 +2,7 @@
 
 #include "game/Definitions/AchievementDefs.h"
 #include "game/Definitions/AnimationCurveRefs.h"
+#include "game/Definitions/EconomyDefs.h"
 #include "game/Definitions/SoundRefs.h"
 #include "game/Definitions/SpriteRefs.h"
 #include "game/Definitions/StringDefs.h"
@@ -19,8 +20,12 @@ struct GameContent {
     Ostrel::Games::Merge::StringDefs strings;
     Ostrel::Games::Merge::ThirdpartiesConfig thirdparties;
     Ostrel::Games::Merge::AchievementDefs achievements;
+    Ostrel::Games::Merge::EconomyDefs economy;
 
     static const GameContent& Get();
+    // The same assets, for the balance lab to put a designer's tuning of the economy in force before the
+    // game starts. The shipped game never changes them.
+    static GameContent& ForTuning();
 };
 
 // A picture of the content folder ("Sprites/<name>.svg") with its size in pixels.

@@ -63,7 +63,7 @@ void Board::SpawnTiles(int rows, int cols) {
 void Board::SetLevel(int level) {
     minX = maxX = minY = maxY = 0.0f;
     for (size_t i = 0; i < tiles.size(); ++i) {
-        const bool shown = level >= tilesUnlockLevel[i];
+        const bool shown = level >= Game::EconomyDefs().level.tilesUnlockLevel[i];
         tiles[i]->GetGameObject()->SetActive(shown);
         if (!shown) continue;
         const Engine::Vector3 p = tiles[i]->GetTransform()->LocalPosition();
@@ -93,9 +93,10 @@ void Board::SpawnBoxInRandomEmptyTile(bool animate) {
     const int highest = Game::HighestPieceDiscovered();
     Box::Types type = Box::Types::NORMAL;
     int16_t level = 1;
-    if (highest >= 7 && Engine::Random::Range(0.0f, 1.0f) <= 0.1f) {
+    const EconomyDefs::BoxDefs& boxes = Game::EconomyDefs().boxes;
+    if (highest >= boxes.surpriseFromPiece && Engine::Random::Range(0.0f, 1.0f) <= boxes.surpriseChance) {
         type = Box::Types::SURPRISE;
-        level = static_cast<int16_t>(Engine::Random::Range(2, highest - 4 + 1));
+        level = static_cast<int16_t>(Engine::Random::Range(2, Game::HighestPieceInSurpriseBox() + 1));
     }
     if (Tile* tile = GetRandomEmptyTile()) tile->SpawnBox(animate, type, level);
 }
@@ -105,7 +106,7 @@ void Board::SpawnShopBoxInRandomEmptyTile(bool animate, int16_t pieceLevel) {
 }
 
 void Board::AddOfflineBoxes(double offlineSeconds) {
-    const double n = std::floor(offlineSeconds * static_cast<double>(0.1f));
+    const double n = std::floor(offlineSeconds * static_cast<double>(Game::EconomyDefs().offline.boxesPerSecond));
     if (!(n >= 1.0)) return;
     // Each drop fills a tile, so more drops than tiles can never land (a long absence stays cheap).
     const double drops = std::min(n, static_cast<double>(tiles.size()));
@@ -188,7 +189,7 @@ void Board::LoadData() {
             if (!piece) continue;
             piece->SetLevel(static_cast<int16_t>(code));
             tile->AddPiece(piece);
-            piece->SetCoinProductionTimer(Engine::Random::Range(0.0f, Piece::coinProductionInterval));
+            piece->SetCoinProductionTimer(Engine::Random::Range(0.0f, Game::EconomyDefs().pieces.productionInterval));
         } else if (code >= 100 && code <= 399) {
             const auto type = static_cast<Box::Types>(code / 100 - 1);
             tile->SpawnBox(false, type, static_cast<int16_t>(code % 100));

@@ -181,9 +181,10 @@ void Game::CheckOfflineEarnings() {
         boosted = std::min(untilEnd, t);
     }
     const float d = static_cast<float>(boosted);
-    const float c = std::min(static_cast<float>(t), 10800.0f);
-    const float e = c + std::min(d, 10800.0f);
-    const float amount = e * (board->CoinsProduction() * 0.1f);
+    const EconomyDefs::OfflineDefs& offline = EconomyDefs().offline;
+    const float c = std::min(static_cast<float>(t), offline.capSeconds);
+    const float e = c + std::min(d, offline.capSeconds);
+    const float amount = e * (board->CoinsProduction() * offline.rate);
     if (c >= 60.0f) {
         uiOfflineEarnings->Show(amount);
     } else {

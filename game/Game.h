@@ -6,6 +6,7 @@
 #include "engine/Core/RectTransform.h"
 #include "game/Definitions/AchievementDefs.h"
 #include "game/Definitions/AnimationCurveRefs.h"
+#include "game/Definitions/EconomyDefs.h"
 #include "game/Definitions/SoundRefs.h"
 #include "game/Definitions/SpriteRefs.h"
 #include "game/Definitions/StringDefs.h"
@@ -54,6 +55,7 @@ public:
     const Merge::SoundRefs* sounds = nullptr;
     const Merge::ThirdpartiesConfig* thirdpartiesConfig = nullptr;
     const Merge::AchievementDefs* achievementDefs = nullptr;
+    const Merge::EconomyDefs* economyDefs = nullptr;
     Merge::Board* board = nullptr;
     Merge::HandPointer* handPointer = nullptr;
     Merge::MergeCamera* camera = nullptr;
@@ -99,6 +101,10 @@ public:
     static const Merge::SoundRefs& Sounds() { return *instance->sounds; }
     static const Merge::ThirdpartiesConfig& ThirdpartiesConfig() { return *instance->thirdpartiesConfig; }
     static const Merge::AchievementDefs& AchievementDefs() { return *instance->achievementDefs; }
+    // The economy's numbers in force; the shipped ones where no game runs (a shop or a record made alone).
+    static const Merge::EconomyDefs& EconomyDefs() {
+        return instance && instance->economyDefs ? *instance->economyDefs : Merge::EconomyDefs::Defaults();
+    }
     static Pool<Piece>& PoolPieces() { return *instance->poolPieces; }
     static Pool<Box>& PoolBoxes() { return *instance->poolBoxes; }
     static Pool<TweenedText>& PoolTweenedTexts() { return *instance->poolTweenedTexts; }
@@ -112,7 +118,9 @@ public:
     static DoubleProductionData& DoubleProduction() { return instance->gameData.DoubleProduction; }
     static int HighestPieceDiscovered() { return instance->gameData.HighestPieceDiscovered; }
     static void SetHighestPieceDiscovered(int value) { instance->gameData.HighestPieceDiscovered = value; }
-    static int HighestPieceInSurpriseBox() { return instance->gameData.HighestPieceDiscovered - 4; }
+    static int HighestPieceInSurpriseBox() {
+        return instance->gameData.HighestPieceDiscovered - EconomyDefs().roulette.belowHighest;
+    }
     bool SaveFailureShown() const { return saveFailureShown; }
     static int HighestFreeShopPiece() { return instance->gameData.HighestFreeShopPiece; }
     static void SetHighestFreeShopPiece(int value) { instance->gameData.HighestFreeShopPiece = value; }

@@ -11,15 +11,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Platform/Clock.h"
+#include "game/Game.h"
 
 namespace Ostrel::Games::Merge {
 
 namespace {
-constexpr int64_t maxBoostTicks = static_cast<int64_t>(DoubleProductionData::MaxSecondsLeft) * Engine::Clock::TicksPerSecond;
+// The cap in force (the economy's data), in ticks.
+int64_t MaxBoostTicks() {
+    return static_cast<int64_t>(std::llround(Game::EconomyDefs().boost.maxHours * 3600.0 * Engine::Clock::TicksPerSecond));
+}
 }  // namespace
 
 int64_t DoubleProductionData::EffectiveEndDate(int64_t now) const {
     // Compared as a difference, so that no date near the ends of the range overflows.
+    const int64_t maxBoostTicks = MaxBoostTicks();
     if (EndDate > now && static_cast<uint64_t>(EndDate) - static_cast<uint64_t>(now) > static_cast<uint64_t>(maxBoostTicks))
         return now + maxBoostTicks;
     return EndDate;

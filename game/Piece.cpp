@@ -32,8 +32,9 @@ const std::array<float, 40> Piece::coinsPerSecondPerLevel = {
 };
 
 float Piece::CoinsProduction() const {
-    return level >= 0 && level < static_cast<int>(coinsPerSecondPerLevel.size())
-               ? coinsPerSecondPerLevel[static_cast<size_t>(level)]
+    const auto& perLevel = Game::EconomyDefs().pieces.coinsPerSecond;
+    return level >= 0 && level < static_cast<int>(perLevel.size())
+               ? perLevel[static_cast<size_t>(level)]
                : 0.0f;
 }
 
@@ -90,21 +91,21 @@ void Piece::SetSortingOrder(int order) {
     if (spriteRenderer) spriteRenderer->SetSortingOrder(order);
 }
 
-void Piece::RandomizeCoinProductionTimer() { coinProductionTimer = Engine::Random::Range(0.0f, coinProductionInterval); }
+void Piece::RandomizeCoinProductionTimer() { coinProductionTimer = Engine::Random::Range(0.0f, Game::EconomyDefs().pieces.productionInterval); }
 
-void Piece::OnEnable() { coinProductionTimer = coinProductionInterval; }
+void Piece::OnEnable() { coinProductionTimer = Game::EconomyDefs().pieces.productionInterval; }
 
 void Piece::Update() {
     coinProductionTimer -= Engine::Time::DeltaTime();
     if (coinProductionTimer < 0.0f) {
         ProduceCoins();
-        coinProductionTimer += coinProductionInterval;
+        coinProductionTimer += Game::EconomyDefs().pieces.productionInterval;
     }
 }
 
 void Piece::ProduceCoins() {
     const bool boosted = Game::DoubleProduction().IsActive();
-    float coins = CoinsProduction() * coinProductionInterval;
+    float coins = CoinsProduction() * Game::EconomyDefs().pieces.productionInterval;
     if (boosted) coins *= 2.0f;
     Game::Economy().AddCoins(coins);
     // Prices and affordability on an open shop follow the balance.

@@ -34,8 +34,8 @@ void Progress::OnNewPiece(int newPieceLevel) {
     if (data->Level >= MaxLevel) return;
     Count(data->LevelProgress, newPieceLevel - 1);
     // A saved level outside the table is left alone rather than read past its end.
-    while (data->Level >= 1 && data->Level < MaxLevel && data->LevelProgress >= levelPoints[static_cast<size_t>(data->Level)]) {
-        data->LevelProgress -= levelPoints[static_cast<size_t>(data->Level)];
+    while (data->Level >= 1 && data->Level < MaxLevel && data->LevelProgress >= Game::EconomyDefs().level.points[static_cast<size_t>(data->Level)]) {
+        data->LevelProgress -= Game::EconomyDefs().level.points[static_cast<size_t>(data->Level)];
         data->Level += 1;
         OnNewLevel();
         Merge::Board* board = Game::Board();
@@ -52,7 +52,7 @@ void Progress::SetUILevelProgress() {
     Merge::UIBoard* hud = Game::UIBoard();
     if (!hud) return;
     if (data->Level >= 1 && data->Level < MaxLevel) {
-        const int needed = levelPoints[static_cast<size_t>(data->Level)];
+        const int needed = Game::EconomyDefs().level.points[static_cast<size_t>(data->Level)];
         hud->SetLevelProgress(std::to_string(data->LevelProgress) + "/" + std::to_string(needed));
         hud->SetLevelProgressBar(static_cast<float>(data->LevelProgress) / static_cast<float>(needed));
     } else {

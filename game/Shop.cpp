@@ -59,7 +59,7 @@ const std::array<float, 40> Shop::piecesInitialPrice = {
 
 Shop::Shop(ShopData& record) : data(&record) {
     for (size_t level = 0; level < currentPrices.size(); ++level)
-        currentPrices[level] = piecesInitialPrice[level] * std::pow(priceMultiplier, static_cast<float>(data->BoughtPieces[level]));
+        currentPrices[level] = Game::EconomyDefs().shop.initialPrices[level] * std::pow(Game::EconomyDefs().shop.priceFactor, static_cast<float>(data->BoughtPieces[level]));
 }
 
 float Shop::GetCurrentPrice(int pieceLevel) const {
@@ -89,7 +89,7 @@ void Shop::Buy(int pieceLevel) {
         return;
     }
     Game::Economy().AddCoins(-currentPrices[level]);
-    currentPrices[level] = currentPrices[level] * priceMultiplier;
+    currentPrices[level] = currentPrices[level] * Game::EconomyDefs().shop.priceFactor;
     if (Merge::UIShop* screen = Game::UIShop()) screen->Refresh();
     Game::Board()->SpawnShopBoxInRandomEmptyTile(true, static_cast<int16_t>(pieceLevel));
     // Stops at the top of its type instead of wrapping into a negative count.

@@ -1,6 +1,7 @@
 #include "app/Lab/GreedyPlayer.h"
 
 #include "app/Lab/PlayerView.h"
+#include "game/Game.h"
 #include "game/Piece.h"
 
 namespace App::Lab {
@@ -29,7 +30,8 @@ int GreedyPlayer::BestPayback(const PlayerView& view) {
     int best = 0;
     double bestSeconds = 0.0;
     for (int level = 2; level <= 35; ++level) {
-        const float perSecond = Ostrel::Games::Merge::Piece::coinsPerSecondPerLevel[static_cast<size_t>(level)];
+        // The economy in force, tuned or not.
+        const float perSecond = Ostrel::Games::Merge::Game::EconomyDefs().pieces.coinsPerSecond[static_cast<size_t>(level)];
         if (!view.onSale[level] || perSecond <= 0.0f) continue;
         const double seconds = static_cast<double>(view.price[level]) / perSecond;
         if (best == 0 || seconds < bestSeconds) {

@@ -1,6 +1,18 @@
 #include "app/Lab/LabRunner.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -11,9 +23,12 @@
 #include "app/Lab/LabReport.h"
 #include "app/Lab/LabSandbox.h"
 #include "app/Lab/ProgressBar.h"
+#include "app/Lab/LabComparison.h"
+#include "app/Lab/PlayerBands.h"
 #include "app/Lab/ReportFiles.h"
 #include "app/Lab/StopSignals.h"
 #include "app/Lab/Simulation.h"
+#include "app/Lab/Tuning.h"
 #include "app/Options.h"
 #include "engine/Core/Log.h"
 #include "engine/Platform/Clock.h"
@@ -31,7 +46,147 @@ Lab::AdPolicy PolicyOf(const std::string& ads) {
     return Lab::AdPolicy::None;
 }
 
+Lab::RunDescription Describe(const Options& o, uint32_t seed, const std::optional<Lab::Tuning>& tuning) {
+    Lab::RunDescription d;
+    d.player = o.Player;
+    d.ads = o.Ads;
+    d.days = o.Days;
+    d.seed = seed;
+    if (tuning) {
+        d.tuningName = tuning->Name();
+        d.tuningDocument = tuning->Document();
+    }
+    return d;
+}
+
+// This program, to play each player in a process of its own.
+std::string SelfPath() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
+// --players N: each seed plays in a process of its own, exactly as ostrel-merge --simulate --seed S would
+// alone, its report in DIR/seed-S (its messages in DIR/seed-S/lab.log); then the bands of all of them.
+int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tuning>& tuning) {
+    const std::filesystem::path out = o.OutDir;
+    const std::string self = SelfPath();
+    if (self.empty()) {
+        std::fprintf(stderr, "ostrel-merge: cannot find this program to start the players\n");
+        return 1;
+    }
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int jobs = std::min(o.Jobs > 0 ? o.Jobs : cores, o.Players);
+    const auto began = std::chrono::steady_clock::now();
+    std::map<pid_t, uint32_t> running;
+    std::vector<std::filesystem::path> reports;
+    int next = 0, done = 0, failed = 0;
+    std::string firstFailure;
+    auto progress = [&] {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        std::fprintf(stderr, "\rostrel-merge: %d of %d players done on %d processes, %.0f s", done, o.Players, jobs, wall);
+        std::fflush(stderr);
+    };
+    while (done < o.Players) {
+        while (static_cast<int>(running.size()) < jobs && next < o.Players) {
+            const uint32_t seed = firstSeed + static_cast<uint32_t>(next++);
+            const std::filesystem::path folder = out / ("seed-" + std::to_string(seed));
+            reports.push_back(folder);
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            std::vector<std::string> args = {self,     "--simulate",          "--days",  std::to_string(o.Days),
+                                             "--player", o.Player,            "--ads",   o.Ads,
+                                             "--seed",   std::to_string(seed), "--out",   folder.string()};
+            if (tuning) {
+                args.push_back("--tune");
+                args.push_back(o.Tune);
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            const std::string log = (folder / "lab.log").string();
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+            pid_t child = 0;
+            const int spawned = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                std::fprintf(stderr, "\nostrel-merge: cannot start the player of seed %u: %s\n", seed, std::strerror(spawned));
+                ++failed;
+                ++done;
+                continue;
+            }
+            running[child] = seed;
+            Lab::StopSignals::AddChild(child);
+        }
+        if (running.empty()) break;
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, 0);
+        if (ended < 0) {
+            if (errno == EINTR) continue;
+            std::fprintf(stderr, "\nostrel-merge: waiting for the players: %s\n", std::strerror(errno));
+            return 1;
+        }
+        const auto it = running.find(ended);
+        if (it == running.end()) continue;
+        Lab::StopSignals::RemoveChild(ended);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++failed;
+            if (firstFailure.empty())
+                firstFailure = "the player of seed " + std::to_string(it->second) + " failed; see " +
+                               (out / ("seed-" + std::to_string(it->second)) / "lab.log").string();
+        }
+        running.erase(it);
+        ++done;
+        progress();
+    }
+    std::fprintf(stderr, "\n");
+    if (failed > 0) {
+        std::fprintf(stderr, "ostrel-merge: %d of %d players failed: %s\n", failed, o.Players, firstFailure.c_str());
+        return 1;
+    }
+    const Lab::RunDescription description = Describe(o, firstSeed, tuning);
+    Lab::PlayerBands bands(out, description, o.Players);
+    std::string error;
+    if (!bands.Read(reports, error) || !bands.Write(error)) {
+        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+        return 1;
+    }
+    const bool plotted = bands.Plot(error);
+    if (!plotted) std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::fprintf(stderr, "ostrel-merge: %d players over %d day(s) on %d processes in %.1f s; the report is in %s\n",
+                 o.Players, o.Days, jobs, wall, out.string().c_str());
+    return plotted ? 0 : 1;
+}
+
 }  // namespace
+
+int RunComparison(const Options& o) {
+    std::error_code ec;
+    const std::filesystem::path out = o.OutDir;
+    std::filesystem::create_directories(out, ec);
+    if (ec || !std::filesystem::is_directory(out)) {
+        std::fprintf(stderr, "ostrel-merge: --out: cannot make the folder '%s': %s\n", o.OutDir.c_str(),
+                     ec ? ec.message().c_str() : "it is not a folder");
+        return 2;
+    }
+    Lab::LabComparison comparison(out);
+    std::string error;
+    if (!comparison.Read(o.CompareA, o.CompareB, error)) {
+        std::fprintf(stderr, "ostrel-merge: --compare: %s\n", error.c_str());
+        return 2;
+    }
+    if (!comparison.Write(error)) {
+        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+        return 1;
+    }
+    const bool plotted = comparison.Plot(error);
+    if (!plotted) std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+    std::fprintf(stderr, "ostrel-merge: the comparison is in %s\n", out.string().c_str());
+    return plotted ? 0 : 1;
+}
 
 int RunSimulation(const Options& o) {
     const std::filesystem::path out = o.OutDir;
@@ -48,8 +203,26 @@ int RunSimulation(const Options& o) {
         std::fprintf(stderr, "ostrel-merge: --player: '%s' is not idle, casual or active\n", o.Player.c_str());
         return 2;
     }
-    const int64_t start = Lab::LabSandbox::DefaultStart();
+    // A tuning is checked whole before anything plays.
+    std::optional<Lab::Tuning> tuning;
+    if (!o.Tune.empty()) {
+        std::string error;
+        tuning = Lab::Tuning::Load(o.Tune, error);
+        if (!tuning) {
+            std::fprintf(stderr, "ostrel-merge: --tune %s: %s\n", o.Tune.c_str(), error.c_str());
+            return 2;
+        }
+    }
     const uint32_t seed = o.Seed.value_or(DefaultSeed);
+    if (o.Players > 1) {
+        if (static_cast<uint64_t>(seed) + static_cast<uint64_t>(o.Players) - 1 > UINT32_MAX) {
+            std::fprintf(stderr, "ostrel-merge: --players: seeds from %u on run past 4294967295\n", seed);
+            return 2;
+        }
+        return RunPlayers(o, seed, tuning);
+    }
+    if (tuning) tuning->Apply();
+    const int64_t start = Lab::LabSandbox::DefaultStart();
     const Lab::LabSandbox sandbox(start, seed);
     if (!sandbox.Ready()) {
         std::fprintf(stderr, "ostrel-merge: cannot make a scratch folder for the simulated game\n");
@@ -83,9 +256,12 @@ int RunSimulation(const Options& o) {
         return 1;
     }
 
-    const Lab::LabReport report(out, {o.Player, o.Ads, o.Days, seed}, result);
+    const Lab::RunDescription description = Describe(o, seed, tuning);
+    const Lab::LabReport report(out, description, result);
     std::string error;
-    if (!report.Write(error)) {
+    // The bands of one player, so that any report can be compared with any other.
+    Lab::PlayerBands bands(out, description, 1);
+    if (!report.Write(error) || !bands.Read({out}, error) || !bands.WriteBands(error)) {
         std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
         return 1;
     }

@@ -32,6 +32,8 @@ LabSandbox::LabSandbox(int64_t start, uint32_t seed) {
     if (!folder.empty()) {
         Engine::Application::SetDataDirectory(folder.string());
         Engine::PlayerPrefs::Reload();
+        // The folder goes when the run ends: its saves need not wait for the disk.
+        Engine::PlayerPrefs::SetWaitForDisk(false);
     }
     Engine::Clock::UseVirtualClock(start);
     Engine::Random::InitState(seed);
@@ -40,6 +42,7 @@ LabSandbox::LabSandbox(int64_t start, uint32_t seed) {
 LabSandbox::~LabSandbox() {
     StopSignals::SetScratch({});
     std::error_code ignored;
+    Engine::PlayerPrefs::SetWaitForDisk(true);
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
 }
 

@@ -14,6 +14,7 @@
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/Progress.h"
+#include "game/Shop.h"
 #include "sdk/MobileAds/Sandbox.h"
 
 namespace App::Lab {
@@ -62,6 +63,12 @@ void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
     progress = &onProgress;
     visitPlayed = 0.0;
     restOwed = 0.0;
+    const TimelineRow before = result.last;
+    SessionRow row;
+    row.number = result.sessions + 1;
+    row.startCalendarSeconds =
+        static_cast<double>(Engine::Clock::UtcNow() - settings.start) / Engine::Clock::TicksPerSecond;
+    const double playedBefore = result.playSeconds;
     Launch();
     ++result.sessions;
     while (visitPlayed < length) {
@@ -73,6 +80,16 @@ void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
         Rest(std::min(std::max(action.pause, static_cast<double>(settings.restFrameTime)), length - visitPlayed));
     }
     result.last = Sample();
+    const TimelineRow& after = result.last;
+    row.playSeconds = result.playSeconds - playedBefore;
+    row.coinsIn = after.coinsIn - before.coinsIn;
+    row.coinsOut = after.coinsOut - before.coinsOut;
+    row.boxesOpened = after.boxesOpened - before.boxesOpened;
+    row.merges = after.merges - before.merges;
+    row.purchases = after.purchases - before.purchases;
+    row.interstitials = after.interstitials - before.interstitials;
+    row.rewardedAds = after.adsWatched - before.adsWatched;
+    result.sessionRows.push_back(row);
     // Closing the game: the quit notices save it, then the process is gone.
     session->World().SendApplicationQuit();
     session->Close();
@@ -106,9 +123,19 @@ void Simulation::Carry(const PlayerAction& action) {
             break;
         case PlayerAction::Kind::RemovePiece:
             finger->DragTileToWidget(action.from, "UIBoard/removeButtonObject");
-            ++result.piecesRemoved;
+            if (result.piecesRemoved++ == 0)
+                result.firstStuckCalendarSeconds =
+                    static_cast<double>(Engine::Clock::UtcNow() - settings.start) / Engine::Clock::TicksPerSecond;
             break;
         case PlayerAction::Kind::Click: {
+            // A purchase is charged the slot's price as it stood before the click.
+            Merge::Game* game = RunningGame();
+            std::array<int32_t, 40> bought{};
+            std::array<float, 40> prices{};
+            if (game) {
+                bought = game->Data().Shop.BoughtPieces;
+                for (int level = 0; level < 40; ++level) prices[static_cast<size_t>(level)] = Merge::Game::Shop().GetCurrentPrice(level);
+            }
             // Closing the network's ad: a rewarded one counts once its reward is granted.
             std::optional<Sdk::MobileAds::ShowingAd> ad;
             if (action.path == PlayerView::AdCloseButton) ad = Sdk::MobileAds::Sandbox::State().Showing;
@@ -117,6 +144,14 @@ void Simulation::Carry(const PlayerAction& action) {
                 if (ad->Format == Sdk::MobileAds::AdFormat::Rewarded && ad->RewardGranted) ++adsWatched;
                 if (ad->Format == Sdk::MobileAds::AdFormat::Interstitial) ++result.interstitials;
             }
+            if (game && game == RunningGame())
+                for (size_t level = 0; level < 40; ++level) {
+                    const int32_t more = game->Data().Shop.BoughtPieces[level] - bought[level];
+                    if (more <= 0) continue;
+                    result.shop[level].purchases += more;
+                    result.shop[level].coinsSpent += static_cast<double>(prices[level]) * more;
+                    coinsSpent += static_cast<double>(prices[level]) * more;
+                }
             break;
         }
         case PlayerAction::Kind::WatchAd:
@@ -159,6 +194,8 @@ TimelineRow Simulation::Sample() const {
     row.secondOfDay = static_cast<int>(std::floor(calendar - (row.day - 1) * Day));
     row.playSeconds = result.playSeconds;
     row.adsWatched = adsWatched;
+    row.interstitials = result.interstitials;
+    row.coinsOut = coinsSpent;
     if (Merge::Game* game = RunningGame()) {
         // Reading the boost may cut it back to its cap, as every read in the game does.
         Merge::GameData& data = game->Data();
@@ -171,6 +208,8 @@ TimelineRow Simulation::Sample() const {
         row.merges = data.Progress.MergesDone.Progress;
         row.purchases = data.Progress.BoughtPieces.Progress;
         row.boxTaps = data.Progress.BoxTapped.Progress;
+        // Only the shop spends, so what the balance gained beyond the spending was earned.
+        row.coinsIn = static_cast<double>(row.coins) + coinsSpent;
     }
     return row;
 }

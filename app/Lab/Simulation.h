@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,10 +43,32 @@ struct TimelineRow {
     int highestPiece = 0;
     int boxesOpened = 0;
     int adsWatched = 0;
-    // Counters the summary reports (not in the timeline).
     int merges = 0;
     int purchases = 0;
-    int boxTaps = 0;
+    int boxTaps = 0;  // the summary reports it (not in the timeline)
+    double coinsIn = 0;   // earned so far: production, time away, rewards
+    double coinsOut = 0;  // spent so far in the shop
+    int interstitials = 0;
+};
+
+// One visit of the player, from the launch to the close.
+struct SessionRow {
+    int number = 1;
+    double startCalendarSeconds = 0;
+    double playSeconds = 0;
+    double coinsIn = 0;
+    double coinsOut = 0;
+    int boxesOpened = 0;
+    int merges = 0;
+    int purchases = 0;
+    int interstitials = 0;
+    int rewardedAds = 0;
+};
+
+// What the player bought of one shop slot (a piece level).
+struct ShopSlot {
+    int purchases = 0;
+    double coinsSpent = 0;
 };
 
 // The first moment a level or a piece level was reached.
@@ -64,6 +87,9 @@ struct SimulationResult {
     int sessions = 0;
     int interstitials = 0;  // interstitial ads the player closed
     int piecesRemoved = 0;  // dropped on the remove button when the board was stuck
+    double firstStuckCalendarSeconds = -1;  // when it first had to (negative: never)
+    std::vector<SessionRow> sessionRows;
+    std::array<ShopSlot, 40> shop{};
     // The longest time the player waited in front of a screen that offered it nothing to press (a popup
     // that never became usable, an overlay that stayed): a sign of a stuck game or a stuck player.
     double longestBlocked = 0;
@@ -108,6 +134,7 @@ private:
     int reachedLevel = 1;
     int reachedPiece = 1;
     int adsWatched = 0;
+    double coinsSpent = 0;
     const ProgressCallback* progress = nullptr;
 };
 

@@ -18,6 +18,9 @@ constexpr size_t PathBytes = 4096;
 char scratch[PathBytes];
 char report[PathBytes];
 volatile sig_atomic_t reportCreated = 0;
+// Slots of running player processes; 0 is a free slot.
+constexpr int ChildSlots = 256;
+volatile pid_t children[ChildSlots];
 
 void Copy(char (&to)[PathBytes], const std::filesystem::path& from) {
     const std::string text = from.string();
@@ -62,6 +65,8 @@ void EmptyFolder(int dirFd, int depth) {
 }
 
 void OnStop(int signal) {
+    for (int i = 0; i < ChildSlots; ++i)
+        if (const pid_t child = children[i]; child > 0) ::kill(child, signal);
     if (scratch[0] != '\0') {
         const int fd = ::open(scratch, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
@@ -86,6 +91,19 @@ void StopSignals::Install() {
     sigemptyset(&action.sa_mask);
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, s);
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+}
+
+void StopSignals::AddChild(int pid) {
+    for (int i = 0; i < ChildSlots; ++i)
+        if (children[i] == 0) {
+            children[i] = pid;
+            return;
+        }
+}
+
+void StopSignals::RemoveChild(int pid) {
+    for (int i = 0; i < ChildSlots; ++i)
+        if (children[i] == pid) children[i] = 0;
 }
 
 void StopSignals::SetScratch(const std::filesystem::path& folder) {

@@ -14,6 +14,9 @@ public:
     // and it is still empty). Call after Install, before the folders are used.
     static void SetScratch(const std::filesystem::path& folder);
     static void SetReport(const std::filesystem::path& folder, bool createdByThisRun);
+    // Player processes that a stop passes on to (--players), so none goes on writing after the lab has stopped.
+    static void AddChild(int pid);
+    static void RemoveChild(int pid);
 };
 
 }  // namespace App::Lab

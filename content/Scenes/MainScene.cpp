@@ -38,6 +38,7 @@ void BuildMainScene() {
     game->sounds = &content.sounds;
     game->thirdpartiesConfig = &content.thirdparties;
     game->achievementDefs = &content.achievements;
+    game->economyDefs = &content.economy;
     gameObject->AddComponent<Merge::DesktopKeys>();
 
     GameObject* cameraObject = GameObject::Create("Main Camera");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Core/Object.h"
@@ -16,6 +17,11 @@ class World;
 // Start before the first Update, Update and LateUpdate every frame while active and enabled.
 class Component : public Object {
 public:
+    // Kinds that walks over every component ask about, known when the component is made, so that they need no
+    // cast to find out.
+    enum Kind : uint8_t { GraphicKind = 1, CanvasGroupKind = 2 };
+    uint8_t Kinds() const { return kinds; }
+
     Component() = default;
     ~Component() override;
 
@@ -53,9 +59,14 @@ public:
     // A named-object message (see Messages); returns whether this component handles the method.
     virtual bool ReceiveMessage(const std::string& /*method*/, const std::string& /*argument*/) { return false; }
 
+protected:
+    void AddKind(Kind kind) { kinds |= kind; }
+
 private:
     friend class GameObject;
     friend class World;
+
+    uint8_t kinds = 0;
 
     GameObject* gameObject = nullptr;
     bool enabled = true;

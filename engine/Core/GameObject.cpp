@@ -67,6 +67,7 @@ Scene* GameObject::GetScene() const {
 void GameObject::SetActive(bool value) {
     if (pendingDestroy || activeSelf == value) return;
     activeSelf = value;
+    SceneRevision::Bump();
     Transform* parent = transform->Parent();
     world->RefreshActive(this, parent ? parent->GetGameObject()->ActiveInHierarchy() : true);
 }

@@ -80,6 +80,8 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Every kind a component of this object has had (Component::Kind bits); one that went away may linger.
+    uint8_t ComponentKinds() const { return componentKinds; }
 
 private:
     friend class World;
@@ -97,6 +99,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool pendingDestroy = false;
+    uint8_t componentKinds = 0;
     uint64_t creationIndex = 0;
 };
 

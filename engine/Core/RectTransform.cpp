@@ -2,30 +2,35 @@
 
 #include <algorithm>
 
+#include "engine/Core/GameObject.h"
+
 namespace Engine {
 
 namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
-RectTransform* RectTransform::ParentRect() const { return dynamic_cast<RectTransform*>(Parent()); }
+RectTransform* RectTransform::ParentRect() const { return Parent() ? Parent()->GetGameObject()->GetRectTransform() : nullptr; }
 
 Vector2 RectTransform::OffsetMin() const { return anchoredPosition - Mul(sizeDelta, pivot); }
 Vector2 RectTransform::OffsetMax() const { return anchoredPosition + Mul(sizeDelta, Vector2{1.0f, 1.0f} - pivot); }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
+    SceneRevision::BumpUI();
     Vector2 offset = value - OffsetMin();
     sizeDelta -= offset;
     anchoredPosition += Mul(offset, Vector2{1.0f, 1.0f} - pivot);
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
+    SceneRevision::BumpUI();
     Vector2 offset = value - OffsetMax();
     sizeDelta += offset;
     anchoredPosition += Mul(offset, pivot);
 }
 
 void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector2 pivotPoint) {
+    SceneRevision::BumpUI();
     anchorMin = anchorMax = anchor;
     sizeDelta = size;
     anchoredPosition = position;
@@ -33,6 +38,7 @@ void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector
 }
 
 void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
+    SceneRevision::BumpUI();
     anchorMin = {0.0f, 0.0f};
     anchorMax = {1.0f, 1.0f};
     pivot = {0.5f, 0.5f};
@@ -41,6 +47,9 @@ void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
 }
 
 void RectTransform::SetCanvasRoot(Vector2 canvasSize) {
+    // The canvas sets this every frame: only a real change counts.
+    if (canvasRoot && rootSize.x == canvasSize.x && rootSize.y == canvasSize.y) return;
+    SceneRevision::BumpUI();
     canvasRoot = true;
     rootSize = canvasSize;
 }
@@ -50,6 +59,23 @@ Vector2 RectTransform::ResolvedSize() const {
     const RectTransform* p = ParentRect();
     if (!p) return sizeDelta;
     return Mul(anchorMax - anchorMin, p->ResolvedSize()) + sizeDelta;
+}
+
+Vector2 RectTransform::ResolvedSizeWithin(const RectTransform* p, Vector2 parentSize) const {
+    if (canvasRoot) return rootSize;
+    if (!p) return sizeDelta;
+    return Mul(anchorMax - anchorMin, parentSize) + sizeDelta;
+}
+
+Vector3 RectTransform::LocalPositionWithin(const RectTransform* p, Vector2 ps) const {
+    const float z = Transform::LocalPosition().z;
+    if (canvasRoot) return {rootSize.x * pivot.x, rootSize.y * pivot.y, z};
+    if (!p) return {anchoredPosition.x, anchoredPosition.y, z};
+    const Vector2 parentMin = -Mul(p->pivot, ps);
+    const Vector2 a0 = parentMin + Mul(anchorMin, ps);
+    const Vector2 a1 = parentMin + Mul(anchorMax, ps);
+    const Vector2 pos = a0 + Mul(a1 - a0, pivot) + anchoredPosition;
+    return {pos.x, pos.y, z};
 }
 
 Rect RectTransform::LocalRect(Vector2 parentSize) const {

@@ -17,12 +17,12 @@ public:
     Vector2 Pivot() const { return pivot; }
     Vector2 AnchoredPosition() const { return anchoredPosition; }
     Vector2 SizeDelta() const { return sizeDelta; }
-    void SetAnchorMin(Vector2 v) { anchorMin = v; }
-    void SetAnchorMax(Vector2 v) { anchorMax = v; }
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
-    void SetPivot(Vector2 v) { pivot = v; }
-    void SetAnchoredPosition(Vector2 v) { anchoredPosition = v; }
-    void SetSizeDelta(Vector2 v) { sizeDelta = v; }
+    void SetAnchorMin(Vector2 v) { anchorMin = v; SceneRevision::BumpUI(); }
+    void SetAnchorMax(Vector2 v) { anchorMax = v; SceneRevision::BumpUI(); }
+    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; SceneRevision::BumpUI(); }
+    void SetPivot(Vector2 v) { pivot = v; SceneRevision::BumpUI(); }
+    void SetAnchoredPosition(Vector2 v) { anchoredPosition = v; SceneRevision::BumpUI(); }
+    void SetSizeDelta(Vector2 v) { sizeDelta = v; SceneRevision::BumpUI(); }
 
     // Offsets of the lower-left and upper-right corners from their anchors.
     Vector2 OffsetMin() const;
@@ -39,6 +39,10 @@ public:
     Rect LocalRect(Vector2 parentSize) const;
     // The size this element gets inside its parent element (the root uses the canvas size).
     Vector2 ResolvedSize() const;
+    // ResolvedSize and LocalPosition given the parent rectangle (null when the parent is none) and its resolved size,
+    // for walks down the tree that carry them instead of climbing up from every element.
+    Vector2 ResolvedSizeWithin(const RectTransform* parentRect, Vector2 parentSize) const;
+    Vector3 LocalPositionWithin(const RectTransform* parentRect, Vector2 parentSize) const;
     // The rectangle in local space (relative to this element's pivot).
     Rect LocalRectInSelf() const;
     // The four corners in canvas space (lower-left, upper-left, upper-right, lower-right), through

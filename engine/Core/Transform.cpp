@@ -65,9 +65,22 @@ Vector3 Transform::LocalEulerAngles() const {
     return {Normalize360(localEuler.x), Normalize360(localEuler.y), Normalize360(localEuler.z)};
 }
 
-Transform::Matrix Transform::LocalMatrix() const {
+void Transform::Moved() const {
+    // A UI element, or a plain object inside a UI subtree, moves the UI's hit; anything else the world's.
+    for (const Transform* t = this; t; t = t->parent)
+        if (t->gameObject->GetRectTransform()) {
+            SceneRevision::BumpUI();
+            return;
+        }
+    SceneRevision::BumpWorld();
+}
+
+Transform::Matrix Transform::LocalMatrix() const { return LocalMatrixAt(LocalPosition()); }
+
+Transform::Matrix Transform::Compose(const Matrix& outer, const Matrix& inner) { return Multiply(outer, inner); }
+
+Transform::Matrix Transform::LocalMatrixAt(Vector3 p) const {
     constexpr float toRad = std::numbers::pi_v<float> / 180.0f;
-    const Vector3 p = LocalPosition();
     const Vector3 s = localScale;
     Matrix r{};
     if (localEuler.x == 0.0f && localEuler.y == 0.0f) {
@@ -140,6 +153,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         return;
     }
     if (gameObject->IsDestroyed() || (newParent && newParent->gameObject->IsDestroyed())) return;
+    SceneRevision::Bump();
 
     const Vector3 worldPos = Position();
     const Vector3 worldScale = LossyScale();
@@ -190,6 +204,7 @@ int Transform::SiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    SceneRevision::Bump();
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Core/SceneRevision.h"
 #include "engine/Math/Vector3.h"
 
 namespace Engine {
@@ -21,12 +22,21 @@ public:
     GameObject* GetGameObject() const { return gameObject; }
 
     virtual Vector3 LocalPosition() const { return localPosition; }
-    virtual void SetLocalPosition(Vector3 value) { localPosition = value; }
+    virtual void SetLocalPosition(Vector3 value) {
+        localPosition = value;
+        Moved();
+    }
     // Euler angles as reported: each in [0, 360).
     Vector3 LocalEulerAngles() const;
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localEuler = degrees;
+        Moved();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 value) { localScale = value; }
+    void SetLocalScale(Vector3 value) {
+        localScale = value;
+        Moved();
+    }
 
     Vector3 Position() const;
     void SetPosition(Vector3 world);
@@ -58,6 +68,10 @@ public:
         Vector3 MultiplyPoint(Vector3 p) const;
     };
     Matrix LocalToWorldMatrix() const;
+    // The local matrix with the given local position (walks down the tree that know it already use this).
+    Matrix LocalMatrixAt(Vector3 position) const;
+    // outer applied after inner.
+    static Matrix Compose(const Matrix& outer, const Matrix& inner);
 
 private:
     friend class GameObject;
@@ -66,6 +80,9 @@ private:
     Matrix LocalMatrix() const;
 
 protected:
+    // Counts a change of placement for the raycasts it can move.
+    void Moved() const;
+
     GameObject* gameObject;
     Transform* parent = nullptr;
     std::vector<Transform*> children;

@@ -388,6 +388,8 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+bool waitForDisk = true;
+
 // Writes next to the target and renames over it, so that a crash at any point leaves either the old
 // file or the new one, never a mix.
 bool WriteAtomically(const std::string& store, std::string_view contents) {
@@ -417,7 +419,7 @@ bool WriteAtomically(const std::string& store, std::string_view contents) {
     const char* step = nullptr;
     if (!WriteAll(fd, contents)) {
         step = "write";
-    } else if (::fsync(fd) != 0) {
+    } else if (waitForDisk && ::fsync(fd) != 0) {
         step = "flush";
     }
     int error = step ? errno : 0;
@@ -435,6 +437,7 @@ bool WriteAtomically(const std::string& store, std::string_view contents) {
         return false;
     }
 
+    if (!waitForDisk) return true;
     // Makes the rename itself durable; the data is already safe, so a failure here is not reported.
     const std::string directoryName = directory.empty() ? "." : directory.string();
     if (const int dirFd = ::open(directoryName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
@@ -471,6 +474,8 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) { 
 void PlayerPrefs::DeleteKey(const std::string& key) { Store().values.erase(key); }
 
 void PlayerPrefs::DeleteAll() { Store().values.clear(); }
+
+void PlayerPrefs::SetWaitForDisk(bool wait) { waitForDisk = wait; }
 
 bool PlayerPrefs::Save() {
     auto& s = Store();

@@ -21,6 +21,9 @@ public:
     static void DeleteAll();
     // Writes the store to disk atomically (temporary file, flush, rename). Returns false on failure (logged).
     static bool Save();
+    // Whether Save waits for the disk to hold the file (on by default). The rename stays atomic either way; only
+    // a store that is thrown away after the run (the balance lab's) has nothing to lose by not waiting.
+    static void SetWaitForDisk(bool wait);
 
     // The file that backs the store for the current identifier and data directory. When it is a symbolic link
     // to a file, saves replace that file and the link stays.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/SceneRevision.h"
 #include "engine/Math/Rect.h"
 #include "engine/Math/Vector2.h"
 
@@ -15,9 +16,15 @@ public:
     ~BoxCollider2D() override;
 
     Vector2 Size() const { return size; }
-    void SetSize(Vector2 value) { size = value; }
+    void SetSize(Vector2 value) {
+        size = value;
+        SceneRevision::BumpWorld();
+    }
     Vector2 Offset() const { return offset; }
-    void SetOffset(Vector2 value) { offset = value; }
+    void SetOffset(Vector2 value) {
+        offset = value;
+        SceneRevision::BumpWorld();
+    }
 
     // The box in world units: offset and size scaled by the object's world scale, rotation ignored.
     Rect WorldBounds() const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/SceneRevision.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector3.h"
 
@@ -16,7 +17,10 @@ public:
     ~Camera() override;
 
     float OrthographicSize() const { return orthographicSize; }
-    void SetOrthographicSize(float value) { orthographicSize = value; }
+    void SetOrthographicSize(float value) {
+        orthographicSize = value;
+        SceneRevision::BumpWorld();
+    }
     Color BackgroundColor() const { return backgroundColor; }
     void SetBackgroundColor(Color value) { backgroundColor = value; }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/SceneRevision.h"
 #include "engine/Math/Vector2.h"
 
 namespace Engine {
@@ -36,7 +37,10 @@ public:
     // Canvases draw in ascending sorting order (ties: the one made first draws first); the topmost takes
     // pointer events first. A loading cover sits above the game's own UI this way.
     int SortingOrder() const { return sortingOrder; }
-    void SetSortingOrder(int value) { sortingOrder = value; }
+    void SetSortingOrder(int value) {
+        if (value != sortingOrder) SceneRevision::BumpUI();
+        sortingOrder = value;
+    }
 
     // The first enabled canvas of the current world in creation order.
     static Canvas* Main();

@@ -1,6 +1,7 @@
 #include "engine/UI/CanvasGroup.h"
 
 #include "engine/Core/GameObject.h"
+#include "engine/Core/SceneRevision.h"
 
 namespace Engine {
 
@@ -14,9 +15,11 @@ struct OwnGroups {
 
 OwnGroups GroupsOn(const GameObject* go) {
     OwnGroups own;
+    if (!(go->ComponentKinds() & Component::CanvasGroupKind)) return own;
     for (const auto& c : go->Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-        if (!group || !group->Enabled()) continue;
+        if (!(c->Kinds() & Component::CanvasGroupKind)) continue;
+        const auto* group = static_cast<const CanvasGroup*>(c.get());
+        if (!group->Enabled()) continue;
         own.Any = true;
         own.IgnoreParents = own.IgnoreParents || group->IgnoreParentGroups();
         own.Values.Alpha *= group->Alpha();
@@ -98,6 +101,7 @@ void CanvasGroup::OnDisable() {
 }
 
 void CanvasGroup::Notify() {
+    SceneRevision::BumpUI();
     GameObject* go = GetGameObject();
     if (go && go->ActiveInHierarchy() && !go->IsDestroyed()) NotifySubtree(go);
 }

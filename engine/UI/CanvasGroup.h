@@ -13,6 +13,7 @@ class GameObject;
 // Disabled groups count for nothing; enabling or disabling a group notifies like a change of its values.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { AddKind(CanvasGroupKind); }
     float Alpha() const { return alpha; }
     void SetAlpha(float value);
     bool Interactable() const { return interactable; }

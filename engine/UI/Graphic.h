@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Core/Component.h"
+#include "engine/Core/SceneRevision.h"
 #include "engine/Math/Color.h"
 
 namespace Engine {
@@ -8,10 +9,14 @@ namespace Engine {
 // Something drawn on the canvas inside its RectTransform; a raycast target takes pointer events.
 class Graphic : public Component {
 public:
+    Graphic() { AddKind(GraphicKind); }
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
     bool RaycastTarget() const { return raycastTarget; }
-    void SetRaycastTarget(bool value) { raycastTarget = value; }
+    void SetRaycastTarget(bool value) {
+        if (value != raycastTarget) SceneRevision::BumpUI();
+        raycastTarget = value;
+    }
 
 private:
     Color color{};

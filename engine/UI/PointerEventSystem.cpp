@@ -1,6 +1,10 @@
 #include "engine/UI/PointerEventSystem.h"
 
+#include <cmath>
+
+#include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/SceneRevision.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/World.h"
 #include "engine/Render/BoxCollider2D.h"
@@ -41,24 +45,78 @@ void Send(GameObject* target, Call&& call) {
     }
 }
 
-// Depth first with later siblings and children on top, so the reverse walk meets the topmost element first.
-GameObject* TopmostGraphic(GameObject* go, Vector2 point, CanvasGroup::State inherited) {
-    if (!Reachable(go)) return nullptr;
-    const CanvasGroup::State state = CanvasGroup::Combine(go, inherited);
-    const auto& children = go->GetTransform()->Children();
-    for (size_t i = children.size(); i-- > 0;)
-        if (GameObject* hit = TopmostGraphic(children[i]->GetGameObject(), point, state)) return hit;
-    if (!state.BlocksRaycasts) return nullptr;
-    const RectTransform* rect = go->GetRectTransform();
-    if (!rect) return nullptr;
+// Canvas units a composed corner may be off by, far more than float rounding makes on a canvas.
+constexpr float slack = 1.0f;
+
+}  // namespace
+
+PointerEventSystem::Placement PointerEventSystem::PlacementOf(const GameObject* go, const Placement& parent) {
+    const Transform* t = go->GetTransform();
+    Placement at;
+    at.Rect = go->GetRectTransform();
+    const Vector3 position = at.Rect ? at.Rect->LocalPositionWithin(parent.Rect, parent.Size) : t->LocalPosition();
+    at.World = Transform::Compose(parent.World, t->LocalMatrixAt(position));
+    at.Size = at.Rect ? at.Rect->ResolvedSizeWithin(parent.Rect, parent.Size) : Vector2{};
+    return at;
+}
+
+namespace {
+bool TakesRaycasts(const GameObject* go) {
+    if (!(go->ComponentKinds() & Component::GraphicKind)) return false;
     for (const auto& c : go->Components()) {
-        const auto* graphic = dynamic_cast<const Graphic*>(c.get());
-        if (graphic && graphic->IsActiveAndEnabled() && graphic->RaycastTarget() && rect->ContainsCanvasPoint(point))
-            return go;
+        if (!(c->Kinds() & Component::GraphicKind)) continue;
+        const auto* graphic = static_cast<const Graphic*>(c.get());
+        if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget()) return true;
     }
-    return nullptr;
+    return false;
 }
 }  // namespace
+
+void PointerEventSystem::Target::Bound(const Placement& at) {
+    const float(&m)[3][4] = at.World.m;
+    // Only flat, non-degenerate placements get a box; anything turned out of the plane or squashed flat (a zero
+    // scale, which the exact test treats specially) always goes to the exact test.
+    Boxed = false;
+    if (m[0][2] != 0.0f || m[1][2] != 0.0f || m[2][0] != 0.0f || m[2][1] != 0.0f) return;
+    const float det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+    if (!(std::fabs(det) > 1.0e-4f) || !(std::fabs(m[2][2]) > 1.0e-4f)) return;
+    const Engine::Rect r = at.Rect->LocalRectInSelf();
+    const float xs[2] = {r.XMin(), r.XMax()};
+    const float ys[2] = {r.YMin(), r.YMax()};
+    for (int i = 0; i < 4; ++i) {
+        const float lx = xs[i & 1], ly = ys[i >> 1];
+        const float x = m[0][0] * lx + m[0][1] * ly + m[0][3];
+        const float y = m[1][0] * lx + m[1][1] * ly + m[1][3];
+        if (i == 0 || x < X0) X0 = x;
+        if (i == 0 || x > X1) X1 = x;
+        if (i == 0 || y < Y0) Y0 = y;
+        if (i == 0 || y > Y1) Y1 = y;
+    }
+    if (!std::isfinite(X0) || !std::isfinite(X1) || !std::isfinite(Y0) || !std::isfinite(Y1)) return;
+    const float margin = slack + 1.0e-4f * (std::fabs(X0) + std::fabs(X1) + std::fabs(Y0) + std::fabs(Y1));
+    X0 -= margin;
+    X1 += margin;
+    Y0 -= margin;
+    Y1 += margin;
+    Boxed = true;
+}
+
+// Depth first with later siblings and children on top, so the reverse walk lists the topmost target first.
+void PointerEventSystem::ListTargets(GameObject* go, const Placement& at, CanvasGroup::State inherited) const {
+    if (!Reachable(go)) return;
+    const CanvasGroup::State state = CanvasGroup::Combine(go, inherited);
+    const auto& children = go->GetTransform()->Children();
+    for (size_t i = children.size(); i-- > 0;) {
+        GameObject* child = children[i]->GetGameObject();
+        if (Reachable(child)) ListTargets(child, PlacementOf(child, at), state);
+    }
+    if (!state.BlocksRaycasts || !at.Rect || !TakesRaycasts(go)) return;
+    Target target;
+    target.Object = go;
+    target.Rect = at.Rect;
+    target.Bound(at);
+    targets.push_back(target);
+}
 
 PointerEventSystem::PointerEventSystem(World& owner) : world(&owner) { world->SetEventSystem(this); }
 
@@ -66,14 +124,46 @@ PointerEventSystem::~PointerEventSystem() {
     if (world->GetEventSystem() == this) world->SetEventSystem(nullptr);
 }
 
-GameObject* PointerEventSystem::RaycastCanvas(Vector2 screen) const {
+void PointerEventSystem::RefreshTargets() const {
+    const TargetsKey key{SceneRevision::UI(), SceneRevision::World(), Application::ScreenWidth(),
+                         Application::ScreenHeight(), World::Current()};
+    if (targetsKey && targetsKey->UIRevision == key.UIRevision && targetsKey->ScreenWidth == key.ScreenWidth &&
+        targetsKey->ScreenHeight == key.ScreenHeight && targetsKey->Current == key.Current &&
+        (!canvasUnderWorld || targetsKey->WorldRevision == key.WorldRevision))
+        return;
     Canvas::InDrawOrder(canvasScratch);
+    // The screen may have changed since the canvases' last LateUpdate.
+    for (Canvas* canvas : canvasScratch) canvas->RefreshRoot();
+    targets.clear();
+    canvasTargets.clear();
+    canvasUnderWorld = false;
     // The canvas drawn last is on top and takes the pointer first.
     for (auto it = canvasScratch.rbegin(); it != canvasScratch.rend(); ++it) {
-        Canvas* canvas = *it;
-        // The screen may have changed since the canvas's last LateUpdate.
-        canvas->RefreshRoot();
-        if (GameObject* hit = TopmostGraphic(canvas->GetGameObject(), canvas->ScreenToCanvas(screen), {})) return hit;
+        GameObject* root = (*it)->GetGameObject();
+        // A canvas placed under a world object moves with it.
+        if (root->GetTransform()->Parent()) canvasUnderWorld = true;
+        Placement at;
+        at.World = root->GetTransform()->LocalToWorldMatrix();
+        at.Rect = root->GetRectTransform();
+        at.Size = at.Rect ? at.Rect->ResolvedSize() : Vector2{};
+        ListTargets(root, at, {});
+        canvasTargets.push_back({*it, targets.size()});
+    }
+    // Refreshing the roots may have counted a change; the list is the one for the counts as they are now.
+    targetsKey = TargetsKey{SceneRevision::UI(), SceneRevision::World(), key.ScreenWidth, key.ScreenHeight, key.Current};
+}
+
+GameObject* PointerEventSystem::RaycastCanvas(Vector2 screen) const {
+    RefreshTargets();
+    size_t first = 0;
+    for (const auto& [canvas, end] : canvasTargets) {
+        const Vector2 point = canvas->ScreenToCanvas(screen);
+        for (size_t i = first; i < end; ++i) {
+            const Target& t = targets[i];
+            if (t.Boxed && (point.x < t.X0 || point.x > t.X1 || point.y < t.Y0 || point.y > t.Y1)) continue;
+            if (t.Rect->ContainsCanvasPoint(point)) return t.Object;
+        }
+        first = end;
     }
     return nullptr;
 }
@@ -93,7 +183,17 @@ GameObject* PointerEventSystem::RaycastAt(Vector2 screen) const {
 
 void PointerEventSystem::Process() {
     const Vector2 position = Input::MousePosition();
-    GameObject* hit = RaycastAt(position);
+    const bool edge = Input::GetMouseButtonDown() || Input::GetMouseButtonUp();
+    // With the pointer still and nothing changed that decides what lies under it, the raycast would find the same
+    // object and the hover step would send nothing: skip both.
+    const Looked now{SceneRevision::UI(), SceneRevision::World(), position, Application::ScreenWidth(),
+                     Application::ScreenHeight(), World::Current()};
+    if (!edge && lastLook && lastLook->SameAnswer(now, canvasHit && !canvasUnderWorld)) return;
+    lastLook = now;
+    ++looks;
+    GameObject* hit = RaycastCanvas(position);
+    canvasHit = hit != nullptr;
+    if (!hit) hit = RaycastWorld(position);
     UpdateHover(hit, position);
     if (Input::GetMouseButtonDown()) Press(hit, position);
     if (Input::GetMouseButtonUp()) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/Core/Object.h"
+#include "engine/Core/RectTransform.h"
 #include "engine/Math/Vector2.h"
+#include "engine/UI/CanvasGroup.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/PointerEvents.h"
 
@@ -46,8 +51,40 @@ public:
     GameObject* HoveredObject() const override { return hovered.Get(); }
     // The object that took the press while the pointer is down.
     GameObject* PressedObject() const override { return pressed.Get(); }
+    // How many frames looked at what lies under the pointer; a frame where neither the pointer nor anything that
+    // decides the hit changed does not.
+    int64_t Looks() const { return looks; }
 
 private:
+    // Where an element lies, carried down the walk so that no element climbs up to the root for it. The matrix
+    // is composed top-down, which rounds differently from the element's own LocalToWorldMatrix, so it only rules
+    // out elements that lie clearly away from a point; the element's own exact test has the last word.
+    struct Placement {
+        Transform::Matrix World;
+        const RectTransform* Rect;  // null when the element is no UI element
+        Vector2 Size;
+    };
+    static Placement PlacementOf(const GameObject* go, const Placement& parent);
+    // An element that takes raycasts, with a box (canvas units) it certainly lies within when Boxed.
+    struct Target {
+        GameObject* Object = nullptr;
+        const RectTransform* Rect = nullptr;
+        bool Boxed = false;
+        float X0 = 0.0f, X1 = 0.0f, Y0 = 0.0f, Y1 = 0.0f;
+        void Bound(const Placement& at);
+    };
+    // What the list of targets was made for.
+    struct TargetsKey {
+        uint64_t UIRevision;
+        uint64_t WorldRevision;
+        int ScreenWidth;
+        int ScreenHeight;
+        const World* Current;
+    };
+
+    // The UI's raycast targets, topmost first, made again only after something that decides them changed.
+    void RefreshTargets() const;
+    void ListTargets(GameObject* go, const Placement& at, CanvasGroup::State inherited) const;
     GameObject* RaycastCanvas(Vector2 screen) const;
     GameObject* RaycastWorld(Vector2 screen) const;
     void UpdateHover(GameObject* hit, Vector2 position);
@@ -61,6 +98,30 @@ private:
     Ref<GameObject> clickCandidate;
     Vector2 pressPosition{};
     mutable std::vector<Canvas*> canvasScratch;
+
+    // What the last full look at the pointer depended on.
+    struct Looked {
+        uint64_t UIRevision;
+        uint64_t WorldRevision;
+        Vector2 Position;
+        int ScreenWidth;
+        int ScreenHeight;
+        const World* Current;
+        // Whether a look now would find what this one found. The world behind a UI hit cannot change it.
+        bool SameAnswer(const Looked& now, bool uiHit) const {
+            return UIRevision == now.UIRevision && (uiHit || WorldRevision == now.WorldRevision) &&
+                   Position.x == now.Position.x && Position.y == now.Position.y && ScreenWidth == now.ScreenWidth &&
+                   ScreenHeight == now.ScreenHeight && Current == now.Current;
+        }
+    };
+    std::optional<Looked> lastLook;
+    bool canvasHit = false;  // the last look hit the UI
+
+    mutable std::vector<Target> targets;
+    mutable std::vector<std::pair<Canvas*, size_t>> canvasTargets;  // each canvas, topmost first, and its targets' end
+    mutable std::optional<TargetsKey> targetsKey;
+    mutable bool canvasUnderWorld = false;  // a canvas sits under a world object
+    int64_t looks = 0;
 };
 
 }  // namespace Engine

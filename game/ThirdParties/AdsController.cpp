@@ -113,7 +113,7 @@ void AdsController::WithdrawRewarded(const std::string& rewardedId) {
 
 void AdsController::ShowInterstitial() {
     const float now = Clock();
-    if (lastTimeInterstitialShowed != 0.0f && !(now - lastTimeInterstitialShowed > showInterstitialInterval)) return;
+    if (lastTimeInterstitialShowed != 0.0f && !(now - lastTimeInterstitialShowed > Game::EconomyDefs().ads.interstitialInterval)) return;
     // Nothing loaded: no fetch from here, the per-frame step keeps one loading.
     if (!interstitialLoaded) return;
     Log("Showing Interstitial");

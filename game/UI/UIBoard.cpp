@@ -78,7 +78,7 @@ void UIBoard::Start() {
 void UIBoard::Update() {
     const float dt = Engine::Time::DeltaTime();
     if (boxObject && boxObject->ActiveSelf() && Game::Tutorial().IsDone()) {
-        FillBox(dt * 0.1f);
+        FillBox(dt * Game::EconomyDefs().boxes.fillPerSecond);
         if (!HandShown() && !(boxFullObject && boxFullObject->ActiveSelf())) {
             if (handPointerTimer < 5.0f) {
                 handPointerTimer += dt;
@@ -204,7 +204,7 @@ void UIBoard::OnBoxButtonDown() {
     } else {
         AudioManager::PlaySFX(Game::Sounds().TapBoxFull());
     }
-    FillBox(0.1f);
+    FillBox(Game::EconomyDefs().boxes.fillPerTap);
     if (HandShown()) {
         handPointer->Hide();
     } else {

@@ -24,6 +24,8 @@ void UIDoubleProduction::Update() { Refresh(); }
 
 int64_t UIDoubleProduction::ExtendedEndDate(int64_t endDate, int64_t now) {
     constexpr double ticksPerSecond = static_cast<double>(Engine::Clock::TicksPerSecond);
+    const double adSeconds = Game::EconomyDefs().boost.adHours * 3600.0;
+    const double maxSeconds = Game::EconomyDefs().boost.maxHours * 3600.0;
     if (now < endDate) {
         const double remaining = static_cast<double>(endDate - now) / ticksPerSecond;
         const double added = std::min(maxSeconds - remaining, adSeconds);
@@ -48,7 +50,7 @@ void UIDoubleProduction::Refresh() {
     }
     if (barImage) {
         const double seconds = static_cast<double>(remaining) / static_cast<double>(Engine::Clock::TicksPerSecond);
-        barImage->SetFillAmount(running ? static_cast<float>(seconds) / static_cast<float>(maxSeconds) : 0.0f);
+        barImage->SetFillAmount(running ? static_cast<float>(seconds) / static_cast<float>(Game::EconomyDefs().boost.maxHours * 3600.0) : 0.0f);
     }
 }
 

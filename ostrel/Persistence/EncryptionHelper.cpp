@@ -6,6 +6,7 @@
 #include <openssl/kdf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -198,7 +199,7 @@ std::string_view Describe(DecryptStatus status) {
 std::string EncryptionHelper::Encrypt(std::string_view clearText) {
     std::string utf16;
     if (!detail::Utf8ToUtf16Le(clearText, utf16)) throw std::invalid_argument("Encrypt: the text is not UTF-8");
-    return detail::EncryptBytes(detail::DeriveSaveKey(), utf16);
+    return detail::EncryptBytes(detail::SaveKey(), utf16);
 }
 
 std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText) {
@@ -212,10 +213,9 @@ std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText
         status = DecryptStatus::NotBase64;
         return std::nullopt;
     }
-    // Only text that can be a cipher is worth the key derivation.
     std::string utf16;
     if (cipherBytes.empty() || cipherBytes.size() % AesBlockSize != 0 ||
-        !Decipher(detail::DeriveSaveKey(), cipherBytes, utf16)) {
+        !Decipher(detail::SaveKey(), cipherBytes, utf16)) {
         status = DecryptStatus::BadPadding;
         return std::nullopt;
     }
@@ -255,8 +255,12 @@ void DeriveSealKey(SealKey& key) {
 }
 
 std::array<unsigned char, 32> SealBytes(std::string_view storedValue) {
-    SealKey key;
-    DeriveSealKey(key);
+    // Derived from constants: once per process is enough.
+    static const SealKey key = [] {
+        SealKey derived;
+        DeriveSealKey(derived);
+        return derived;
+    }();
     std::array<unsigned char, 32> mac{};
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), key.Bytes.data(), static_cast<int>(key.Bytes.size()), Bytes(storedValue), storedValue.size(),
@@ -310,6 +314,21 @@ std::string Base64Encode(std::string_view bytes) { return Base64Text(bytes); }
 bool Base64Decode(std::string_view text, std::string& bytes) { return FromBase64(text, /*spaceIsPlus=*/false, bytes); }
 
 CipherKey DeriveSaveKey() { return DeriveCipherKey(SavePassword, SaveSalt); }
+
+namespace {
+std::atomic<int> saveKeyDerivations{0};
+}  // namespace
+
+const CipherKey& SaveKey() {
+    // The password and salt are the build's constants; a thousand rounds of PBKDF2 per save bought nothing.
+    static const CipherKey key = [] {
+        saveKeyDerivations.fetch_add(1, std::memory_order_relaxed);
+        return DeriveSaveKey();
+    }();
+    return key;
+}
+
+int SaveKeyDerivations() { return saveKeyDerivations.load(std::memory_order_relaxed); }
 
 std::string EncryptBytes(const CipherKey& key, std::string_view bytes) {
     const int length = CheckedLength(bytes.size());

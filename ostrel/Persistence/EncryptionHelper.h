@@ -17,8 +17,8 @@ enum class DecryptStatus : uint8_t {
 };
 
 // The saved state's cipher: text as UTF-16LE bytes, AES-256-CBC with PKCS#7 padding, standard Base64.
-// Key and IV come from PBKDF2-HMAC-SHA1 over the build's fixed password and salt, derived anew at every call,
-// so the same text always enciphers to the same Base64 text.
+// Key and IV come from PBKDF2-HMAC-SHA1 over the build's fixed password and salt; they are constants, so they are
+// derived once per process and kept. The same text always enciphers to the same Base64 text.
 class EncryptionHelper {
 public:
     // Throws std::invalid_argument when clearText is not UTF-8: it would not survive the trip through UTF-16.
@@ -55,8 +55,12 @@ inline constexpr int KeyDerivationIterations = 1000;
 
 // PBKDF2-HMAC-SHA1, 1000 iterations, 48 bytes: the first 32 the key, the next 16 the IV.
 CipherKey DeriveCipherKey(std::string_view password, std::string_view salt);
-// The same with the build's password and salt: what Encrypt and Decrypt use.
+// The same with the build's password and salt, derived anew at each call.
 CipherKey DeriveSaveKey();
+// What Encrypt and Decrypt use: DeriveSaveKey's result, derived at the first call and kept for the process.
+const CipherKey& SaveKey();
+// How many times SaveKey has derived the key in this process (once, after the first use).
+int SaveKeyDerivations();
 
 // AES-256-CBC with PKCS#7 padding over raw bytes, then Base64.
 std::string EncryptBytes(const CipherKey& key, std::string_view bytes);

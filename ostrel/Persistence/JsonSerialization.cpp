@@ -295,22 +295,30 @@ bool IsGood(const std::string& value, const std::string& sealKey) {
 void JsonSerialization::StoreValue(const std::string& value) {
     const std::string key = ValueKey();
     std::optional<std::string> backup;
+    std::optional<std::string> backupSeal;
     // A bad value was kept aside when it was loaded, and must not push the good backup out. With no value at all
     // (a new game's first save) the backup stays as it is.
     if (Engine::PlayerPrefs::HasKey(key)) {
         const std::string current = Engine::PlayerPrefs::GetString(key);
-        if (current != value && IsGood(current, SealKey())) backup = current;
+        if (current != value && IsGood(current, SealKey())) {
+            backup = current;
+            // A seal that checked out is the seal: no need to compute it again.
+            if (Engine::PlayerPrefs::HasKey(SealKey())) backupSeal = Engine::PlayerPrefs::GetString(SealKey());
+        }
     }
     // The backup an earlier version kept in the store moves to the backup file.
     if (Engine::PlayerPrefs::HasKey(BackupKey())) {
         const std::string legacy = Engine::PlayerPrefs::GetString(BackupKey());
-        if (!backup && IsGood(legacy, BackupSealKey())) backup = legacy;
+        if (!backup && IsGood(legacy, BackupSealKey())) {
+            backup = legacy;
+            backupSeal.reset();
+        }
         Engine::PlayerPrefs::DeleteKey(BackupKey());
         Engine::PlayerPrefs::DeleteKey(BackupSealKey());
     }
     if (backup)
         PendingBackup() = std::map<std::string, std::string>{{BackupKey(), *backup},
-                                                             {BackupSealKey(), EncryptionHelper::Seal(*backup)}};
+                                                             {BackupSealKey(), backupSeal ? *backupSeal : EncryptionHelper::Seal(*backup)}};
     Engine::PlayerPrefs::SetString(key, value);
     Engine::PlayerPrefs::SetString(SealKey(), EncryptionHelper::Seal(value));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "app/ContentAssets.h"
@@ -16,7 +17,13 @@
 #include "game/MergeCamera.h"
 #include "game/Piece.h"
 #include "game/Tile.h"
+#include "game/UI/UIDoubleProduction.h"
 #include "game/UI/UIInfoPopup.h"
+#include "game/UI/UIOfflineEarnings.h"
+#include "game/UI/UISettings.h"
+#include "game/UI/UIShop.h"
+#include "game/UI/UISurpriseBox.h"
+#include "sdk/MobileAds/Sandbox.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -160,6 +167,78 @@ TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawing) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(partial, 100) << "most frames redraw only a part";
+}
+
+TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawingOnEveryScreen) {
+    // Each screen a player stays on, over a full board producing (floating texts, the box filling), with what moves
+    // on it: the shop's list, a ticking clock, an ad's countdown, the roulette's spin.
+    struct Screen {
+        const char* Name;
+        std::function<void()> Open;
+        std::function<void()> Close;
+    };
+    const Screen screens[] = {
+        {"board with a drag", [] {}, [] {}},
+        {"shop", [] { Merge::Game::UIShop()->Show(); }, [] { Merge::Game::UIShop()->Hide(); }},
+        {"settings", [] { Merge::Game::UISettings()->Show(); }, [] { Merge::Game::UISettings()->Hide(); }},
+        {"boost, clock ticking",
+         [] {
+             Merge::Game::UIDoubleProduction()->Show();
+             Merge::Game::UIDoubleProduction()->OnRewardAction();
+         },
+         [] { Merge::Game::UIDoubleProduction()->Hide(); }},
+        {"rewarded ad, countdown",
+         [this] {
+             Merge::Game::UIDoubleProduction()->Show();
+             Step(150);  // the ad loads meanwhile
+             Merge::Game::UIDoubleProduction()->OnAdButtonClick();
+         },
+         [] {
+             Sdk::MobileAds::Sandbox::Close();
+             Merge::Game::UIDoubleProduction()->Hide();
+         }},
+        {"roulette spinning", [] { Merge::Game::UISurpriseBox()->Show(12, [](int16_t) {}); },
+         [] { Merge::Game::UISurpriseBox()->Hide(); }},
+        {"offline earnings", [] { Merge::Game::UIOfflineEarnings()->Show(123456.0f); },
+         [] { Merge::Game::UIOfflineEarnings()->Hide(); }},
+    };
+    auto state = DoneState();
+    state.Progress.Level = 35;
+    state.HighestPieceDiscovered = 39;
+    for (size_t i = 0; i < state.Board.Tiles.size(); ++i) state.Board.Tiles[i] = static_cast<int16_t>(1 + i % 30);
+    state.Board.Tiles[5] = 101;
+    StoreState(state);
+    Launch();
+    Engine::OffscreenRenderer incremental(540, 960, App::ContentAssets());
+    Engine::OffscreenRenderer whole(540, 960, App::ContentAssets());
+    ASSERT_TRUE(incremental.Valid());
+    incremental.Drawer().SetIncremental(true);
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.Name);
+        screen.Open();
+        int partial = 0;
+        bool same = true;
+        for (int frame = 0; frame < 200 && same; ++frame) {
+            if (frame == 40) PointerDown(TileScreen(16));
+            if (frame > 40 && frame < 60) PointerMove(TileScreen(16) + Engine::Vector2{static_cast<float>(frame - 40) * 3.0f, 5.0f});
+            if (frame == 60) PointerUp(TileScreen(16));
+            Step();
+            incremental.Render(*world);
+            whole.Render(*world);
+            if (incremental.Drawer().Stats().DamagedPixels < 540 * 960) ++partial;
+            for (int y = 0; y < 960 && same; ++y)
+                for (int x = 0; x < 540; ++x)
+                    if (incremental.Pixel(x, y) != whole.Pixel(x, y)) {
+                        ADD_FAILURE() << "frame " << frame << ": pixel (" << x << ", " << y << ") differs";
+                        same = false;
+                        break;
+                    }
+        }
+        // Only a popup's arrival is drawn whole.
+        EXPECT_GT(partial, 100) << "most frames redraw only a part";
+        screen.Close();
+        Step(60);
+    }
 }
 
 TEST_F(ScreenshotTest, TheFirstFrameOfANewGameShowsTheLoadingCover) {

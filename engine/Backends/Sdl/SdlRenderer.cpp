@@ -165,6 +165,9 @@ struct SdlRenderer::Impl {
         SDL_FRect FDst{};
         uint32_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
         SDL_Rect Bounds{};
+        // Screen pixels this command certainly paints over whatever lay there, whatever was drawn before it
+        // (empty for a translucent drawing).
+        SDL_Rect Opaque{};
         uint64_t Hash = 0;
     };
     struct Recording {
@@ -193,7 +196,15 @@ struct SdlRenderer::Impl {
     bool FindDamage();
     void Execute();
     void Copy(SDL_Texture* texture, int textureWidth, int textureHeight, const Quad& quad, TexturePart part,
-              SDL_Color colour);
+              SDL_Color colour, SDL_Rect opaqueInTexture = {});
+    // Whether a later command of the recording (after index `after`) paints all of r over: r then shows nothing
+    // of what is drawn up to `after`.
+    bool Hidden(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r, const Recording& recording) const;
+    std::vector<uint32_t> currentMatch;     // per command of this frame: the equal one of the last frame, or none
+    std::vector<uint32_t> opaqueMatched;    // commands of this frame that paint opaquely and were matched
+    std::vector<uint32_t> opaquePrevious;   // their partners in the last frame
+    std::vector<uint32_t> opaqueAll;        // every command of this frame that paints opaquely
+    std::vector<SDL_Rect> covers;           // the opaque parts of one damage rectangle, while it is drawn
     void Geometry(SDL_Texture* texture, SDL_Color colour);
     void Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour);
 };
@@ -214,6 +225,7 @@ void SdlRenderer::Impl::Draw(World& world) {
         clear.Kind = Command::Kind::Fill;
         clear.Colour = background;
         clear.FDst = {0.0f, 0.0f, width, height};
+        clear.Opaque = {0, 0, static_cast<int>(width), static_cast<int>(height)};
         Record(clear);
     }
 
@@ -293,7 +305,7 @@ void SdlRenderer::Impl::DrawSprite(const SpriteRenderer& spriteRenderer) {
         Fill(quad, ToSdl(SpriteCache::Placeholder(*sprite) * colour));
         return;
     }
-    Copy(raster.Texture, raster.Width, raster.Height, quad, {}, raster.Tinted ? untinted : tint);
+    Copy(raster.Texture, raster.Width, raster.Height, quad, {}, raster.Tinted ? untinted : tint, raster.Opaque);
 }
 
 void SdlRenderer::Impl::DrawLabel(const TextLabel& label) {
@@ -374,6 +386,7 @@ void SdlRenderer::Impl::DrawImage(const Image& image, float alpha) {
     SDL_Texture* texture = nullptr;
     int tw = 0;
     int th = 0;
+    SDL_Rect opaque{};
     SDL_Color tint = ToSdl(colour);
     if (sprite) {
         // Rasterised at the whole rectangle's size, so that a fill in progress keeps its raster.
@@ -384,12 +397,13 @@ void SdlRenderer::Impl::DrawImage(const Image& image, float alpha) {
         texture = raster.Texture;
         tw = raster.Width;
         th = raster.Height;
+        opaque = raster.Opaque;
         if (!texture) tint = ToSdl(SpriteCache::Placeholder(*sprite) * colour);
         if (raster.Tinted) tint = untinted;
     }
     auto draw = [&](const Quad& q, TexturePart part) {
         if (texture)
-            Copy(texture, tw, th, q, part, tint);
+            Copy(texture, tw, th, q, part, tint, opaque);
         else
             Fill(q, tint);
     };
@@ -483,6 +497,13 @@ void SdlRenderer::Impl::Fill(const Quad& quad, SDL_Color colour) {
         c.Blend = colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         c.Colour = colour;
         c.FDst = {quad.P[1].x, quad.P[1].y, quad.P[3].x - quad.P[1].x, quad.P[3].y - quad.P[1].y};
+        if (colour.a == 255) {
+            // A pixel in from every edge: whatever SDL does with the fractions, these are painted.
+            const int x0 = static_cast<int>(std::ceil(c.FDst.x)) + 1, y0 = static_cast<int>(std::ceil(c.FDst.y)) + 1;
+            const int x1 = static_cast<int>(std::floor(c.FDst.x + c.FDst.w)) - 1;
+            const int y1 = static_cast<int>(std::floor(c.FDst.y + c.FDst.h)) - 1;
+            if (x1 > x0 && y1 > y0) c.Opaque = {x0, y0, x1 - x0, y1 - y0};
+        }
         Record(c);
         return;
     }
@@ -492,7 +513,8 @@ void SdlRenderer::Impl::Fill(const Quad& quad, SDL_Color colour) {
     Geometry(nullptr, colour);
 }
 
-void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour) {
+void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour,
+                             SDL_Rect opaqueInTexture) {
     if (quad.Upright()) {
         const SDL_Rect src{static_cast<int>(std::lround(part.U0 * static_cast<float>(tw))),
                            static_cast<int>(std::lround((1.0f - part.V1) * static_cast<float>(th))),
@@ -513,6 +535,9 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
         if (std::lround(dw) == src.w && std::lround(dh) == src.h) {
             c.Exact = true;
             c.Dst = {static_cast<int>(std::lround(quad.P[1].x)), static_cast<int>(std::lround(quad.P[1].y)), src.w, src.h};
+            SDL_Rect core{};
+            if (colour.a == 255 && SDL_IntersectRect(&opaqueInTexture, &src, &core))
+                c.Opaque = {c.Dst.x + core.x - src.x, c.Dst.y + core.y - src.y, core.w, core.h};
         } else {
             ++last.ScaledCopies;
             c.FDst = {quad.P[1].x, quad.P[1].y, dw, dh};
@@ -576,6 +601,11 @@ uint64_t Bits(float f) {
 uint64_t Rgba(SDL_Color c) { return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a; }
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 bool SameFRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+constexpr uint32_t noMatch = UINT32_MAX;
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -696,6 +726,7 @@ bool SdlRenderer::Impl::FindDamage() {
     previousByHash.clear();
     for (uint32_t i = 0; i < previous.Commands.size(); ++i) previousByHash[previous.Commands[i].Hash].push_back(i);
     matched.assign(previous.Commands.size(), 0);
+    currentMatch.assign(current.Commands.size(), noMatch);
     std::unordered_map<uint64_t, size_t> cursor;
     int64_t lastMatched = -1;
     auto addDamage = [&](SDL_Rect r) {
@@ -713,28 +744,42 @@ bool SdlRenderer::Impl::FindDamage() {
         }
         damage.push_back(r);
     };
-    for (const Command& c : current.Commands) {
-        bool found = false;
+    for (uint32_t i = 0; i < current.Commands.size(); ++i) {
+        const Command& c = current.Commands[i];
         if (auto it = previousByHash.find(c.Hash); it != previousByHash.end()) {
             size_t& at = cursor[c.Hash];
             while (at < it->second.size() && static_cast<int64_t>(it->second[at]) <= lastMatched) ++at;
             if (at < it->second.size() && Equal(current, c, previous, previous.Commands[it->second[at]])) {
                 lastMatched = it->second[at];
                 matched[it->second[at]] = 1;
+                currentMatch[i] = it->second[at];
                 ++at;
-                found = true;
             }
         }
-        if (!found) addDamage(c.Bounds);
     }
-    for (size_t i = 0; i < previous.Commands.size(); ++i)
-        if (!matched[i]) addDamage(previous.Commands[i].Bounds);
+    // A change that an unchanged opaque drawing later in both frames paints over shows nowhere: every pixel it
+    // touches ends as that drawing and what follows it, which the rest of the damage accounts for.
+    opaqueMatched.clear();
+    opaquePrevious.clear();
+    for (uint32_t i = 0; i < current.Commands.size(); ++i)
+        if (currentMatch[i] != noMatch && current.Commands[i].Opaque.w > 0) {
+            opaqueMatched.push_back(i);
+            opaquePrevious.push_back(currentMatch[i]);
+        }
+    for (uint32_t i = 0; i < current.Commands.size(); ++i)
+        if (currentMatch[i] == noMatch && !Hidden(opaqueMatched, i, current.Commands[i].Bounds, current))
+            addDamage(current.Commands[i].Bounds);
+    for (uint32_t i = 0; i < previous.Commands.size(); ++i)
+        if (!matched[i] && !Hidden(opaquePrevious, i, previous.Commands[i].Bounds, previous))
+            addDamage(previous.Commands[i].Bounds);
     // A drawing whose pixels depend on where it is cut (scaled or turned) is drawn whole wherever it is touched.
     for (bool grew = true; grew;) {
         grew = false;
-        for (const Command& c : current.Commands) {
-            // Fills and whole-pixel copies are cut without changing a pixel they still draw.
-            if (c.Exact || c.Kind == Command::Kind::Fill) continue;
+        for (uint32_t i = 0; i < current.Commands.size(); ++i) {
+            const Command& c = current.Commands[i];
+            // Fills and whole-pixel copies are cut without changing a pixel they still draw; a drawing painted
+            // over whole shows nothing to cut.
+            if (c.Exact || c.Kind == Command::Kind::Fill || Hidden(opaqueMatched, i, c.Bounds, current)) continue;
             for (const SDL_Rect& d : damage)
                 if (Overlap(d, c.Bounds) && !SameRect(Union(d, c.Bounds), d)) {
                     addDamage(c.Bounds);
@@ -756,14 +801,43 @@ bool SdlRenderer::Impl::FindDamage() {
     return area * 2 <= Area(screen) && damage.size() <= 24;
 }
 
+bool SdlRenderer::Impl::Hidden(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r,
+                               const Recording& recording) const {
+    // The list is in drawing order; only what comes later paints over.
+    for (auto it = std::upper_bound(opaque.begin(), opaque.end(), after); it != opaque.end(); ++it)
+        if (Contains(recording.Commands[*it].Opaque, r)) return true;
+    return false;
+}
+
 void SdlRenderer::Impl::Execute() {
     if (incremental && FindDamage()) {
         last.DamagedPixels = 0;
         for (const SDL_Rect& d : damage) {
             last.DamagedPixels += Area(d);
             SDL_RenderSetClipRect(renderer, &d);
-            for (const Command& c : current.Commands)
-                if (Overlap(c.Bounds, d)) Run(current, c);
+            // Drawn from the last opaque cover of the whole rectangle on; below it, only what no later opaque
+            // drawing hides within the rectangle.
+            covers.clear();
+            size_t first = 0;
+            for (size_t i = current.Commands.size(); i-- > 0;) {
+                const SDL_Rect& o = current.Commands[i].Opaque;
+                if (o.w > 0 && Contains(o, d)) {
+                    first = i;
+                    break;
+                }
+            }
+            opaqueAll.clear();
+            for (size_t i = first; i < current.Commands.size(); ++i) {
+                const Command& c = current.Commands[i];
+                if (c.Opaque.w > 0 && Overlap(c.Opaque, d)) opaqueAll.push_back(static_cast<uint32_t>(i));
+            }
+            for (size_t i = first; i < current.Commands.size(); ++i) {
+                const Command& c = current.Commands[i];
+                SDL_Rect part{};
+                if (!SDL_IntersectRect(&c.Bounds, &d, &part)) continue;
+                if (Hidden(opaqueAll, static_cast<uint32_t>(i), part, current)) continue;
+                Run(current, c);
+            }
         }
         SDL_RenderSetClipRect(renderer, nullptr);
     } else {

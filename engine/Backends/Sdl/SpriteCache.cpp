@@ -193,6 +193,51 @@ SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width, int height) {
                            std::clamp(height, 1, largestRaster));
 }
 
+namespace {
+bool AllOpaque(const SDL_Surface* surface, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if ((row[x] >> 24) != 0xFFu) return false;
+    }
+    return true;
+}
+}  // namespace
+
+// The renderer draws nothing that such a rectangle hides. Pictures are mostly opaque panels with rounded or soft
+// edges: the cross of opaque pixels through the centre, pulled in from its ends until all inside is opaque.
+SDL_Rect SpriteCache::OpaqueCore(SDL_Surface* surface) {
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || surface->w < 8 || surface->h < 8) return {};
+    if (SDL_LockSurface(surface) != 0) return {};
+    const auto alphaAt = [surface](int x, int y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * surface->pitch);
+        return row[x] >> 24;
+    };
+    const int cx = surface->w / 2;
+    const int cy = surface->h / 2;
+    SDL_Rect core{};
+    if (alphaAt(cx, cy) == 0xFFu) {
+        int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+        while (x0 > 0 && alphaAt(x0 - 1, cy) == 0xFFu) --x0;
+        while (x1 + 1 < surface->w && alphaAt(x1 + 1, cy) == 0xFFu) ++x1;
+        while (y0 > 0 && alphaAt(cx, y0 - 1) == 0xFFu) --y0;
+        while (y1 + 1 < surface->h && alphaAt(cx, y1 + 1) == 0xFFu) ++y1;
+        const int w = x1 - x0 + 1;
+        const int h = y1 - y0 + 1;
+        for (int inset = 0; 2 * inset < std::min(w, h); inset = inset == 0 ? 1 : inset * 2) {
+            const SDL_Rect r{x0 + inset, y0 + inset, w - 2 * inset, h - 2 * inset};
+            if (AllOpaque(surface, r)) {
+                core = r;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return core;
+}
+
 const SpriteCache::Entry* SpriteCache::Find(const Source& source, int width, int height, uint32_t tint) const {
     for (const Entry& e : source.Entries)
         if (e.Width == width && e.Height == height && e.Tint == tint) return &e;
@@ -233,9 +278,10 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
     SdlDetail::GiveSerial(texture.get());
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame});
+    source.Entries.push_back(
+        Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
     const Entry& e = source.Entries.back();
-    return {e.Texture.get(), e.TextureWidth, e.TextureHeight, true};
+    return {e.Texture.get(), e.TextureWidth, e.TextureHeight, true, e.Opaque};
 }
 
 SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tintColour) {
@@ -246,7 +292,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 
     auto use = [frame](const Entry& e) {
         const_cast<Entry&>(e).LastUsed = frame;
-        return Raster{e.Texture.get(), e.TextureWidth, e.TextureHeight, e.Tint != plainTint};
+        return Raster{e.Texture.get(), e.TextureWidth, e.TextureHeight, e.Tint != plainTint, e.Opaque};
     };
     const uint32_t tint = Pack(tintColour);
     const int64_t steady = SteadyFrames(source, w, h, tint, frame);
@@ -285,7 +331,8 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
     // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still pictures
     // at their exact size anyway.
     SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(Entry{rw, rh, plainTint, surface->w, surface->h, std::move(texture), frame});
+    source.Entries.push_back(
+        Entry{rw, rh, plainTint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
     return use(source.Entries.back());
 }
 

@@ -34,6 +34,7 @@ public:
         int Width = 0;                   // the texture's size (the picture keeps its own aspect inside the request)
         int Height = 0;
         bool Tinted = false;             // the tint asked for is in the pixels already: draw it unmodulated
+        SDL_Rect Opaque{};               // a rectangle of the texture whose pixels are all fully opaque (may be empty)
     };
     // The texture to draw the sprite with at about width x height pixels in frame `frame`, tinted by `tint`
     // (multiplied into every channel, alpha included). A tint held for a few frames at one size is baked into a
@@ -73,6 +74,7 @@ private:
         int TextureHeight;
         SdlDetail::TexturePtr Texture;
         int64_t LastUsed;
+        SDL_Rect Opaque;
     };
     // A size asked for in every frame from First to Last.
     struct Request {
@@ -95,6 +97,7 @@ private:
         Source* Target;
     };
 
+    static SDL_Rect OpaqueCore(SDL_Surface* surface);
     Source& SourceOf(const Sprite& sprite);
     SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
     SdlDetail::SurfacePtr ScalePixels(Source& source, const std::string& path, int width, int height);

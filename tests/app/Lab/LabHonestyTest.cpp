@@ -133,6 +133,18 @@ TEST_F(LabHonestyTest, EachStopSignalRemovesTheScratchFolderAndTheEmptyReportFol
     EXPECT_EQ(Entries(tmp), std::vector<std::string>{});
 }
 
+TEST_F(LabHonestyTest, AStopOfManyPlayersStopsEachOfThemToo) {
+    const fs::path out = root / "players";
+    const LabRunResult run =
+        RunLab({"--simulate", "--players", "2", "--jobs", "2", "--days", "60", "--out", out.string()}, tmp, SIGTERM);
+    EXPECT_EQ(run.ExitCode, 128 + SIGTERM) << run.Stderr;
+    // The players end on the signal passed on to them, each removing its own scratch folder.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Entries(tmp).empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Entries(tmp), std::vector<std::string>{}) << "no player goes on after the lab stopped";
+}
+
 TEST_F(LabHonestyTest, AFullDiskEndsInAnErrorNamingTheFileNeverInAReport) {
     // The CSV files are a few kilobytes; the plots are tens of kilobytes and get cut.
     const fs::path out = root / "full";

@@ -263,12 +263,13 @@ TEST_F(LabRun, WritesWellFormedFiles) {
     ASSERT_FALSE(timeline.empty());
     EXPECT_EQ(timeline[0], (std::vector<std::string>{"day", "time", "play_minutes", "calendar_days", "coins",
                                                      "production_per_second", "boosted", "level", "highest_piece",
-                                                     "boxes_opened", "ads_watched"}));
+                                                     "boxes_opened", "ads_watched", "coins_in", "coins_out",
+                                                     "purchases", "merges", "interstitials"}));
     // Four sessions of ten minutes.
     ASSERT_EQ(timeline.size(), 1u + 40u);
     for (size_t i = 1; i < timeline.size(); ++i) {
         const auto& row = timeline[i];
-        ASSERT_EQ(row.size(), 11u) << i;
+        ASSERT_EQ(row.size(), 16u) << i;
         EXPECT_EQ(row[0], "1");
         EXPECT_EQ(row[1].size(), 8u) << row[1];
         EXPECT_NEAR(std::stod(row[2]), static_cast<double>(i), 0.05) << "one row per minute of play";
@@ -277,7 +278,9 @@ TEST_F(LabRun, WritesWellFormedFiles) {
         if (i > 1) {
             const auto& before = timeline[i - 1];
             EXPECT_GT(std::stod(row[3]), std::stod(before[3]));
-            for (size_t column : {7u, 8u, 9u, 10u}) EXPECT_GE(std::stoi(row[column]), std::stoi(before[column])) << i;
+            for (size_t column : {7u, 8u, 9u, 10u, 13u, 14u, 15u})
+                EXPECT_GE(std::stoi(row[column]), std::stoi(before[column])) << i;
+            for (size_t column : {11u, 12u}) EXPECT_GE(std::stod(row[column]), std::stod(before[column])) << i;
         }
     }
 

@@ -301,6 +301,79 @@ TEST_F(EventSystemTest, AHandlerOnAParentHearsItsChildren) {
     EXPECT_EQ(Take(), (Journal{"Button:Down", "Button:Up", "Button:Click"}));
 }
 
+TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderItIsSeen) {
+    struct Case {
+        const char* Name;
+        // Changes the scene under the still pointer, which rests on Button (behind it: Back).
+        std::function<void(GameObject* button, GameObject* back)> Change;
+        Journal Expected;
+    };
+    const Case cases[] = {
+        {"the button moves away", [](GameObject* b, GameObject*) { b->GetRectTransform()->SetAnchoredPosition({5.0f, 5.0f}); },
+         {"Button:Exit", "Back:Enter"}},
+        {"the button's pivot moves", [](GameObject* b, GameObject*) { b->GetRectTransform()->SetPivot({2.0f, 2.0f}); },
+         {"Button:Exit", "Back:Enter"}},
+        {"the button is turned on its side",
+         [](GameObject* b, GameObject*) {
+             b->GetRectTransform()->SetPivot({0.0f, 0.0f});
+             b->GetRectTransform()->SetPosition({Centre.x - 60.0f, Centre.y - 10.0f, 0.0f});
+             b->GetTransform()->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+         },
+         {"Button:Exit", "Back:Enter"}},
+        // An object that went inactive hears nothing more, not even its exit.
+        {"the button goes inactive", [](GameObject* b, GameObject*) { b->SetActive(false); }, {"Back:Enter"}},
+        {"its picture is disabled", [](GameObject* b, GameObject*) { b->GetComponent<Engine::Image>()->SetEnabled(false); },
+         {"Button:Exit", "Back:Enter"}},
+        {"its picture stops being a raycast target",
+         [](GameObject* b, GameObject*) { b->GetComponent<Engine::Image>()->SetRaycastTarget(false); },
+         {"Button:Exit", "Back:Enter"}},
+        {"a group on it stops blocking raycasts",
+         [](GameObject* b, GameObject*) { b->AddComponent<Engine::CanvasGroup>()->SetBlocksRaycasts(false); },
+         {"Button:Exit", "Back:Enter"}},
+        {"the back comes to the front",
+         [](GameObject*, GameObject* back) { back->GetTransform()->SetAsLastSibling(); }, {"Button:Exit", "Back:Enter"}},
+        {"the button is destroyed", [](GameObject* b, GameObject*) { GameObject::Destroy(b); }, {"Back:Enter"}},
+        {"a new picture covers it",
+         [this](GameObject*, GameObject*) { Listen(Picture("Cover")); }, {"Button:Exit", "Cover:Enter"}},
+        {"it moves under another parent that is hidden",
+         [this](GameObject* b, GameObject*) {
+             GameObject* hidden = Element("Hidden", nullptr, Centre, {1080.0f, 1920.0f});
+             hidden->SetActive(false);
+             b->GetTransform()->SetParent(hidden->GetTransform());
+         },
+         {"Back:Enter"}},
+        {"the picture's colour changes (nothing to see for the pointer)",
+         [](GameObject* b, GameObject*) { b->GetComponent<Engine::Image>()->SetColor({1.0f, 0.0f, 0.0f, 1.0f}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameObject* root = Element("Case", nullptr, Centre, {1080.0f, 1920.0f});
+        GameObject* back = Picture("Back", root, Centre);
+        back->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f});
+        Listen(back);
+        GameObject* button = Picture("Button", root);
+        Listen(button);
+        MoveTo(Centre);
+        MoveTo(Centre);
+        EXPECT_EQ(Take(), (Journal{"Button:Enter"}));
+        const int64_t looks = events->Looks();
+        for (int i = 0; i < 5; ++i) Step();
+        EXPECT_EQ(events->Looks(), looks) << "nothing changed, so nothing was looked at";
+
+        c.Change(button, back);
+        Step();
+        Step();
+        EXPECT_EQ(Take(), c.Expected);
+        // A move of the pointer is always looked at.
+        const int64_t before = events->Looks();
+        MoveTo(Centre + Vector2{1.0f, 0.0f});
+        EXPECT_EQ(events->Looks(), before + 1);
+        root->SetActive(false);
+        MoveTo(Corner);
+        Take();
+    }
+}
+
 class EventSystemWorldTest : public EventSystemTest {
 protected:
     void SetUp() override {

@@ -71,6 +71,25 @@ TEST(EncryptionHelper, TextComesBackAndTheSameTextEnciphersTheSame) {
     }
 }
 
+TEST(EncryptionHelper, DerivesTheSaveKeyOncePerProcess) {
+    // Whatever ran before in this process, from here on no save or load derives the key again.
+    const std::string cipher = EncryptionHelper::Encrypt(Texts[1]);
+    const int derivations = detail::SaveKeyDerivations();
+    EXPECT_EQ(derivations, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(EncryptionHelper::Encrypt(Texts[1]), cipher);
+        EXPECT_EQ(EncryptionHelper::Decrypt(cipher), Texts[1]);
+        EXPECT_FALSE(EncryptionHelper::Decrypt("AAAAAAAAAAAAAAAAAAAAAA=="));
+    }
+    EXPECT_EQ(detail::SaveKeyDerivations(), derivations);
+
+    // The kept key is the one a fresh derivation gives.
+    const detail::CipherKey fresh = detail::DeriveSaveKey();
+    EXPECT_EQ(fresh.Key, detail::SaveKey().Key);
+    EXPECT_EQ(fresh.Iv, detail::SaveKey().Iv);
+    EXPECT_EQ(detail::EncryptBytes(fresh, Utf16(Texts[1])), cipher);
+}
+
 TEST(EncryptionHelper, EmptyTextIsOnePaddedBlock) {
     const std::string cipher = EncryptionHelper::Encrypt("");
     EXPECT_EQ(cipher.size(), 24u);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace App::Lab {
+
+// A designer's tuning of the economy: a JSON document that overrides numbers of content/Data/economy.json
+// by name, grouped as that file groups them ({"shop": {"priceFactor": 1.12}}), and achievements' Milestones
+// and Rewards ({"achievements": {"doMerges": {"Milestones": [20, 200, 2000]}}}). Only the lab reads one.
+class Tuning {
+public:
+    // Reads and checks the file against the shipped economy; nullopt with error set (naming the key at
+    // fault) when it cannot be read, is not JSON, or names, types or ranges a number wrongly.
+    static std::optional<Tuning> Load(const std::filesystem::path& file, std::string& error);
+
+    // Puts the tuning in force for every game this process starts from now on.
+    void Apply() const;
+
+    // The file's name as given, and the document in one line, for the report.
+    const std::string& Name() const { return name; }
+    const std::string& Document() const { return document; }
+
+private:
+    std::string name;
+    std::string document;
+};
+
+}  // namespace App::Lab
