@@ -565,7 +565,9 @@ TEST_F(SdlRendererTest, AFittingLabelShrinksToItsFloorThenEndsInAnEllipsis) {
         EXPECT_LE(fitted.Height, 50);
         EXPECT_GE(fitted.Height, 10) << "never below the floor size";
         EXPECT_EQ(fitted.Height < unfitted.Height || fitted.Width < unfitted.Width, c.shrinks);
-        if (!c.shrinks) EXPECT_EQ(fitted.Width, unfitted.Width);
+        if (!c.shrinks) {
+            EXPECT_EQ(fitted.Width, unfitted.Width);
+        }
         GameObject::Destroy(box[0]->GetGameObject());
         GameObject::Destroy(box[1]->GetGameObject());
         Step();

@@ -333,8 +333,12 @@ TEST_F(PlayerPrefsTest, EveryTruncationOfASavedFileKeepsItsCompleteEntriesAndIsR
         EXPECT_EQ(PlayerPrefs::HasKey("a"), length >= secondEntry);
         EXPECT_EQ(PlayerPrefs::HasKey("b\nc"), length >= thirdEntry);
         EXPECT_EQ(PlayerPrefs::HasKey("\u00fc"), lastLineParses);
-        if (PlayerPrefs::HasKey("a")) EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
-        if (PlayerPrefs::HasKey("b\nc")) EXPECT_EQ(PlayerPrefs::GetString("b\nc"), "two\tparts");
+        if (PlayerPrefs::HasKey("a")) {
+            EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
+        }
+        if (PlayerPrefs::HasKey("b\nc")) {
+            EXPECT_EQ(PlayerPrefs::GetString("b\nc"), "two\tparts");
+        }
         EXPECT_EQ(capture.Count(LogType::Error), lastLineParses ? 0 : 1);
     }
     // Only the final newline missing: the store as written.
