@@ -11,6 +11,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Clock.h"
+#include "engine/UI/Canvas.h"
 #include "game/Board.h"
 #include "game/Box.h"
 #include "game/Economy.h"
@@ -57,16 +58,25 @@ float Game::ScreenRatio() {
     return static_cast<float>(Engine::Application::ScreenHeight()) / static_cast<float>(Engine::Application::ScreenWidth());
 }
 
+// The HUD frame's top edge goes below the unsafe top margin. The margin is a fraction of the screen's height,
+// so in canvas units it is that fraction of the canvas's own height, which exceeds 1920 on screens narrower
+// than 9:16.
+void Game::FitSafeArea() {
+    if (!safeArea) return;
+    const Engine::Canvas* canvas = safeArea->GetGameObject()->GetComponentInParent<Engine::Canvas>();
+    const float canvasHeight = canvas ? canvas->Size().y : Engine::Canvas::ReferenceHeight;
+    const float s = Engine::Application::SafeArea().height;
+    const float h = static_cast<float>(Engine::Application::ScreenHeight());
+    const Engine::Vector2 offset{0.0f, h > 0.0f ? -(1.0f - s / h) * canvasHeight : 0.0f};
+    if (safeArea->OffsetMax() != offset) safeArea->SetOffsetMax(offset);
+}
+
 void Game::Awake() {
     instance = this;
     Engine::Application::SetTargetFrameRate(60);
     Engine::Application::SetMultiTouchEnabled(false);
     aspectRatio = ScreenRatio();
-    if (safeArea) {
-        const float s = Engine::Application::SafeArea().height;
-        const float h = static_cast<float>(Engine::Application::ScreenHeight());
-        safeArea->SetOffsetMax({0.0f, -(1.0f - s / h) * 1920.0f});
-    }
+    FitSafeArea();
     gameData = LoadData();
     tutorial = std::make_unique<TutorialController>(gameData.Tutorial);
     progress = std::make_unique<Merge::Progress>(gameData.Progress);
@@ -100,6 +110,8 @@ void Game::Update() {
         lastTimeAutosaved = now;
         SaveData();
     }
+    // The screen may change its shape or its insets (a resized window, a browser's bars).
+    FitSafeArea();
     const float r = ScreenRatio();
     const float tolerance = std::max(1e-6f * std::max(std::fabs(r), std::fabs(aspectRatio)),
                                      8.0f * std::numeric_limits<float>::denorm_min());

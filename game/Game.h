@@ -137,6 +137,7 @@ public:
 private:
     static GameData LoadData();
     static float ScreenRatio();
+    void FitSafeArea();
 
     static Game* instance;
 

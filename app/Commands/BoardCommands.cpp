@@ -1,3 +1,7 @@
+#include <cctype>
+#include <string_view>
+#include <utility>
+
 #include "app/Commands/ConsoleCommand.h"
 #include "app/Console.h"
 #include "app/Session.h"
@@ -11,7 +15,7 @@
 #include "game/GameData.h"
 #include "game/Tile.h"
 
-// pointer, tap, tile, tap-tile, drag: the finger on the screen and on the board's tiles.
+// pointer, tap, tile, tap-tile, drag, key: the finger on the screen and on the board's tiles, and the keys.
 namespace App {
 
 namespace {
@@ -101,8 +105,27 @@ Json Drag(Console& console, const ConsoleArgs& args) {
     return console.FrameInfo();
 }
 
+// A key pressed and released within the next frame, as a keyboard (or the phone's back key) reports it.
+Json Key(Console& console, const ConsoleArgs& args) {
+    args.Expect(1, 1, "key escape|back|m|f3");
+    static constexpr std::pair<std::string_view, Engine::KeyCode> keys[] = {
+        {"escape", Engine::KeyCode::Escape}, {"back", Engine::KeyCode::Escape},
+        {"m", Engine::KeyCode::M},           {"f3", Engine::KeyCode::F3},
+    };
+    std::string name = args.Word(0);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [keyName, code] : keys) {
+        if (name != keyName) continue;
+        Engine::Input::ReportKeyDown(code);
+        console.Frames(1, DefaultFrameTime);
+        return Ok();
+    }
+    throw CommandError("no key " + Quote(args.Word(0)) + " (escape, back, m, f3)");
+}
+
 constexpr ConsoleCommand commands[] = {
     {"pointer", Pointer}, {"tap", Tap}, {"tile", TileCommand}, {"tap-tile", TapTile}, {"drag", Drag},
+    {"key", Key},
 };
 
 }  // namespace

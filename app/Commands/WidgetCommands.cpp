@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <string_view>
 
@@ -33,7 +35,7 @@
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "sdk/MobileAds/Sandbox.h"
 
-// click, press, release, text, active, state, screenshot: the screens' widgets and what the game shows.
+// click, press, release, where, text, active, state, screenshot: the screens' widgets and what the game shows.
 namespace App {
 
 namespace {
@@ -125,6 +127,36 @@ Engine::GameObject* FindIncludingInactive(std::string_view path) {
         for (Engine::Transform* child : t->Children()) queue.push_back(child);
     }
     return nullptr;
+}
+
+// The widget's rectangle in screen pixels (top-left corner and size; the bounds of its corners when turned)
+// and whether it is shown; a hidden widget answers too, with the rectangle it would have. Nothing runs.
+Json WhereCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(1, 1, "where PATH");
+    Engine::GameObject* target = FindIncludingInactive(args.Word(0));
+    if (!target) throw CommandError("no object at " + Quote(args.Word(0)));
+    const Engine::RectTransform* rect = target->GetRectTransform();
+    if (!rect) throw CommandError(Quote(args.Word(0)) + " is not on the UI canvas");
+    Engine::Vector3 corners[4];
+    rect->WorldCorners(corners);
+    const Engine::Canvas* canvas = target->GetComponentInParent<Engine::Canvas>();
+    const float screenHeight = static_cast<float>(Engine::Application::ScreenHeight());
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const Engine::Vector3& corner : corners) {
+        Engine::Vector2 p{corner.x, corner.y};
+        if (canvas) p = canvas->CanvasToScreen(p);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, screenHeight - p.y);
+        bottom = std::max(bottom, screenHeight - p.y);
+    }
+    Json answer = Ok();
+    answer["x"] = left;
+    answer["y"] = top;
+    answer["w"] = right - left;
+    answer["h"] = bottom - top;
+    answer["shown"] = target->ActiveInHierarchy();
+    return answer;
 }
 
 Json ActiveCommand(Console&, const ConsoleArgs& args) {
@@ -295,7 +327,7 @@ Json State(Console&, const ConsoleArgs& args) {
 }
 
 constexpr ConsoleCommand commands[] = {
-    {"click", Widget},     {"press", Widget}, {"release", Widget},
+    {"click", Widget},     {"press", Widget}, {"release", Widget}, {"where", WhereCommand},
     {"text", TextCommand}, {"active", ActiveCommand}, {"state", State}, {"screenshot", ScreenshotCommand},
 };
 

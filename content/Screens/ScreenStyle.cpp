@@ -1,6 +1,7 @@
 #include "content/Screens/ScreenStyle.h"
 
 #include "content/GameContent.h"
+#include "game/UI/BannerClearance.h"
 #include "game/UI/MergeButton.h"
 
 namespace Content::ScreenStyle {
@@ -9,12 +10,20 @@ Engine::SpriteRef Picture(const char* name, float w, float h) {
     return MakeSprite(name, w, h);
 }
 
+GameObject* PopupArea(Transform* root, Vector2 contentSize) {
+    GameObject* area = Ui::Stretched("area", root);
+    auto* clearance = area->AddComponent<Merge::BannerClearance>();
+    clearance->fitSize = contentSize;
+    return area;
+}
+
 GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, Engine::CanvasGroup*& group,
                       Engine::RectTransform*& panel) {
     GameObject* root = Ui::Stretched(name, parent);
     Ui::AddImage(root, nullptr, dimColor);
     group = Ui::AddGroup(root);
-    GameObject* p = Ui::Element("panel", root->GetTransform(), centre, {0.0f, 0.0f}, panelSize);
+    GameObject* p = Ui::Element("panel", PopupArea(root->GetTransform(), panelSize)->GetTransform(), centre,
+                                {0.0f, 0.0f}, panelSize);
     Ui::AddImage(p, Picture("ui_panel", 900, 700), panelColor);
     panel = p->GetRectTransform();
     return root;

@@ -31,6 +31,10 @@ inline constexpr Vector2 bottom{0.5f, 0.0f};
 // A UI picture rasterised for the size it is drawn at.
 Engine::SpriteRef Picture(const char* name, float w, float h);
 
+// The part of a popup's full-screen root that its panel is centred in: clear of the banner's band, and shrunk
+// so that content of `contentSize` (centred on it) fits on the screen.
+GameObject* PopupArea(Transform* root, Vector2 contentSize);
+
 // A popup root: full screen, a canvas group, a dimmed backdrop that swallows taps, and a centred panel.
 GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, Engine::CanvasGroup*& group,
                       Engine::RectTransform*& panel);

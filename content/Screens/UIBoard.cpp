@@ -3,6 +3,7 @@
 #include "content/GameContent.h"
 #include "content/Screens/ScreenStyle.h"
 #include "game/HandPointer.h"
+#include "game/UI/BannerClearance.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/PointerEventTrigger.h"
 #include "game/UI/UIBoard.h"
@@ -16,16 +17,22 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     Transform* r = root->GetTransform();
     auto* hud = root->AddComponent<Merge::UIBoard>();
 
-    // The top band is where the banner ad sits (the Android provider anchors it at the top, 15 % of the
-    // screen's width high: 162 of 1920 units on a 9:16 screen); no control or figure of the HUD is drawn in it,
-    // and the logo stands there until the first banner comes.
-    constexpr float bannerBand = 170.0f;
-    GameObject* logo = Ui::Element("logoObject", r, top, {0.0f, -bannerBand * 0.5f}, {1000.0f, bannerBand});
-    Ui::AddText(logo, "OSTREL MERGE", 64.0f, gold);
+    // The controls stand in a frame that keeps clear of the banner's band (at the top of the screen on Android,
+    // at the bottom on iOS; 15 % of the screen's width high, 162 of 1920 units on a 9:16 screen) and of the
+    // logo's, which stands in that band until the first banner comes.
+    constexpr float logoBand = 170.0f;
+    GameObject* frame = Ui::Stretched("frame", root->GetTransform());
+    auto* clearance = frame->AddComponent<Merge::BannerClearance>();
+    clearance->minimumBand = logoBand;
+    GameObject* logo = Ui::Stretched("logoObject", r);
+    Ui::AddText(Ui::Element("logoText", logo->GetTransform(), centre, {}, {1000.0f, logoBand}), "OSTREL MERGE", 64.0f,
+                gold);
+    clearance->bandObject = logo->GetRectTransform();
     hud->logoObject = logo;
+    r = frame->GetTransform();
 
     // Below the band the header, and beside it the settings and boost buttons, all above the highest tile row.
-    GameObject* header = Ui::Element("headerObject", r, top, {-110.0f, -bannerBand - 135.0f}, {820.0f, 260.0f});
+    GameObject* header = Ui::Element("headerObject", r, top, {-110.0f, -135.0f}, {820.0f, 260.0f});
     Ui::AddImage(header, Picture("ui_header", 820, 260), Color{0.1f, 0.08f, 0.25f, 0.85f})->SetRaycastTarget(false);
     hud->headerObject = header;
     hud->moneyText = Ui::AddText(
@@ -46,13 +53,13 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     hud->levelProgressText = Ui::AddText(Ui::Stretched("levelProgressText", bar->GetTransform()), "1/40", 32.0f);
 
     GameObject* settings =
-        Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-85.0f, -bannerBand - 65.0f}, {120.0f, 120.0f});
+        Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-85.0f, -65.0f}, {120.0f, 120.0f});
     hud->settingsObject = settings;
     hud->settingsButton = Ui::Button<Merge::MergeButton>("settingsButton", settings->GetTransform(), centre, {},
                                                          {120.0f, 120.0f}, Picture("icon_settings", 120, 120), Color{});
 
     GameObject* boost =
-        Ui::Element("doubleProductionButtonObject", r, {1.0f, 1.0f}, {-85.0f, -bannerBand - 205.0f}, {120.0f, 120.0f});
+        Ui::Element("doubleProductionButtonObject", r, {1.0f, 1.0f}, {-85.0f, -205.0f}, {120.0f, 120.0f});
     hud->doubleProductionButtonObject = boost;
     GameObject* active =
         Ui::Element("doubleProductionActiveBackground", boost->GetTransform(), centre, {}, {130.0f, 130.0f});

@@ -13,11 +13,13 @@ Merge::UINewPiece* BuildUINewPiece(Transform* parent) {
     Ui::AddImage(root, nullptr, dimColor);
     auto* popup = root->AddComponent<Merge::UINewPiece>();
     popup->canvasGroup = Ui::AddGroup(root);
-    GameObject* banner = Ui::Element("banner", root->GetTransform(), centre, {0.0f, 560.0f}, {900.0f, 200.0f});
+    // The banner reaches 660 units above the centre, the panel 490 below.
+    Transform* area = PopupArea(root->GetTransform(), {900.0f, 1320.0f})->GetTransform();
+    GameObject* banner = Ui::Element("banner", area, centre, {0.0f, 560.0f}, {900.0f, 200.0f});
     Ui::AddImage(banner, Picture("ui_banner", 900, 200), Color::FromRGBA32(200, 60, 140));
     popup->bannerTransform = banner->GetRectTransform();
     popup->headerText = Ui::AddText(Ui::Stretched("headerText", banner->GetTransform()), "", 84.0f);
-    GameObject* panel = Ui::Element("panel", root->GetTransform(), centre, {0.0f, -40.0f}, {900.0f, 900.0f});
+    GameObject* panel = Ui::Element("panel", area, centre, {0.0f, -40.0f}, {900.0f, 900.0f});
     Ui::AddImage(panel, Picture("ui_panel", 900, 900), panelColor);
     popup->panelTransform = panel->GetRectTransform();
     GameObject* lights = Ui::Element("lights", panel->GetTransform(), centre, {0.0f, 90.0f}, {760.0f, 760.0f});

@@ -14,7 +14,8 @@ Merge::UISurpriseBox* BuildUISurpriseBox(Transform* parent) {
     auto* popup = root->AddComponent<Merge::UISurpriseBox>();
     popup->canvasGroup = Ui::AddGroup(root);
 
-    GameObject* panel = Ui::Element("panel", root->GetTransform(), centre, {0.0f, 0.0f}, {940.0f, 1240.0f});
+    GameObject* panel = Ui::Element("panel", PopupArea(root->GetTransform(), {940.0f, 1240.0f})->GetTransform(), centre,
+                                    {0.0f, 0.0f}, {940.0f, 1240.0f});
     Ui::AddImage(panel, Picture("ui_panel", 940, 1240), panelColor);
     popup->panelTransform = panel->GetRectTransform();
     Transform* p = panel->GetTransform();

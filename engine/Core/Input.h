@@ -6,8 +6,9 @@
 
 namespace Engine {
 
-// The keys the game listens to on a desktop (a phone has none of them).
-enum class KeyCode : uint8_t { M, F3 };
+// The keys the game listens to. M and F3 are the desktop's; Escape is also the phone's back key, which the
+// platform layers report as the same key.
+enum class KeyCode : uint8_t { M, F3, Escape };
 
 // The one pointer (mouse or first touch) in screen pixels, origin at the lower-left corner.
 // Backends and drivers report the raw state; the world latches it once per frame so that

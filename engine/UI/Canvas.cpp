@@ -1,5 +1,6 @@
 #include "engine/UI/Canvas.h"
 
+#include <algorithm>
 
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
@@ -22,12 +23,17 @@ Canvas::Canvas() : serial(Detail::NextCreationSerial()) {}
 
 Canvas::~Canvas() { Canvases().Remove(this); }
 
-Vector2 Canvas::Size() const {
-    const float widthPerHeight = ScreenSide(Application::ScreenWidth()) / ScreenSide(Application::ScreenHeight());
-    return {ReferenceHeight * widthPerHeight, ReferenceHeight};
+// The reference fits inside the screen both ways: screens of 9:16 and wider keep the reference height and
+// gain width, narrower ones keep the reference width and gain height.
+float Canvas::ScaleFactor() const {
+    return std::min(ScreenSide(Application::ScreenWidth()) / ReferenceWidth,
+                    ScreenSide(Application::ScreenHeight()) / ReferenceHeight);
 }
 
-float Canvas::ScaleFactor() const { return ScreenSide(Application::ScreenHeight()) / ReferenceHeight; }
+Vector2 Canvas::Size() const {
+    const float scale = ScaleFactor();
+    return {ScreenSide(Application::ScreenWidth()) / scale, ScreenSide(Application::ScreenHeight()) / scale};
+}
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screen) const { return screen / ScaleFactor(); }
 

@@ -9,8 +9,9 @@
 
 namespace Engine {
 
-// The root of the UI, drawn over the world in hierarchy order. Its size in canvas units keeps the
-// reference height (1920) and follows the screen's shape in width; a canvas unit is screen height / 1920 pixels.
+// The root of the UI, drawn over the world in hierarchy order. The 1080 x 1920 reference fits inside the screen:
+// the canvas keeps the reference height on screens of 9:16 and wider (gaining width) and the reference width on
+// narrower ones (gaining height), so the extra room goes to the long side.
 // It must sit on a UI object (GameObject::CreateUI), normally a root of its scene.
 class Canvas : public Component {
 public:

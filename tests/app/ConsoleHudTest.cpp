@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
@@ -51,6 +52,123 @@ TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
     EXPECT_EQ(answers[14].at("ok"), false);
     EXPECT_NE(answers[14].at("error").get<std::string>().find("no active object"), std::string::npos);
     EXPECT_EQ(answers[15].at("ok"), false) << "an image has no text";
+}
+
+// Runs the console at a screen size and returns one answer per command.
+std::vector<Json> AskAt(const std::string& screen, const std::vector<std::string>& commands) {
+    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-where-test");
+    std::string script;
+    for (const auto& c : commands) script += c + "\n";
+    const auto result = TestSupport::RunProcess(
+        TestSupport::GameBinary(),
+        {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3", "--screen", screen}, script);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+    std::istringstream lines(result.Stdout);
+    std::vector<Json> answers;
+    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+    EXPECT_EQ(answers.size(), commands.size()) << result.Stderr;
+    answers.resize(commands.size());
+    return answers;
+}
+
+// `where` reads a widget's rectangle in top-left screen pixels without running a frame or touching it.
+TEST(ConsoleHudTest, WhereGivesTheWidgetsScreenRectangleAndWhetherItIsShown) {
+    const Json state = {{"Tutorial", {{"State", 6}}}, {"Economy", {{"Coins", 1500.0}}}};
+    const std::vector<std::string> commands = {
+        "import " + state.dump(), "step", "where UIBoard/boxButton", "step",
+        "click UIBoard/boxButton", "where UIShop", "where UIBoard/nothingHere", "where"};
+    const std::vector<Json> full = AskAt("1080x1920", commands);
+    const std::vector<Json> half = AskAt("540x960", commands);
+    if (HasFailure()) return;
+
+    const Json& box = full[2];
+    ASSERT_EQ(box.at("ok"), true) << box;
+    EXPECT_EQ(box.at("shown"), true);
+    const double x = box.at("x"), y = box.at("y"), w = box.at("w"), h = box.at("h");
+    EXPECT_GT(w, 50);
+    EXPECT_GT(h, 50);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1080);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + h, 1920);
+    EXPECT_GT(y, 960) << "the box button sits in the lower half";
+    EXPECT_EQ(full[3].at("frame").get<int>(), full[1].at("frame").get<int>() + 1) << "where runs no frame";
+    // The click lands on the rectangle's centre.
+    EXPECT_NEAR(full[4].at("x").get<double>(), x + w / 2, 0.5);
+    EXPECT_NEAR(full[4].at("y").get<double>(), y + h / 2, 0.5);
+    EXPECT_EQ(full[4].at("hit"), "boxButton");
+
+    const Json& small = half[2];
+    for (const char* key : {"x", "y", "w", "h"})
+        EXPECT_NEAR(small.at(key).get<double>(), box.at(key).get<double>() / 2, 0.5) << key;
+
+    EXPECT_EQ(full[5].at("ok"), true) << "a hidden screen answers too";
+    EXPECT_EQ(full[5].at("shown"), false);
+    EXPECT_EQ(full[6].at("ok"), false);
+    EXPECT_EQ(full[7].at("ok"), false) << "where needs a path";
+}
+
+// Escape (and the phone's back key, the same key) closes the topmost popup as its close button would: the game
+// ends up as after a click on that button (the shop's close may bring an interstitial); on the board it does nothing.
+TEST(ConsoleHudTest, EscapeAndBackCloseTheTopmostPopupAsItsCloseButtonWould) {
+    const Json state = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 8}, {"Economy", {{"Coins", 1500.0}}}};
+    struct Case {
+        std::vector<std::string> open;
+        std::string key;
+        std::string closeButton;
+        std::string closes;  // what the key must hide
+    };
+    const Case cases[] = {
+        {{"click UIBoard/settingsButton"}, "escape", "UISettings/closeButton", "UISettings"},
+        {{"click UIBoard/shopButton"}, "back", "UIShop/closeButton", "UIShop"},
+        {{"click UIBoard/achievementsButton"}, "escape", "UIAchievements/closeButton", "UIAchievements"},
+        {{"click UIBoard/doubleProductionButton"}, "back", "UIDoubleProduction/closeButton", "UIDoubleProduction"},
+        // The credits close first, the settings stay.
+        {{"click UIBoard/settingsButton", "run 0.5", "click UISettings/creditsButton"}, "escape",
+         "UISettings/closeCreditsButton", "UISettings/creditsPanel"},
+    };
+    auto popupsAfter = [&](const Case& c, const std::string& action) {
+        // No interstitial between the screens: it would take the key (and the touch) itself.
+        std::vector<std::string> commands = {"ads fill interstitial off", "import " + state.dump(), "run 1"};
+        commands.insert(commands.end(), c.open.begin(), c.open.end());
+        commands.insert(commands.end(), {"run 0.5", "state", action, "run 0.5", "active " + c.closes, "state"});
+        const std::vector<Json> answers = AskAt("1080x1920", commands);
+        for (const Json& answer : answers) EXPECT_EQ(answer.value("ok", false), true) << action << ": " << answer;
+        if (HasFailure()) return std::tuple{Json(), Json(), Json()};
+        EXPECT_FALSE(answers[answers.size() - 5].at("popups").empty()) << c.open.back() << " opens a popup";
+        const Json& after = answers.back();
+        return std::tuple{after.at("popups"), after.at("ads").at("showing"), answers[answers.size() - 2].at("active")};
+    };
+    for (const Case& c : cases) {
+        const auto byKey = popupsAfter(c, "key " + c.key);
+        const auto byClick = popupsAfter(c, "click " + c.closeButton);
+        if (HasFailure()) return;
+        EXPECT_EQ(byKey, byClick) << c.open.back();
+        EXPECT_EQ(std::get<2>(byKey), false) << c.closes << " closed";
+        EXPECT_EQ(std::get<2>(popupsAfter(c, "step")), true) << c.closes << " stays without the key";
+    }
+
+    const std::vector<Json> board = AskAt("1080x1920", {"import " + state.dump(), "run 1", "state", "key escape",
+                                                        "key back", "run 0.5", "state"});
+    if (HasFailure()) return;
+    EXPECT_EQ(board[3].dump(), R"({"ok":true})");
+    EXPECT_EQ(board[6].at("popups"), Json::array());
+    EXPECT_EQ(board[6].at("board"), board[2].at("board")) << "nothing on the board";
+}
+
+TEST(ConsoleHudTest, KeysMuteAndShowTheDebugLogAndUnknownKeysAreRefused) {
+    const Json state = {{"Tutorial", {{"State", 6}}}};
+    const std::vector<Json> answers =
+        AskAt("1080x1920", {"import " + state.dump(), "key m", "state", "key f3", "active UIDebug", "key M",
+                            "state", "key q", "key"});
+    if (HasFailure()) return;
+    EXPECT_EQ(answers[2].at("gameData").at("Settings").at("Sound"), false);
+    EXPECT_EQ(answers[2].at("gameData").at("Settings").at("Music"), false);
+    EXPECT_EQ(answers[4].at("active"), true) << "F3 shows the debug log";
+    EXPECT_EQ(answers[6].at("gameData").at("Settings").at("Sound"), true);
+    EXPECT_EQ(answers[7].at("ok"), false);
+    EXPECT_EQ(answers[8].at("ok"), false);
 }
 
 }  // namespace

@@ -27,7 +27,11 @@ TEST_F(MergeCameraTest, TheFirstFrameFitsTheOpenBoardBetweenTheHudBands) {
     } cases[] = {
         {"level 1", 1080, 1920, 1920.0f, 1, 2.844f, 0.256f, 0.0f},
         {"whole board", 1080, 1920, 1920.0f, 35, 6.667f, 0.6f, 0.0f},
-        {"tall screen with a notch", 1080, 2400, 2300.0f, 1, 3.556f, 0.468f, -80.0f},
+        // The canvas is 1080 x 2400 units here (narrower than 9:16 it keeps the reference width), so the
+        // 100-pixel notch is 100 units.
+        {"tall screen with a notch", 1080, 2400, 2300.0f, 1, 3.556f, 0.468f, -100.0f},
+        {"9:16 with a notch", 1080, 1920, 1820.0f, 1, 2.8444f, 0.4041f, -100.0f},
+        {"tablet with a notch", 1536, 2048, 1948.0f, 1, 2.7215f, 0.3778f, -93.75f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,6 +66,11 @@ void Ads::ShowVideoInterstitialWithZone(const std::string& extra) {
 void Ads::ShowVideoRewardedWithZone(const std::string& extra) {
     if (instance) instance->ShowVideoRewarded(extra);
 }
+AdsObject::BannerBand Ads::GetBannerBand() {
+    const AdsObject* provider = instance ? instance->Provider() : nullptr;
+    return provider ? provider->GetBannerBand() : AdsObject::BannerBand{};
+}
+
 bool Ads::isBannerReady() { return instance && instance->isBannerReadyMediation(); }
 bool Ads::isInterstitialReady() { return instance && instance->isInterstitialReadyMediation(); }
 bool Ads::isVideoReady() { return instance && instance->isVideoReadyMediation(); }

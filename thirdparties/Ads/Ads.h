@@ -3,10 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "thirdparties/Ads/AdsObject.h"
+
 namespace Ostrel::ThirdParties::Ads {
 
 class AdsDelegate;
-class AdsObject;
 
 // The one way into the advertising SDK for the game and the test scene: static entry points that forward
 // to the provider of the running platform (AdsFactory). The instance is made by the first Init, InitTest or
@@ -36,6 +37,8 @@ public:
     static void SetLogging(bool status);
     static void InitTest(const std::string& appId);
     static void HideBanner();
+    // The banner's band on the screen of the running platform's provider (none before initialisation).
+    static AdsObject::BannerBand GetBannerBand();
     static Ads* Instance();
 
     // A new process: no instance, no provider (the runner's relaunch and tests).

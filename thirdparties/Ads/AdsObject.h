@@ -10,6 +10,13 @@ class AdsDelegate;
 // Fetches take the ad unit; shows and queries name it the zone.
 class AdsObject {
 public:
+    // The strip of the screen the provider's banner takes: its edge and its height in screen pixels
+    // (0 for a provider that never shows one). The game keeps its controls out of it, banner or not yet.
+    struct BannerBand {
+        bool AtTop = true;
+        float HeightInPixels = 0.0f;
+    };
+
     virtual ~AdsObject() = default;
 
     // Starts the SDK and keeps the callback object.
@@ -34,6 +41,7 @@ public:
     virtual void InitTest(const std::string& appId) = 0;
     // Hides the banner.
     virtual void Hide() = 0;
+    virtual BannerBand GetBannerBand() const { return {}; }
 };
 
 }  // namespace Ostrel::ThirdParties::Ads

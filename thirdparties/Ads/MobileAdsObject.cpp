@@ -43,6 +43,12 @@ void MobileAdsObject::InitWithAppId(const std::string&, AdsDelegate* delegateObj
 
 // ---- banner --------------------------------------------------------------------------------
 
+AdsObject::BannerBand MobileAdsObject::GetBannerBand() const {
+    // The size every banner fetch asks for, so the band is right before the first banner comes.
+    const AdSize size = AdSize::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth);
+    return {BannerPosition() == Sdk::MobileAds::AdPosition::Top, size.HeightInPixels()};
+}
+
 void MobileAdsObject::FetchBannerAd(const std::string& bannerAdUnit) {
     if (bannerView) {
         bannerView->Destroy();

@@ -38,6 +38,7 @@ public:
     void SetLogging(bool status) override;
     void InitTest(const std::string& appId) override;
     void Hide() override;
+    BannerBand GetBannerBand() const override;
 
     // Read-outs for tests and the console.
     const Sdk::MobileAds::BannerView* BannerView() const { return bannerView.get(); }

@@ -207,6 +207,8 @@ struct SdlBackend::Impl {
                     Input::ReportKeyDown(KeyCode::M);
                 else if (e.key.keysym.sym == SDLK_F3)
                     Input::ReportKeyDown(KeyCode::F3);
+                else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    Input::ReportKeyDown(KeyCode::Escape);
                 break;
             // Touches come as finger events; the mouse events SDL makes of them would report each touch twice.
             case SDL_MOUSEMOTION:
@@ -291,10 +293,18 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     int w = std::max(1, settings.Width);
     int h = std::max(1, settings.Height);
     SDL_Rect usable{};
-    if (!settings.SizeInPixels && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
-        // The default phone-sized window must fit a small desktop; shrink it, keeping its shape.
-        w = std::max(1, w * usable.h / h);
-        h = usable.h;
+    if (!settings.SizeInPixels && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+        // The default phone-sized window must fit a small desktop's usable area (without its panels and the
+        // window's title bar, about 40 points); shrink it, keeping its shape.
+        const int room = std::max(1, usable.h - 40);
+        if (h > room) {
+            w = std::max(1, w * room / h);
+            h = room;
+        }
+        if (w > usable.w) {
+            h = std::max(1, h * usable.w / w);
+            w = usable.w;
+        }
     }
     impl->window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -302,6 +312,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
+    // Small enough for any desktop, large enough that the HUD's labels stay readable.
+    SDL_SetWindowMinimumSize(impl->window, 270, 480);
     if (const auto icon = settings.Icon.empty() || !settings.Assets ? std::nullopt : settings.Assets(settings.Icon)) {
         if (SDL_RWops* rw = SDL_RWFromConstMem(icon->data(), static_cast<int>(icon->size()))) {
             if (SDL_Surface* picture = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
@@ -416,12 +428,19 @@ bool SdlBackend::AudioAvailable() const { return impl->audio.IsOpen(); }
 SdlBackend::Area SdlBackend::ScreenArea(int w, int h, bool fullscreen, float portraitAspect) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (!fullscreen || !(portraitAspect > 0.0f)) return {0, 0, w, h};
-    int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * portraitAspect)));
+    // A phone's shape, 9:16 to 9:21 in portrait: a window of another shape shows the game between bars, and
+    // fullscreen keeps the shape the window last had.
+    constexpr float widest = 9.0f / 16.0f;
+    constexpr float narrowest = 9.0f / 21.0f;
+    const float own = static_cast<float>(w) / static_cast<float>(h);
+    float aspect = fullscreen && portraitAspect > 0.0f ? portraitAspect : own;
+    aspect = std::clamp(aspect, narrowest, widest);
+    if (!fullscreen && own >= narrowest && own <= widest) return {0, 0, w, h};
+    int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
     int ph = h;
     if (pw > w) {
         pw = w;
-        ph = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) / portraitAspect)), 1, h);
+        ph = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) / aspect)), 1, h);
     }
     return {(w - pw) / 2, (h - ph) / 2, pw, ph};
 }

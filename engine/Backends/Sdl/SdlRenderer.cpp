@@ -516,10 +516,31 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
         Record(c);
         return;
     }
+    // SDL's software triangle filler multiplies a vertex's texel coordinate by twice the triangle's area in
+    // 32-bit integers (half-pixel steps, so four times the pixel area): past 2^31 it wraps, and a large turned
+    // picture (the new piece's rays at 1000 pixels) shows dark wedges. A grid of smaller quads keeps every
+    // triangle below that, with the same picture on it.
+    const float area = std::fabs((quad.P[3].x - quad.P[0].x) * (quad.P[1].y - quad.P[0].y) -
+                                 (quad.P[3].y - quad.P[0].y) * (quad.P[1].x - quad.P[0].x));
+    const double product = 4.0 * static_cast<double>(area) * static_cast<double>(std::max(tw, th));
+    constexpr double limit = 0.25 * 2147483648.0;  // a wide margin below 2^31
+    const int cells = product < limit ? 1 : static_cast<int>(std::ceil(std::sqrt(product / limit)));
     vertices.clear();
-    indices = {0, 1, 2, 0, 2, 3};
-    const SDL_FPoint uv[4] = {{part.U0, 1.0f - part.V0}, {part.U0, 1.0f - part.V1}, {part.U1, 1.0f - part.V1}, {part.U1, 1.0f - part.V0}};
-    for (int i = 0; i < 4; ++i) vertices.push_back({quad.P[i], colour, uv[i]});
+    indices.clear();
+    for (int j = 0; j <= cells; ++j) {
+        const float v = static_cast<float>(j) / static_cast<float>(cells);
+        for (int i = 0; i <= cells; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(cells);
+            vertices.push_back({quad.At(u, v), colour,
+                                {part.U0 + u * (part.U1 - part.U0), 1.0f - (part.V0 + v * (part.V1 - part.V0))}});
+        }
+    }
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const int a = j * (cells + 1) + i;  // lower-left of the cell
+            const int b = a + cells + 1;         // upper-left
+            indices.insert(indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
     Geometry(texture, colour);
 }
 

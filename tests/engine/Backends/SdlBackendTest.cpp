@@ -27,7 +27,10 @@ TEST(SdlBackendLayout, TheScreenIsTheWindowAndFullscreenKeepsThePortraitShape) {
     };
     const Case cases[] = {
         {"window", 540, 960, false, 0.5625f, {0, 0, 540, 960}},
-        {"a landscape window is drawn whole", 960, 540, false, 0.5625f, {0, 0, 960, 540}},
+        {"a 9:21 window is drawn whole", 900, 2100, false, 0.5625f, {0, 0, 900, 2100}},
+        {"a landscape window gets bars at the sides", 900, 700, false, 0.5625f, {253, 0, 394, 700}},
+        {"a window narrower than 9:21 gets bars above and below", 300, 900, false, 0.5625f, {0, 100, 300, 700}},
+        {"fullscreen after a window too narrow keeps 9:21", 1080, 1920, true, 0.3f, {128, 0, 823, 1920}},
         {"fullscreen on a landscape display", 1920, 1080, true, 0.5625f, {656, 0, 608, 1080}},
         {"fullscreen on a narrower display", 1000, 2000, true, 0.5625f, {0, 111, 1000, 1778}},
         {"fullscreen of the same shape", 1080, 1920, true, 0.5625f, {0, 0, 1080, 1920}},

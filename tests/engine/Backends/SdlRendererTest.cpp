@@ -121,7 +121,7 @@ protected:
         return sprite;
     }
 
-    // A canvas over the whole screen (960 x 1920 canvas units at this screen's shape).
+    // A canvas over the whole screen (1080 x 2160 canvas units at this screen's shape).
     GameObject* MakeCanvas() {
         GameObject* go = world->CreateGameObject("Canvas", nullptr, true);
         go->AddComponent<Engine::Canvas>();
@@ -222,6 +222,44 @@ TEST_F(SdlRendererTest, TurnAboutZRotatesTheSprite) {
     EXPECT_PIXEL(50, 100 - 12, red);
     EXPECT_PIXEL(50 + 12, 100, red);
     EXPECT_PIXEL(50 + 9, 100 - 9, background);
+}
+
+// A turned picture of a thousand pixels (the new piece's rays on a large phone) is drawn whole: no dark wedges
+// where the software triangle filler's arithmetic would wrap, and incremental drawing gives exactly the whole
+// drawing while it turns.
+TEST_F(SdlRendererTest, ALargeTurningPictureIsDrawnWholeAndIncrementallyExact) {
+    constexpr int side = 1200;
+    Engine::Application::SetScreen(side, side);  // a canvas of 1920 x 1920 units, 0.625 pixels each
+    Engine::OffscreenRenderer whole(side, side, TestAssets());
+    Engine::OffscreenRenderer incremental(side, side, TestAssets());
+    ASSERT_TRUE(whole.Valid() && incremental.Valid());
+    incremental.Drawer().SetIncremental(true);
+    GameObject* go = world->CreateGameObject("rays", MakeCanvas()->GetTransform(), true);
+    go->GetRectTransform()->Place({0.5f, 0.5f}, {1600.0f, 1600.0f});  // 1000 x 1000 pixels
+    go->AddComponent<Engine::Image>()->SetSprite(MakeSprite("white", 1600.0f, 1600.0f));
+    constexpr uint32_t white = 0xFFFFFFFF;
+    for (int frame = 0; frame < 12; ++frame) {
+        go->GetTransform()->SetLocalEulerAngles({0.0f, 0.0f, 7.5f * static_cast<float>(frame)});
+        Step();
+        whole.Render(*world);
+        incremental.Render(*world);
+        int dark = 0;
+        // Inside the circle the square covers at every angle.
+        for (int y = side / 2 - 480; y <= side / 2 + 480; y += 5)
+            for (int x = side / 2 - 480; x <= side / 2 + 480; x += 5) {
+                const int dx = x - side / 2, dy = y - side / 2;
+                if (dx * dx + dy * dy <= 480 * 480 && !Matches(whole.Pixel(x, y), white)) ++dark;
+            }
+        EXPECT_EQ(dark, 0) << "frame " << frame << ": points of the picture not drawn";
+        int differing = 0;
+        for (int y = 0; y < side && differing == 0; ++y)
+            for (int x = 0; x < side; ++x)
+                if (incremental.Pixel(x, y) != whole.Pixel(x, y)) {
+                    ADD_FAILURE() << "frame " << frame << ": pixel (" << x << ", " << y << ") differs";
+                    ++differing;
+                    break;
+                }
+    }
 }
 
 TEST_F(SdlRendererTest, TurnsAndNegativeScalesMirrorThePicture) {
@@ -332,7 +370,8 @@ TEST_F(SdlRendererTest, FillAmountShowsPartOfTheImage) {
 
 TEST_F(SdlRendererTest, PreserveAspectFitsThePictureInsideTheRectangle) {
     GameObject* go = world->CreateGameObject("picture", MakeCanvas()->GetTransform(), true);
-    go->GetRectTransform()->Place({0.5f, 0.5f}, {960.0f, 960.0f});  // a 100 x 100 pixel square at the centre
+    // The canvas is 1080 units across the 100 pixels: a 100 x 100 pixel square at the centre.
+    go->GetRectTransform()->Place({0.5f, 0.5f}, {1080.0f, 1080.0f});
     auto* image = go->AddComponent<Engine::Image>();
     image->SetSprite(MakeSprite("wide", 64, 32));
     image->SetPreserveAspect(true);

@@ -35,7 +35,8 @@ std::pair<Vector2, Vector2> Corners(const RectTransform* rect) {
     return {c[0].XY(), c[2].XY()};
 }
 
-TEST_F(CanvasTest, SizeKeepsTheReferenceHeightAndFollowsTheScreenWidth) {
+// The 1080 x 1920 reference fits inside every screen: 9:16 and wider keep its height, narrower keep its width.
+TEST_F(CanvasTest, SizeFitsTheReferenceInsideTheScreenBothWays) {
     struct Case {
         int Width, Height;
         Vector2 Size;
@@ -43,27 +44,33 @@ TEST_F(CanvasTest, SizeKeepsTheReferenceHeightAndFollowsTheScreenWidth) {
     };
     const Case cases[] = {
         {1080, 1920, {1080.0f, 1920.0f}, 1.0f},
-        {1080, 2400, {864.0f, 1920.0f}, 1.25f},
         {540, 960, {1080.0f, 1920.0f}, 0.5f},
+        {1080, 2400, {1080.0f, 2400.0f}, 1.0f},
+        {720, 1600, {1080.0f, 2400.0f}, 2.0f / 3.0f},
+        {1536, 2048, {1440.0f, 1920.0f}, 2048.0f / 1920.0f},
+        {1920, 1080, {3413.3333f, 1920.0f}, 0.5625f},  // a landscape browser window
     };
     Canvas* canvas = MakeCanvas();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
         Engine::Application::SetScreen(c.Width, c.Height);
-        EXPECT_EQ(canvas->Size(), c.Size);
+        EXPECT_NEAR(canvas->Size().x, c.Size.x, 1e-3f);
+        EXPECT_NEAR(canvas->Size().y, c.Size.y, 1e-3f);
         EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.Scale);
         // The screen's upper-right corner is the canvas's.
         const Vector2 screenCorner{static_cast<float>(c.Width), static_cast<float>(c.Height)};
-        EXPECT_EQ(canvas->ScreenToCanvas(screenCorner), c.Size);
-        EXPECT_EQ(canvas->CanvasToScreen(c.Size), screenCorner);
+        EXPECT_NEAR(canvas->ScreenToCanvas(screenCorner).x, c.Size.x, 1e-3f);
+        EXPECT_NEAR(canvas->ScreenToCanvas(screenCorner).y, c.Size.y, 1e-3f);
+        EXPECT_NEAR(canvas->CanvasToScreen(canvas->Size()).x, screenCorner.x, 1e-3f);
+        EXPECT_NEAR(canvas->CanvasToScreen(canvas->Size()).y, screenCorner.y, 1e-3f);
         // The root rectangle follows a resize at the end of the next frame.
         Step();
-        EXPECT_EQ(Corners(canvas->GetGameObject()->GetRectTransform()), std::make_pair(Vector2{}, c.Size));
+        EXPECT_EQ(Corners(canvas->GetGameObject()->GetRectTransform()), std::make_pair(Vector2{}, canvas->Size()));
     }
 }
 
 TEST_F(CanvasTest, ElementsAreLaidOutInsideTheCanvas) {
-    Engine::Application::SetScreen(1080, 2400);  // canvas 864 x 1920
+    Engine::Application::SetScreen(1920, 2400);  // canvas 1536 x 1920
     GameObject* root = MakeCanvas()->GetGameObject();
     struct Case {
         const char* Name;
@@ -72,27 +79,27 @@ TEST_F(CanvasTest, ElementsAreLaidOutInsideTheCanvas) {
     };
     const Case cases[] = {
         {"centred box", [](RectTransform* r) { r->Place({0.5f, 0.5f}, {200.0f, 100.0f}); },
-         {332.0f, 910.0f}, {532.0f, 1010.0f}},
+         {668.0f, 910.0f}, {868.0f, 1010.0f}},
         {"top-right corner, pivot in the corner",
          [](RectTransform* r) { r->Place({1.0f, 1.0f}, {100.0f, 50.0f}, {-10.0f, -20.0f}, {1.0f, 1.0f}); },
-         {754.0f, 1850.0f}, {854.0f, 1900.0f}},
-        {"stretched", [](RectTransform* r) { r->Stretch(); }, {0.0f, 0.0f}, {864.0f, 1920.0f}},
+         {1426.0f, 1850.0f}, {1526.0f, 1900.0f}},
+        {"stretched", [](RectTransform* r) { r->Stretch(); }, {0.0f, 0.0f}, {1536.0f, 1920.0f}},
         {"stretched with insets", [](RectTransform* r) { r->Stretch({10.0f, 20.0f}, {30.0f, 40.0f}); },
-         {10.0f, 20.0f}, {834.0f, 1880.0f}},
+         {10.0f, 20.0f}, {1506.0f, 1880.0f}},
         // The safe-area frame pulls its top edge down under a notch.
         {"stretched below a 100-unit top margin",
          [](RectTransform* r) {
              r->Stretch();
              r->SetOffsetMax({0.0f, -100.0f});
          },
-         {0.0f, 0.0f}, {864.0f, 1820.0f}},
+         {0.0f, 0.0f}, {1536.0f, 1820.0f}},
         {"bottom strip", [](RectTransform* r) {
              r->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
              r->SetPivot({0.5f, 0.0f});
              r->SetSizeDelta({0.0f, 300.0f});
              r->SetAnchoredPosition({0.0f, 0.0f});
          },
-         {0.0f, 0.0f}, {864.0f, 300.0f}},
+         {0.0f, 0.0f}, {1536.0f, 300.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

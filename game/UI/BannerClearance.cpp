@@ -1,0 +1,58 @@
+#include "game/UI/BannerClearance.h"
+
+#include <algorithm>
+
+#include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/RectTransform.h"
+#include "engine/UI/Canvas.h"
+#include "thirdparties/Ads/Ads.h"
+
+namespace Ostrel::Games::Merge {
+
+namespace {
+
+void SetIfChanged(Engine::RectTransform* rect, Engine::Vector2 offsetMin, Engine::Vector2 offsetMax) {
+    if (rect->OffsetMin() != offsetMin) rect->SetOffsetMin(offsetMin);
+    if (rect->OffsetMax() != offsetMax) rect->SetOffsetMax(offsetMax);
+}
+
+}  // namespace
+
+void BannerClearance::Awake() { Refresh(); }
+
+void BannerClearance::LateUpdate() { Refresh(); }
+
+void BannerClearance::Refresh() {
+    Engine::RectTransform* rect = GetGameObject()->GetRectTransform();
+    const Engine::Canvas* canvas = GetGameObject()->GetComponentInParent<Engine::Canvas>();
+    if (!rect || !canvas) return;
+    const float scale = canvas->ScaleFactor();
+    const auto band = ThirdParties::Ads::Ads::GetBannerBand();
+    // A banner at the top hangs from the safe area's top edge, which is this frame's parent's top edge; one at
+    // the bottom stands on the safe area's lower edge, above the screen's lower edge by the safe area's y.
+    const float bottomInset = band.AtTop ? 0.0f : Engine::Application::SafeArea().y / scale;
+    const float height = std::max(minimumBand, band.HeightInPixels / scale);
+    const float top = band.AtTop ? height : 0.0f;
+    const float bottom = band.AtTop ? 0.0f : bottomInset + height;
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    SetIfChanged(rect, {0.0f, bottom}, {0.0f, -top});
+
+    if (bandObject) {
+        const float edge = band.AtTop ? 1.0f : 0.0f;
+        bandObject->SetAnchors({0.0f, edge}, {1.0f, edge});
+        bandObject->SetPivot({0.5f, edge});
+        const Engine::Vector2 offsetMin = band.AtTop ? Engine::Vector2{0.0f, 0.0f} : Engine::Vector2{0.0f, -height};
+        const Engine::Vector2 offsetMax = band.AtTop ? Engine::Vector2{0.0f, height} : Engine::Vector2{0.0f, 0.0f};
+        SetIfChanged(bandObject, offsetMin, offsetMax);
+    }
+
+    if (fitSize.x > 0.0f && fitSize.y > 0.0f) {
+        const Engine::Vector2 size = rect->ResolvedSize();
+        const float fit = std::min({1.0f, (size.x - 2.0f * fitMargin) / fitSize.x, (size.y - 2.0f * fitMargin) / fitSize.y});
+        const float s = std::max(fit, 0.1f);
+        if (GetTransform()->LocalScale().x != s) GetTransform()->SetLocalScale({s, s, 1.0f});
+    }
+}
+
+}  // namespace Ostrel::Games::Merge

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Core/Component.h"
+#include "engine/Math/Vector2.h"
+
+namespace Engine {
+class RectTransform;
+}
+
+namespace Ostrel::Games::Merge {
+
+// Keeps a UI frame stretched over its parent (the safe-area frame) out of the band that the platform's banner
+// takes, at the top or at the bottom of the screen, whether the banner has come yet or not. Optionally the
+// frame is shrunk (never grown) so that content of a given size fits inside it, and an object is laid into the
+// band itself (the logo that stands where the banner will be). It follows the screen's size every frame.
+class BannerClearance : public Engine::Component {
+public:
+    // The band is at least this high in canvas units, on the banner's side.
+    float minimumBand = 0.0f;
+    // When not zero: the size in canvas units that must fit inside the frame, with a margin on every side.
+    Engine::Vector2 fitSize{};
+    float fitMargin = 20.0f;
+    // Laid over the band: stretched across it, as high as the band.
+    Engine::RectTransform* bandObject = nullptr;
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    // Lays the frame out for the current screen and banner; changes nothing that is already right.
+    void Refresh();
+};
+
+}  // namespace Ostrel::Games::Merge

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Process.h"
+#include "tests/support/ScratchDir.h"
+
+// Every screen at every screen shape a phone has: each popup's frame and each control of the HUD lies on the
+// screen, below the notch, and clear of the banner, through the real executable's console. Set
+// OSTREL_SCREEN_FIT_SHOTS to a folder to keep a screenshot of each case there.
+namespace {
+
+using Json = nlohmann::json;
+
+struct Shape {
+    int width;
+    int height;
+    int safeHeight;  // the notch takes the rest, at the top
+    const char* platform;
+};
+
+struct Screen {
+    const char* name;
+    std::vector<std::string> open;   // from a launched game to the screen shown
+    std::vector<std::string> paths;  // what must be on the screen
+};
+
+const Json DoneTutorial = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 8},
+                           {"Economy", {{"Coins", 100000.0}}}};
+
+std::string Import(Json record) { return "import " + record.dump(); }
+
+// A record with the given tiles on the tiles open at level 1 (all 40 when as many are given) and the highest
+// piece made so far.
+std::string Board(std::vector<int> tiles, int highest, int level = 1) {
+    constexpr int openAtLevelOne[] = {16, 17, 18, 21, 22, 23};
+    Json record = DoneTutorial;
+    std::vector<int> all(40, 0);
+    for (size_t i = 0; i < tiles.size(); ++i) all[tiles.size() == 40 ? i : openAtLevelOne[i]] = tiles[i];
+    record["Board"] = {{"Tiles", all}};
+    record["HighestPieceDiscovered"] = highest;
+    record["Progress"] = {{"Level", level}};
+    return Import(record);
+}
+
+std::vector<Screen> Screens() {
+    const std::vector<int> full(40, 1);
+    return {
+        {"hud",
+         {Import(DoneTutorial), "run 2"},
+         {"UIBoard/headerObject", "UIBoard/level", "UIBoard/settingsButton", "UIBoard/doubleProductionButton",
+          "UIBoard/achievementsButton", "UIBoard/boxObject", "UIBoard/shopButton"}},
+        {"welcome", {Import(Json::object()), "run 2"}, {"UIInfoPopup/panel", "UIInfoPopup/okButton"}},
+        {"new-piece",
+         {Board({2, 2}, 2), "run 1", "drag 16 17", "run 1"},
+         {"UINewPiece/panel", "UINewPiece/banner", "UINewPiece/okButton"}},
+        {"boost",
+         {Import(DoneTutorial), "run 1", "click UIBoard/doubleProductionButton", "run 1"},
+         {"UIDoubleProduction/panel", "UIDoubleProduction/closeButton", "UIDoubleProduction/adButton"}},
+        {"offline",
+         {Board({5, 6, 7}, 8), "run 1", "relaunch 7200", "run 2"},
+         {"UIOfflineEarnings/panel", "UIOfflineEarnings/closeButton", "UIOfflineEarnings/adButton"}},
+        {"settings",
+         {Import(DoneTutorial), "run 1", "click UIBoard/settingsButton", "run 1"},
+         {"UISettings/panel", "UISettings/closeButton", "UISettings/soundButton", "UISettings/musicButton",
+          "UISettings/rateUsButton", "UISettings/privacyPolicyButton", "UISettings/creditsButton"}},
+        {"shop",
+         {Import(DoneTutorial), "run 1", "click UIBoard/shopButton", "run 1"},
+         {"UIShop/panel", "UIShop/closeButton"}},
+        {"achievements",
+         {Import(DoneTutorial), "run 1", "click UIBoard/achievementsButton", "run 1"},
+         {"UIAchievements/panel", "UIAchievements/closeButton"}},
+        {"roulette",
+         {Board({305}, 12), "run 1", "tap-tile 16", "run 4"},
+         {"UISurpriseBox/panel", "UISurpriseBox/closeButton", "UISurpriseBox/adButton"}},
+        {"rate-us",
+         {Board({9, 9}, 9), "run 1", "drag 16 17", "run 1", "click UINewPiece/okButton", "run 1"},
+         {"UIRateUsPopup/panel", "UIRateUsPopup/closeButton", "UIRateUsPopup/okButton"}},
+        {"info",
+         {Board(full, 8, 35), "run 1", "click UIBoard/shopButton", "run 1", "click UIShop/ShopItem_2/buyButton",
+          "run 1"},
+         {"UIInfoPopup/panel", "UIInfoPopup/okButton"}},
+    };
+}
+
+struct Box {
+    double x, y, w, h;
+    bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+Box BoxOf(const Json& where) { return {where.at("x"), where.at("y"), where.at("w"), where.at("h")}; }
+
+std::string Describe(const Box& b) {
+    std::ostringstream s;
+    s << "(" << b.x << ", " << b.y << ", " << b.w << " x " << b.h << ")";
+    return s.str();
+}
+
+TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
+    const Shape shapes[] = {
+        {1080, 1920, 1920, "android"}, {1080, 2340, 2340, "android"}, {1080, 2400, 2300, "android"},
+        {720, 1600, 1600, "android"},  {1170, 2532, 2532, "android"}, {1536, 2048, 2048, "android"},
+        {1080, 2400, 2300, "ios"},     {1536, 2048, 2048, "ios"},
+    };
+    const char* shots = std::getenv("OSTREL_SCREEN_FIT_SHOTS");
+    const std::vector<Screen> screens = Screens();
+    for (const Shape& shape : shapes) {
+        const std::string label = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " safe " +
+                                  std::to_string(shape.safeHeight) + " " + shape.platform;
+        // No interstitial between the screens; the banner has come before the first screen.
+        std::vector<std::string> commands = {"ads fill interstitial off", "run 2"};
+        struct Ask {
+            const Screen* screen;
+            std::string path;
+        };
+        std::vector<Ask> asks(commands.size());
+        for (const Screen& screen : screens) {
+            for (const std::string& c : screen.open) {
+                commands.push_back(c);
+                asks.push_back({});
+            }
+            commands.push_back("run 2");  // the banner of a relaunch comes a second later
+            asks.push_back({});
+            for (const std::string& path : screen.paths) {
+                commands.push_back("where " + path);
+                asks.push_back({&screen, path});
+            }
+            commands.push_back("where OstrelSandboxBanner");
+            asks.push_back({&screen, ""});
+            if (shots) {
+                commands.push_back("screenshot " + (std::filesystem::path(shots) / (std::string(shape.platform) + "-" +
+                                                    std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                                                    "-" + screen.name + ".png")).string());
+                asks.push_back({});
+            }
+        }
+        std::string script;
+        for (const std::string& c : commands) script += c + "\n";
+        const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-screen-fit-test");
+        const auto result = TestSupport::RunProcess(
+            TestSupport::GameBinary(),
+            {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3", "--screen",
+             std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
+             std::to_string(shape.safeHeight), "--platform", shape.platform},
+            script);
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(result.ExitCode, 0) << label << "\n" << result.Stderr;
+        std::istringstream lines(result.Stdout);
+        std::vector<Json> answers;
+        for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+        ASSERT_EQ(answers.size(), commands.size()) << label;
+
+        const Box notch{0.0, 0.0, static_cast<double>(shape.width), static_cast<double>(shape.height - shape.safeHeight)};
+        std::vector<Box> controls;
+        for (size_t i = 0; i < answers.size(); ++i) {
+            const Json& answer = answers[i];
+            ASSERT_EQ(answer.at("ok"), true) << label << ": " << commands[i] << " -> " << answer;
+            if (!asks[i].screen) continue;
+            const std::string where = label + ", " + asks[i].screen->name + ": ";
+            if (!asks[i].path.empty()) {
+                EXPECT_EQ(answer.at("shown"), true) << where << asks[i].path << " is shown";
+                controls.push_back(BoxOf(answer));
+                continue;
+            }
+            // The banner of this screen, against each of its controls.
+            EXPECT_EQ(answer.at("shown"), true) << where << "the banner is up";
+            const Box banner = BoxOf(answer);
+            const size_t first = i - controls.size();
+            for (size_t k = 0; k < controls.size(); ++k) {
+                const Box& c = controls[k];
+                const std::string& path = asks[first + k].path;
+                EXPECT_TRUE(c.x >= -0.5 && c.y >= -0.5 && c.x + c.w <= shape.width + 0.5 &&
+                            c.y + c.h <= shape.height + 0.5)
+                    << where << path << " " << Describe(c) << " leaves the screen";
+                EXPECT_FALSE(c.Overlaps(notch)) << where << path << " " << Describe(c) << " is under the notch";
+                EXPECT_FALSE(c.Overlaps(banner))
+                    << where << path << " " << Describe(c) << " is under the banner " << Describe(banner);
+            }
+            controls.clear();
+        }
+    }
+}
+
+}  // namespace
