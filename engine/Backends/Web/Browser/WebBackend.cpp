@@ -56,8 +56,39 @@ EM_JS(void, ostrel_js_mount_store, (const char* dir), {
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
     FS.syncfs(true, function(err) {
         if (err) console.warn('ostrel: cannot read the stored game', err);
+        // The journal is written at every save, before the save returns; IndexedDB's copy follows a moment
+        // later, so when the page was closed in between, the journal is the newer one.
+        try {
+            for (var i = 0; i < localStorage.length; ++i) {
+                var key = localStorage.key(i);
+                if (key.indexOf('ostrel-journal:' + path + '/') !== 0) continue;
+                var file = key.substring('ostrel-journal:'.length);
+                var bytes = atob(localStorage.getItem(key));
+                var data = new Uint8Array(bytes.length);
+                for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
+                FS.writeFile(file, data);
+            }
+        } catch (e) { console.warn('ostrel: cannot read the save journal', e); }
         Module['_ostrel_web_store_loaded'](err ? 0 : 1);
     });
+});
+
+// Every save also goes, at once and synchronously, into the page's localStorage: the browser keeps it even
+// when the page is closed before IndexedDB's copy has finished. A journal that cannot be written is removed,
+// so an old one never wins over IndexedDB's newer copy.
+EM_JS(int, ostrel_js_journal, (const char* file), {
+    var path = UTF8ToString(file);
+    var key = 'ostrel-journal:' + path;
+    try {
+        var data = FS.readFile(path);
+        var bytes = '';
+        for (var i = 0; i < data.length; i += 8192) bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+        localStorage.setItem(key, btoa(bytes));
+        return 1;
+    } catch (e) {
+        try { localStorage.removeItem(key); } catch (ignored) {}
+        return 0;
+    }
 });
 
 EM_JS(void, ostrel_js_copy_store, (), {
@@ -104,7 +135,9 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
 
     Application::SetDataDirectory(settings.DataDirectory);
     PlayerPrefs::SetSavedHook([this](bool saved) {
-        if (saved && storeSync.Saved()) CopyStore();
+        if (!saved) return;
+        ostrel_js_journal(PlayerPrefs::FilePath().c_str());
+        if (storeSync.Saved()) CopyStore();
     });
     ostrel_js_mount_store(settings.DataDirectory.c_str());
 
