@@ -102,12 +102,12 @@ case "$cmd" in
     test-web)
         ensure_packages "${BROWSER_PACKAGES[@]}"
         "$0" web
-        exec python3 tests/web/run_tests.py build-web "$@"
+        exec /usr/bin/python3 tests/web/run_tests.py build-web "$@"
         ;;
     bench-web)
         ensure_packages "${BROWSER_PACKAGES[@]}"
         "$0" web
-        exec python3 bench/web/run_bench.py build-web "$@"
+        exec /usr/bin/python3 bench/web/run_bench.py build-web "$@"
         ;;
     *)
         echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench|package|serve-web [PORT]|test-web|bench-web] [options]" >&2
