@@ -6,6 +6,7 @@
 #   ./setup.sh fuzz [SECONDS]       runs each fuzz target for SECONDS (default 60)
 #   ./setup.sh bench                builds and runs the benchmarks
 #   ./setup.sh package              builds the Debian package (build-package/*.deb) and checks it
+#   ./setup.sh web                  builds the WebAssembly page into build-web/
 #   ./setup.sh serve-web [PORT]     serves the web build (build-web/) on 127.0.0.1 (default port 8080)
 #   ./setup.sh test-web             builds the web version and runs the browser tests in headless Chromium
 #   ./setup.sh bench-web            builds the web version and runs the browser benchmarks
@@ -19,6 +20,10 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The package build: dpkg-shlibdeps (with file) finds the libraries' packages, rsvg-convert draws the icons,
 # help2man writes the manual page; the checks validate with the desktop's own tools and render the page.
 PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base)
+# The web build: Emscripten, and what builds the libraries from Debian's source packages (dpkg-source);
+# rsvg-convert draws the installable page's icons (tools/web-finish.sh).
+WEB_PACKAGES=(emscripten cmake ninja-build python3 dpkg-dev nlohmann-json3-dev fonts-dejavu-core
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libssl-dev librsvg2-bin)
 # Serving the web build, and the browser tests and benchmarks (Debian's Chromium, driven by Selenium).
 SERVE_WEB_PACKAGES=(python3)
 BROWSER_PACKAGES=(python3 chromium chromium-driver python3-selenium)
@@ -94,6 +99,20 @@ case "$cmd" in
         tools/check-package.sh "$deb" build-package
         echo "setup: built $deb"
         ;;
+    web)
+        ensure_packages "${WEB_PACKAGES[@]}"
+        # The libraries, built once per machine into a cache outside the clone (tools/web-libs.sh).
+        libs=$(OSTREL_JOBS=$(jobs) tools/web-libs.sh)
+        prefix=$(sed -n 's/^PREFIX=//p' <<<"$libs")
+        EM_CACHE=$(sed -n 's/^EM_CACHE=//p' <<<"$libs")
+        export EM_CACHE EM_FROZEN_CACHE=
+        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "-DOSTREL_WEB_LIBS=$prefix" \
+            -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
+        cmake --build build-web -j "$(jobs)" --target ostrel-merge
+        # The installable page's parts: manifest, icons, service worker.
+        if [ -x tools/web-finish.sh ]; then tools/web-finish.sh build-web; fi
+        echo "setup: the page is in build-web/"
+        ;;
     serve-web)
         ensure_packages "${SERVE_WEB_PACKAGES[@]}"
         [ -f build-web/sw.js ] || { echo "setup: no web build in build-web/ yet: run ./setup.sh web" >&2; exit 1; }
@@ -110,7 +129,7 @@ case "$cmd" in
         exec /usr/bin/python3 bench/web/run_bench.py build-web "$@"
         ;;
     *)
-        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench|package|serve-web [PORT]|test-web|bench-web] [options]" >&2
+        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench|package|web|serve-web [PORT]|test-web|bench-web] [options]" >&2
         exit 2
         ;;
 esac

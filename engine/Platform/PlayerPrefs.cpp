@@ -377,9 +377,20 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Store().values.erase(key);
 
 void PlayerPrefs::DeleteAll() { Store().values.clear(); }
 
+namespace {
+std::function<void(bool)>& SavedHook() {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+}  // namespace
+
+void PlayerPrefs::SetSavedHook(std::function<void(bool saved)> hook) { SavedHook() = std::move(hook); }
+
 bool PlayerPrefs::Save() {
     auto& s = Store();
-    return WriteAtomically(s.loadedPath, Serialize(s.values));
+    const bool saved = WriteAtomically(s.loadedPath, Serialize(s.values));
+    if (SavedHook()) SavedHook()(saved);
+    return saved;
 }
 
 std::string PlayerPrefs::FilePath() {

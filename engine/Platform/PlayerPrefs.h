@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     static void DeleteAll();
     // Writes the store to disk atomically (temporary file, flush, rename). Returns false on failure (logged).
     static bool Save();
+    // Called after every Save with its result: a platform whose files live in memory until it copies them to
+    // lasting storage (the web page's IndexedDB) starts that copy here. Null removes it.
+    static void SetSavedHook(std::function<void(bool saved)> hook);
 
     // The file that backs the store for the current identifier and data directory.
     static std::string FilePath();

@@ -72,6 +72,8 @@ struct SdlBackend::Impl {
     bool hidden = false;
     bool incremental = false;   // the software renderer, drawing straight into the window's own pixels
     bool clearWindow = true;
+    bool paced = true;
+    std::function<void(int, int, int&, int&, int&, int&)> layout;
     int64_t framesDrawn = 0;
     bool quit = false;
     SDL_FingerID finger = 0;
@@ -97,7 +99,11 @@ struct SdlBackend::Impl {
         if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
         // Fullscreen keeps the shape the window last had, if that was a portrait one.
         if (!fullscreen && w < h) portraitAspect = static_cast<float>(w) / static_cast<float>(h);
-        screen = ScreenArea(w, h, fullscreen, portraitAspect);
+        if (layout) {
+            layout(w, h, screen.X, screen.Y, screen.Width, screen.Height);
+        } else {
+            screen = ScreenArea(w, h, fullscreen, portraitAspect);
+        }
         clearWindow = true;
         if (Application::ScreenWidth() != screen.Width || Application::ScreenHeight() != screen.Height)
             Application::SetScreen(screen.Width, screen.Height);
@@ -325,6 +331,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     SDL_GetRendererInfo(impl->renderer, &info);
     Log::Info(std::string("drawing with SDL's '") + (info.name ? info.name : "?") + "' renderer");
 
+    impl->paced = settings.Paced;
+    impl->layout = settings.Layout;
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
     impl->incremental = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->drawer->SetIncremental(impl->incremental);
@@ -379,7 +387,7 @@ bool SdlBackend::Frame(World& world) {
         }
     }
     if (Application::QuitRequested()) return false;
-    impl->Pace();
+    if (impl->paced) impl->Pace();
     return true;
 }
 
@@ -388,6 +396,14 @@ int64_t SdlBackend::FramesDrawn() const { return impl->framesDrawn; }
 bool SdlBackend::Visible() const {
     if (!impl->window || impl->minimised || impl->hidden) return false;
     return (SDL_GetWindowFlags(impl->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+void SdlBackend::SetPaused(World& world, bool paused) { impl->SetPaused(world, paused); }
+
+void SdlBackend::SetFocused(World& world, bool focused) { impl->SetFocus(world, focused); }
+
+void SdlBackend::Relayout() {
+    if (impl->renderer) impl->Layout();
 }
 
 bool SdlBackend::Fullscreen() const { return impl->fullscreen; }
