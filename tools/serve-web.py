@@ -41,6 +41,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 or "gzip" not in self.headers.get("Accept-Encoding", "") or self.headers.get("Range")):
             return super().send_head()
         stat = os.stat(path)
+        modified = self.date_time_string(int(stat.st_mtime))
+        if self.headers.get("If-Modified-Since") == modified:
+            self.send_response(304)
+            self.send_header("Last-Modified", modified)
+            self.end_headers()
+            return None
         key = (path, stat.st_mtime_ns, stat.st_size)
         with self.packed_lock:
             body = self.packed.get(key)
@@ -54,6 +60,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Length", str(len(body)))
+        self.send_header("Last-Modified", modified)
         self.end_headers()
         return io.BytesIO(body)
 

@@ -38,7 +38,8 @@ async function isComplete(name) {
 async function precache() {
   if (await isComplete(CACHE)) return;
   const bodies = await Promise.all(Object.entries(FILES).map(async ([path, hash]) => {
-    const response = await fetch(urlOf(path), { cache: 'no-store' });
+    // no-cache: the server is asked, but a file the page has just downloaded is not sent twice.
+    const response = await fetch(urlOf(path), { cache: 'no-cache' });
     if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
     const body = await response.arrayBuffer();
     if (hex(await crypto.subtle.digest('SHA-256', body)) !== hash)

@@ -274,8 +274,68 @@ def test_hidden_page_saves_and_pays_offline_earnings(server):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def test_service_worker_swaps_whole_builds(server):
+    """A new build on the server reaches a page only at its next load, and then whole: the page that was
+    loaded from the old build keeps getting the old build's files after the new one is kept."""
+    import shutil
+    import subprocess
+    import tempfile
+    folder = tempfile.mkdtemp(prefix="ostrel-web-builds-")
+    own = None
+    b = None
+
+    def make_build(mark):
+        with open(os.path.join(folder, "ostrel-merge.js"), "a") as f:
+            f.write(f"\nwindow.__ostrelBuildMark = '{mark}';\n")
+        subprocess.run([os.path.join(browser.ROOT, "tools", "web-finish.sh"), folder], check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def kept():
+        return b.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(async () => done((await caches.keys()).filter(
+                (n) => n.startsWith('ostrel-merge-build-')).sort()));""")
+
+    def served_script():
+        return b.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch('ostrel-merge.js').then((r) => r.text()).then((t) => done(t.trim().split('\\n').pop()));")
+    try:
+        shutil.rmtree(folder)
+        shutil.copytree(server.folder, folder)
+        make_build("A")
+        own = Server(folder).start()
+        b = Browser()
+        b.open(own.url)
+        b.wait_ready()
+        wait_for("build A kept", lambda: len(kept()) == 1, timeout=60, interval=0.5)
+        b.driver.refresh()
+        b.wait_ready()
+        assert b.js("return window.__ostrelBuildMark") == "A"
+        make_build("B")
+        b.driver.refresh()  # served A; the browser finds B and keeps it beside
+        b.wait_ready()
+        assert b.js("return window.__ostrelBuildMark") == "A", "a new build came in under a running page's load"
+        wait_for("build B kept too", lambda: len(kept()) == 2, timeout=60, interval=0.5)
+        assert "'A'" in served_script(), "the page loaded from A was served a file of B"
+        b.driver.refresh()
+        b.wait_ready()
+        assert b.js("return window.__ostrelBuildMark") == "B", "the next load did not take the new build"
+        assert "'B'" in served_script()
+        b.driver.refresh()
+        b.wait_ready()
+        wait_for("build A deleted", lambda: len(kept()) == 1, timeout=20, interval=0.5)
+    finally:
+        if b:
+            b.quit()
+        if own:
+            own.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
-         test_offline_start_after_one_visit, test_landscape_shows_portrait_with_bars,
+         test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
+         test_landscape_shows_portrait_with_bars,
          test_tall_screen_with_a_notch_fits_every_screen, test_hidden_page_saves_and_pays_offline_earnings]
 
 
