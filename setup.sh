@@ -22,7 +22,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base)
 # The web build: Emscripten, and what builds the libraries from Debian's source packages (dpkg-source);
 # rsvg-convert draws the installable page's icons (tools/web-finish.sh).
-WEB_PACKAGES=(emscripten cmake ninja-build python3 dpkg-dev nlohmann-json3-dev fonts-dejavu-core
+WEB_PACKAGES=(emscripten node-acorn cmake ninja-build python3 dpkg-dev nlohmann-json3-dev fonts-dejavu-core
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libssl-dev librsvg2-bin)
 # Serving the web build, and the browser tests and benchmarks (Debian's Chromium, driven by Selenium).
 SERVE_WEB_PACKAGES=(python3)
@@ -105,7 +105,8 @@ case "$cmd" in
         libs=$(OSTREL_JOBS=$(jobs) tools/web-libs.sh)
         prefix=$(sed -n 's/^PREFIX=//p' <<<"$libs")
         EM_CACHE=$(sed -n 's/^EM_CACHE=//p' <<<"$libs")
-        export EM_CACHE EM_FROZEN_CACHE=
+        # Emscripten's optimiser needs Debian's acorn, which a Node from outside Debian does not look for.
+        export EM_CACHE EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
         emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "-DOSTREL_WEB_LIBS=$prefix" \
             -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
         cmake --build build-web -j "$(jobs)" --target ostrel-merge

@@ -48,18 +48,21 @@ endif()
 set(OSTREL_FONT_REGULAR /fonts/DejaVuSans.ttf)
 set(OSTREL_FONT_BOLD /fonts/DejaVuSans-Bold.ttf)
 
-# Build-time tools run under Node, with the host's files.
-set(OSTREL_HOST_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
+# Build-time tools run under Node, with the host's files (Node alone: the toolchain's extra option is one
+# that today's Node refuses).
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 OSTREL_HOST_RUN)
 set(OSTREL_DOWNLOADS "")
 
 # The page: the module and its loader, the data file, the page's own HTML and scripts next to them.
 function(ostrel_web_page target)
-  set_target_properties(make-sounds PROPERTIES LINK_FLAGS "-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1")
+  file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  # Node 20 has a fetch of its own, which this Emscripten's loader would use on a file path: compile at once.
+  set_target_properties(make-sounds PROPERTIES LINK_FLAGS "-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
-    -sSTACK_SIZE=1MB
+    -sTOTAL_STACK=1MB
     -sFETCH=1
     -sMODULARIZE=0
     -sEXIT_RUNTIME=0
@@ -67,8 +70,11 @@ function(ostrel_web_page target)
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"UTF8ToString\",\"stringToUTF8\",\"lengthBytesUTF8\"]"
     "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
     -lidbfs.js
-    --preload-file "${ostrel_font_regular_file}@${OSTREL_FONT_REGULAR}"
-    --preload-file "${ostrel_font_bold_file}@${OSTREL_FONT_BOLD}")
+    # SDL's audio reaches these from its inline JavaScript; a port build would add them itself. (From a file:
+    # their "$" would meet the shell.)
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json"
+    "SHELL:--preload-file ${ostrel_font_regular_file}@${OSTREL_FONT_REGULAR}"
+    "SHELL:--preload-file ${ostrel_font_bold_file}@${OSTREL_FONT_BOLD}")
   # Release builds of the page: no debug information in a phone's download.
   target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-O2>)
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js

@@ -279,7 +279,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     // Touch is handled as touch, and a mouse must not pretend to be a finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The software renderer's frames go to the window directly, not through an emulated OpenGL texture.
-    if (!HasRenderDevice()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool gpu = settings.Accelerated || HasRenderDevice();
+    if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL's video: ") + SDL_GetError();
@@ -313,7 +314,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     // Without a GPU, SDL's "accelerated" renderer is OpenGL emulated on the CPU, several times slower than its
     // own software renderer drawing straight into the window's memory; only a machine with a render device
     // gets the accelerated one.
-    if (HasRenderDevice()) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (gpu) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();

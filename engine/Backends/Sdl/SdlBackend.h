@@ -31,6 +31,9 @@ public:
         // Frame() waits for the target frame rate; a host that calls it from its own frames (the browser's
         // animation frames) turns this off.
         bool Paced = true;
+        // SDL's accelerated renderer whatever the machine has (a browser's WebGL, whose drawable is the canvas at
+        // the device's pixel ratio; the software one would draw at CSS pixels).
+        bool Accelerated = false;
         // Where the game's screen lies in a drawable area of w x h pixels (the web page's own rule, bars on a
         // landscape viewport); unset, the desktop's ScreenArea.
         std::function<void(int w, int h, int& x, int& y, int& width, int& height)> Layout;

@@ -88,6 +88,7 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     afterFrame = std::move(frameDone);
     SdlBackend::Settings sdlSettings = settings.Sdl;
     sdlSettings.Paced = false;  // the browser's animation frames are the pace
+    sdlSettings.Accelerated = true;
     sdlSettings.Layout = [](int w, int h, int& x, int& y, int& width, int& height) {
         canvasWidth = w;
         canvasHeight = h;

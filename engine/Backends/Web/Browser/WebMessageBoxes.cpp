@@ -5,9 +5,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Backends/Sdl/SdlMessageBoxes.h"
 
@@ -22,6 +21,25 @@ EM_JS(void, ostrel_js_show_dialog, (double handle, const char* json), {
     if (Module['ostrelShowDialog']) Module['ostrelShowDialog'](handle, JSON.parse(UTF8ToString(json)));
     else Module['_ostrel_web_dialog_answer'](handle, -1);
 });
+
+// A JSON string literal of UTF-8 text.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
 
 EM_JS(void, ostrel_js_close_dialog, (double handle), {
     if (Module['ostrelCloseDialog']) Module['ostrelCloseDialog'](handle);
@@ -38,12 +56,11 @@ uint64_t SdlMessageBoxes::Show(const MessageBoxRequest& request, Answer answer) 
     box.buttons = static_cast<int>(request.Buttons.size());
     box.answer = std::move(answer);
     boxes.push_back(std::move(box));
-    const nlohmann::json text = {{"title", request.Title},
-                                 {"message", request.Message},
-                                 {"buttons", request.Buttons},
-                                 {"returnButton", request.ReturnButton},
-                                 {"escapeButton", request.EscapeButton}};
-    ostrel_js_show_dialog(static_cast<double>(boxes.back().handle), text.dump().c_str());
+    std::string text = "{\"title\":" + Quoted(request.Title) + ",\"message\":" + Quoted(request.Message) + ",\"buttons\":[";
+    for (size_t i = 0; i < request.Buttons.size(); ++i) text += (i ? "," : "") + Quoted(request.Buttons[i]);
+    text += "],\"returnButton\":" + std::to_string(request.ReturnButton) +
+            ",\"escapeButton\":" + std::to_string(request.EscapeButton) + "}";
+    ostrel_js_show_dialog(static_cast<double>(boxes.back().handle), text.c_str());
     return boxes.back().handle;
 }
 
