@@ -4,6 +4,7 @@
 
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "game/UI/BannerClearance.h"
 #include "ostrel/Tweening/OstrelTween.h"
 
 namespace Ostrel::Games::Merge {
@@ -29,7 +30,10 @@ float MergeCamera::GetOrthographicSize(float minX, float maxX, float minY, float
 Engine::Vector3 MergeCamera::GetPosition(float minX, float maxX, float minY, float maxY, float size) {
     const float h = static_cast<float>(Engine::Application::ScreenHeight());
     const float s = Engine::Application::SafeArea().height;
-    return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f + ((1.0f - s / h) + 0.09f) * size, -10.0f};
+    // A banner at the bottom lifts the HUD's bottom controls; the board goes up by as much (the top has the
+    // room, the banner not being there). A unit of the world is h / (2 size) pixels.
+    const float lift = BannerClearance::BottomBandPixels(BannerClearance::HudBand) * 2.0f * size / h;
+    return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f + ((1.0f - s / h) + 0.09f) * size - lift, -10.0f};
 }
 
 void MergeCamera::Set(float minX, float maxX, float minY, float maxY) {

@@ -20,7 +20,7 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     // The controls stand in a frame that keeps clear of the banner's band (at the top of the screen on Android,
     // at the bottom on iOS; 15 % of the screen's width high, 162 of 1920 units on a 9:16 screen) and of the
     // logo's, which stands in that band until the first banner comes.
-    constexpr float logoBand = 170.0f;
+    constexpr float logoBand = Merge::BannerClearance::HudBand;
     GameObject* frame = Ui::Stretched("frame", root->GetTransform());
     auto* clearance = frame->AddComponent<Merge::BannerClearance>();
     clearance->minimumBand = logoBand;

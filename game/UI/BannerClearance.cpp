@@ -19,6 +19,22 @@ void SetIfChanged(Engine::RectTransform* rect, Engine::Vector2 offsetMin, Engine
 
 }  // namespace
 
+BannerClearance::Band BannerClearance::Measure(float leastBand, float scale) {
+    const auto band = ThirdParties::Ads::Ads::GetBannerBand();
+    // A banner at the top hangs from the safe area's top edge, which is this frame's parent's top edge; one at
+    // the bottom stands on the safe area's lower edge, above the screen's lower edge by the safe area's y.
+    const float bottomInset = band.AtTop ? 0.0f : Engine::Application::SafeArea().y / scale;
+    const float height = std::max(leastBand, band.HeightInPixels / scale);
+    return {band.AtTop, height, band.AtTop ? height : 0.0f, band.AtTop ? 0.0f : bottomInset + height};
+}
+
+float BannerClearance::BottomBandPixels(float leastBand) {
+    const Engine::Canvas* canvas = Engine::Canvas::Main();
+    if (!canvas) return 0.0f;
+    const float scale = canvas->ScaleFactor();
+    return Measure(leastBand, scale).Bottom * scale;
+}
+
 void BannerClearance::Awake() { Refresh(); }
 
 void BannerClearance::LateUpdate() { Refresh(); }
@@ -28,13 +44,10 @@ void BannerClearance::Refresh() {
     const Engine::Canvas* canvas = GetGameObject()->GetComponentInParent<Engine::Canvas>();
     if (!rect || !canvas) return;
     const float scale = canvas->ScaleFactor();
-    const auto band = ThirdParties::Ads::Ads::GetBannerBand();
-    // A banner at the top hangs from the safe area's top edge, which is this frame's parent's top edge; one at
-    // the bottom stands on the safe area's lower edge, above the screen's lower edge by the safe area's y.
-    const float bottomInset = band.AtTop ? 0.0f : Engine::Application::SafeArea().y / scale;
-    const float height = std::max(minimumBand, band.HeightInPixels / scale);
-    const float top = band.AtTop ? height : 0.0f;
-    const float bottom = band.AtTop ? 0.0f : bottomInset + height;
+    const Band band = Measure(minimumBand, scale);
+    const float height = band.Height;
+    const float top = band.Top;
+    const float bottom = band.Bottom;
     rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     SetIfChanged(rect, {0.0f, bottom}, {0.0f, -top});
 

@@ -65,6 +65,7 @@ struct SdlBackend::Impl {
 
     Area screen;  // the game's screen inside the drawable area
     float portraitAspect = phoneAspect;
+    bool phoneShape = true;
     bool fullscreen = false;
     bool paused = false;
     bool focused = true;
@@ -102,7 +103,7 @@ struct SdlBackend::Impl {
         if (layout) {
             layout(w, h, screen.X, screen.Y, screen.Width, screen.Height);
         } else {
-            screen = ScreenArea(w, h, fullscreen, portraitAspect);
+            screen = ScreenArea(w, h, fullscreen, portraitAspect, phoneShape);
         }
         clearWindow = true;
         if (Application::ScreenWidth() != screen.Width || Application::ScreenHeight() != screen.Height)
@@ -290,6 +291,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     }
     impl->videoStarted = true;
 
+    impl->phoneShape = settings.PhoneShape;
     int w = std::max(1, settings.Width);
     int h = std::max(1, settings.Height);
     SDL_Rect usable{};
@@ -425,7 +427,7 @@ void SdlBackend::SetFullscreen(bool fullscreen) { impl->SetFullscreen(fullscreen
 
 bool SdlBackend::AudioAvailable() const { return impl->audio.IsOpen(); }
 
-SdlBackend::Area SdlBackend::ScreenArea(int w, int h, bool fullscreen, float portraitAspect) {
+SdlBackend::Area SdlBackend::ScreenArea(int w, int h, bool fullscreen, float portraitAspect, bool phoneShape) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     // A phone's shape, 9:16 to 9:21 in portrait: a window of another shape shows the game between bars, and
@@ -435,7 +437,7 @@ SdlBackend::Area SdlBackend::ScreenArea(int w, int h, bool fullscreen, float por
     const float own = static_cast<float>(w) / static_cast<float>(h);
     float aspect = fullscreen && portraitAspect > 0.0f ? portraitAspect : own;
     aspect = std::clamp(aspect, narrowest, widest);
-    if (!fullscreen && own >= narrowest && own <= widest) return {0, 0, w, h};
+    if (!fullscreen && (!phoneShape || (own >= narrowest && own <= widest))) return {0, 0, w, h};
     int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
     int ph = h;
     if (pw > w) {

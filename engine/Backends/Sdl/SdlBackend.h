@@ -37,6 +37,9 @@ public:
         // Where the game's screen lies in a drawable area of w x h pixels (the web page's own rule, bars on a
         // landscape viewport); unset, the desktop's ScreenArea.
         std::function<void(int w, int h, int& x, int& y, int& width, int& height)> Layout;
+        // A window of another shape than a phone's shows the game in a 9:16..9:21 portrait frame between bars.
+        // A page in a browser, whose viewport is the player's whole screen, may want every shape as it is.
+        bool PhoneShape = true;
     };
 
     SdlBackend();
@@ -80,7 +83,8 @@ public:
         int Height = 1;
         bool operator==(const Area&) const = default;
     };
-    static Area ScreenArea(int drawableWidth, int drawableHeight, bool fullscreen, float portraitAspect);
+    static Area ScreenArea(int drawableWidth, int drawableHeight, bool fullscreen, float portraitAspect,
+                           bool phoneShape = true);
     // A drawable pixel position (origin top-left) as a point of the game's screen (origin lower-left).
     static Vector2 ToScreen(const Area& area, float x, float y);
 

@@ -39,6 +39,9 @@ TEST(SdlBackendLayout, TheScreenIsTheWindowAndFullscreenKeepsThePortraitShape) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(SdlBackend::ScreenArea(c.Width, c.Height, c.Fullscreen, c.Aspect), c.Expected);
     }
+    // A browser's viewport of any shape is the screen, unless fullscreen.
+    EXPECT_EQ(SdlBackend::ScreenArea(900, 700, false, 0.5625f, false), (SdlBackend::Area{0, 0, 900, 700}));
+    EXPECT_EQ(SdlBackend::ScreenArea(1920, 1080, true, 0.5625f, false), (SdlBackend::Area{656, 0, 608, 1080}));
 }
 
 TEST(SdlBackendLayout, PointerPositionsAreMappedIntoTheScreenFromTheLowerLeft) {
