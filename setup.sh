@@ -107,9 +107,12 @@ case "$cmd" in
         EM_CACHE=$(sed -n 's/^EM_CACHE=//p' <<<"$libs")
         # Emscripten's optimiser needs Debian's acorn, which a Node from outside Debian does not look for.
         export EM_CACHE EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "-DOSTREL_WEB_LIBS=$prefix" \
-            -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
-        cmake --build build-web -j "$(jobs)" --target ostrel-merge
+        # The build tree is build-emscripten/; build-web/ holds the page's files and nothing else.
+        [ -f build-web/CMakeCache.txt ] && rm -rf build-web
+        mkdir -p build-web
+        emcmake cmake -S . -B build-emscripten -G Ninja -DCMAKE_BUILD_TYPE=Release "-DOSTREL_WEB_LIBS=$prefix" \
+            "-DOSTREL_WEB_PAGE_DIR=$PWD/build-web" -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
+        cmake --build build-emscripten -j "$(jobs)" --target ostrel-merge
         # The installable page's parts: manifest, icons, service worker.
         if [ -x tools/web-finish.sh ]; then tools/web-finish.sh build-web; fi
         echo "setup: the page is in build-web/"

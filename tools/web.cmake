@@ -54,7 +54,10 @@ list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 OSTREL_HOST_RUN)
 set(OSTREL_DOWNLOADS "")
 
 # The page: the module and its loader, the data file, the page's own HTML and scripts next to them.
+set(OSTREL_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page's files go (only they: the service worker keeps the whole folder)")
+
 function(ostrel_web_page target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OSTREL_WEB_PAGE_DIR})
   file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   # Node 20 has a fetch of its own, which this Emscripten's loader would use on a file path: compile at once.
   set_target_properties(make-sounds PROPERTIES LINK_FLAGS "-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0")
@@ -79,6 +82,8 @@ function(ostrel_web_page target)
   target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-O2>)
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
     ${CMAKE_SOURCE_DIR}/web/*.css)
+  # The service worker is written per build by tools/web-finish.sh, with the build's own cache name.
+  list(FILTER page_files EXCLUDE REGEX "/sw\\.js$")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} $<TARGET_FILE_DIR:${target}>
     VERBATIM)
