@@ -57,16 +57,22 @@ EM_JS(void, ostrel_js_mount_store, (const char* dir), {
     FS.syncfs(true, function(err) {
         if (err) console.warn('ostrel: cannot read the stored game', err);
         // The journal is written at every save, before the save returns; IndexedDB's copy follows a moment
-        // later, so when the page was closed in between, the journal is the newer one.
+        // later. Whichever holds the later save wins: a page closed before the copy ended leaves the journal
+        // newer, a browser killed before it wrote its localStorage out leaves IndexedDB's copy newer.
         try {
             for (var i = 0; i < localStorage.length; ++i) {
                 var key = localStorage.key(i);
                 if (key.indexOf('ostrel-journal:' + path + '/') !== 0) continue;
                 var file = key.substring('ostrel-journal:'.length);
-                var bytes = atob(localStorage.getItem(key));
+                var entry = JSON.parse(localStorage.getItem(key));
+                var stored = 0;
+                try { stored = FS.stat(file).mtime.getTime(); } catch (e) {}
+                if (!(entry.t > stored)) continue;
+                var bytes = atob(entry.d);
                 var data = new Uint8Array(bytes.length);
                 for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
                 FS.writeFile(file, data);
+                FS.utime(file, entry.t, entry.t);
             }
         } catch (e) { console.warn('ostrel: cannot read the save journal', e); }
         Module['_ostrel_web_store_loaded'](err ? 0 : 1);
@@ -83,7 +89,9 @@ EM_JS(int, ostrel_js_journal, (const char* file), {
         var data = FS.readFile(path);
         var bytes = '';
         for (var i = 0; i < data.length; i += 8192) bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
-        localStorage.setItem(key, btoa(bytes));
+        // The file's own time, which IndexedDB's copy keeps too: the later of the two is the later save.
+        var time = FS.stat(path).mtime.getTime();
+        localStorage.setItem(key, JSON.stringify({ t: time, d: btoa(bytes) }));
         return 1;
     } catch (e) {
         try { localStorage.removeItem(key); } catch (ignored) {}
