@@ -3,7 +3,8 @@
 # libcrypto) with Emscripten, from Debian's own source packages, into a cache outside the clone:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-web/<key>/      key = the source versions, the recipe and Emscripten
 # Each key is built once per machine: into a temporary folder beside it, renamed into place when every library
-# is installed, with a stamp written last. A folder without its stamp is half-built and is built again.
+# is installed, with a stamp written last that lists every file's SHA-256. A folder without its stamp, or whose
+# files no longer match it, is built again.
 # Also keeps a writable copy of Debian's read-only Emscripten cache there (emcache-<version>/), which the
 # compiler needs to link anything it has not prebuilt.
 # Prints two lines for the caller: PREFIX=<library prefix> and EM_CACHE=<cache copy>.
@@ -43,14 +44,16 @@ if [ ! -f "$emcache/.ostrel-complete" ]; then
 fi
 export EM_CACHE=$emcache EM_FROZEN_CACHE=
 
-if [ -f "$prefix/.ostrel-complete" ]; then
+# The stamp lists every file of the finished cache with its SHA-256: a cache whose files changed or went
+# missing since (a full disk, a cleaner, a hand) is damaged and built again, never half-used.
+if [ -f "$prefix/.ostrel-complete" ] && (cd "$prefix" && sha256sum --check --quiet --strict .ostrel-complete >/dev/null 2>&1); then
     echo "PREFIX=$prefix"
     echo "EM_CACHE=$emcache"
     exit 0
 fi
+[ -d "$prefix" ] && log "the library cache $prefix is damaged or unfinished: building it again"
 
 log "building the libraries for the web ($versions) into $prefix"
-rm -rf "$prefix"
 work=$(mktemp -d "$ROOT/build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 stage=$work/prefix
@@ -171,8 +174,14 @@ for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a
     [ -f "$stage/lib/$lib" ] || { log "missing $lib after the build"; exit 1; }
 done
 echo "$got" >"$stage/.ostrel-sources"
-touch "$stage/.ostrel-complete"
-mv "$stage" "$prefix"
+(cd "$stage" && find . -type f ! -name .ostrel-complete -print0 | sort -z | xargs -0 sha256sum >.ostrel-complete.tmp &&
+    mv .ostrel-complete.tmp .ostrel-complete)
+# Another build of the same key may have finished meanwhile: a sound one is kept, a damaged one replaced.
+valid() { [ -f "$1/.ostrel-complete" ] && (cd "$1" && sha256sum --check --quiet --strict .ostrel-complete >/dev/null 2>&1); }
+if ! valid "$prefix"; then
+    rm -rf "$prefix"
+    mv -T "$stage" "$prefix" 2>/dev/null || valid "$prefix" || { log "cannot put the cache in place at $prefix"; exit 1; }
+fi
 log "libraries ready in $prefix"
 echo "PREFIX=$prefix"
 echo "EM_CACHE=$emcache"
