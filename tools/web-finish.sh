@@ -54,20 +54,42 @@ fi
 grep -q 'manifest.webmanifest' "$page" && grep -q 'pwa.js' "$page" ||
     { echo "web-finish: $page has no </head> to add the manifest and pwa.js to" >&2; exit 1; }
 
-# The service worker, last: every other file of the folder, each with its hash; the build's name is the
-# hash of that list, so any changed file makes a new build.
+# The service worker, last. It keeps the page's files: index.html, every local file it names (scripts,
+# manifest, icons), the module's own files and the manifest's icons; the folder may hold the build's
+# other files too, which no player needs. The build's name is the hash of that list, so any changed
+# file makes a new build.
 python3 - "$out" "$root/web/sw.js" <<'PY'
-import hashlib, json, os, sys
+import hashlib, html.parser, json, os, sys, urllib.parse
 out, template = sys.argv[1], sys.argv[2]
+
+class Links(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.found = []
+    def handle_starttag(self, tag, attrs):
+        for name, value in attrs:
+            if name in ("src", "href") and value:
+                self.found.append(value)
+
+def local(link):
+    parts = urllib.parse.urlsplit(link)
+    if parts.scheme or parts.netloc or not parts.path or parts.path.startswith("/"):
+        return None
+    return os.path.normpath(urllib.parse.unquote(parts.path)).replace(os.sep, "/")
+
+links = Links()
+links.feed(open(os.path.join(out, "index.html"), encoding="utf-8").read())
+paths = {"index.html", "ostrel-merge.js", "ostrel-merge.wasm", "ostrel-merge.data", "manifest.webmanifest"}
+paths.update(p for p in map(local, links.found) if p)
+manifest = json.load(open(os.path.join(out, "manifest.webmanifest"), encoding="utf-8"))
+paths.update(p for p in (local(i["src"]) for i in manifest.get("icons", [])) if p)
 files = {}
-for folder, dirs, names in os.walk(out):
-    dirs[:] = sorted(d for d in dirs if not d.startswith("."))
-    for name in sorted(names):
-        path = os.path.relpath(os.path.join(folder, name), out).replace(os.sep, "/")
-        if name.startswith(".") or path == "sw.js":
-            continue
-        with open(os.path.join(folder, name), "rb") as f:
-            files[path] = hashlib.sha256(f.read()).hexdigest()
+for path in sorted(paths):
+    full = os.path.join(out, path)
+    if path == "sw.js" or path.startswith("..") or not os.path.isfile(full):
+        sys.exit(f"web-finish: the page needs {path}, which is not in {out}")
+    with open(full, "rb") as f:
+        files[path] = hashlib.sha256(f.read()).hexdigest()
 listing = "".join(f"{path} {digest}\n" for path, digest in sorted(files.items()))
 build = hashlib.sha256(listing.encode()).hexdigest()[:16]
 text = open(template, encoding="utf-8").read()

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The web build's benchmarks in headless Chromium (a phone's screen, as the tests use):
-    run_bench.py BUILD_DIR [--minutes M]
+    run_bench.py BUILD_DIR [--minutes M] [transfer] [frame] [memory]
   transfer   bytes a first visit takes from the server (as served: gzip), by file, service worker included
   startup    navigation to the first frame, first visit and a visit served by the service worker
   frame      the frame callback's own time on a full board (median, 99th percentile) beside an SDL program
@@ -115,7 +115,9 @@ def percentile(values, p):
 def build_empty_frame(out):
     libs = subprocess.run([os.path.join(ROOT, "tools", "web-libs.sh")], capture_output=True, text=True, check=True).stdout
     values = dict(line.split("=", 1) for line in libs.splitlines() if "=" in line)
-    env = dict(os.environ, EM_CACHE=values["EM_CACHE"], EM_FROZEN_CACHE="")
+    # Emscripten's optimiser needs Debian's acorn (node-acorn), which Node finds only through NODE_PATH.
+    node_path = ":".join(p for p in ("/usr/share/nodejs", os.environ.get("NODE_PATH")) if p)
+    env = dict(os.environ, EM_CACHE=values["EM_CACHE"], EM_FROZEN_CACHE="", NODE_PATH=node_path)
     prefix = values["PREFIX"]
     subprocess.run(["emcc", "-O2", os.path.join(HERE, "empty_frame.c"), f"-I{prefix}/include/SDL2",
                     f"{prefix}/lib/libSDL2.a", "-o", os.path.join(out, "empty_frame.js")], check=True, env=env)
@@ -254,7 +256,20 @@ def main():
     folder = sys.argv[1]
     minutes = float(sys.argv[sys.argv.index("--minutes") + 1]) if "--minutes" in sys.argv else 10.0
 
-    first_visit, cold, warm, second_visit = bench_transfer_and_startup(folder)
+    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "memory")]
+    if only and "transfer" not in only:
+        first_visit = None
+    else:
+        first_visit, cold, warm, second_visit = bench_transfer_and_startup(folder)
+    if first_visit is not None:
+        report_transfer(folder, first_visit, cold, warm, second_visit)
+    if not only or "frame" in only:
+        report_frame(folder)
+    if not only or "memory" in only:
+        report_memory(folder, minutes)
+
+
+def report_transfer(folder, first_visit, cold, warm, second_visit):
     by_file = {}
     for path, status, size in first_visit:
         name = path.split("?")[0].lstrip("/") or "index.html"
@@ -269,6 +284,9 @@ def main():
     print(f"  second visit (service worker): {sum(s for _, _, s in second_visit) / 1e3:.1f} kB in {len(second_visit)} answers")
     print(f"navigation to the first frame: first visit {cold:.0f} ms; served by the worker {', '.join(f'{w:.0f}' for w in warm)} ms")
 
+
+
+def report_frame(folder):
     game, empty = bench_frame(folder)
     gm, gp = statistics.median(game), percentile(game, 99)
     em, ep = statistics.median(empty), percentile(empty, 99)
@@ -276,6 +294,9 @@ def main():
     print(f"empty SDL clear-and-present frame: median {em:.3f} ms, p99 {ep:.3f} ms over {len(empty)} frames")
     print(f"ratio: median {gm / em:.1f}x, p99 {gp / ep:.1f}x")
 
+
+
+def report_memory(folder, minutes):
     at_start, at_end, actions, progress = bench_memory(folder, minutes)
     print(f"memory after {minutes:g} minutes of play ({actions} touches or drags, progress {progress}):")
     for key in at_end:

@@ -114,7 +114,8 @@ def test_tutorial_and_reload_by_touch(server):
         b.driver.refresh()
         b.wait_ready()
         after = state(b)
-        assert tutorial(after) == 6, f"the tutorial starts again: {after['gameData']['Tutorial']}"
+        # A reload hides the page and unloads it at once: the save must reach the store before it goes.
+        assert tutorial(after) == 6, f"the tutorial starts again after a reload: {after['gameData']['Tutorial']}"
         assert tiles(after) == tiles(before), f"the board changed: {tiles(before)} -> {tiles(after)}"
         assert coins(after) >= coins(before) - 0.01, f"coins lost: {coins(before)} -> {coins(after)}"
         assert coins(after) > 0
@@ -208,6 +209,7 @@ def test_tall_screen_with_a_notch_fits_every_screen(server):
         b.emulate(tall, insets={"top": 40})
         b.open(server.url)
         b.wait_ready()
+        b.ok("ads fill interstitial off")  # the shop's interstitial would cover the screen under test
         import_game(b, FINISHED)
         wait_for("the HUD", lambda: state(b)["hud"]["header"])
         g = b.canvas_geometry()
@@ -265,9 +267,13 @@ def test_hidden_page_saves_and_pays_offline_earnings(server):
         b = Browser(profile=profile)
         b.open(server.url)
         b.wait_ready()
-        after = state(b)
-        assert tutorial(after) == 6 and tiles(after) == tiles(before), f"the board was lost: {tiles(after)}"
-        assert coins(after) >= coins(before) - 1, f"coins lost: {coins(before)} -> {coins(after)}"
+        # What the store held when the game started again, before this run saved anything.
+        import json
+        stored = json.loads(b.ok("export")["json"] or "{}")
+        assert stored.get("Tutorial", {}).get("State") == 6, f"the tutorial was lost: {stored.get('Tutorial')}"
+        assert stored["Board"]["Tiles"] == tiles(before), f"the board was lost: {stored['Board']['Tiles']}"
+        assert stored["Economy"]["Coins"] >= coins(before) - 1, \
+            f"coins lost: {coins(before)} when hidden, {stored['Economy']['Coins']} stored"
     finally:
         b.quit()
         import shutil
