@@ -174,7 +174,7 @@ for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a
     [ -f "$stage/lib/$lib" ] || { log "missing $lib after the build"; exit 1; }
 done
 echo "$got" >"$stage/.ostrel-sources"
-(cd "$stage" && find . -type f ! -name .ostrel-complete -print0 | sort -z | xargs -0 sha256sum >.ostrel-complete.tmp &&
+(cd "$stage" && find . -type f ! -name ".ostrel-complete*" -print0 | sort -z | xargs -0 sha256sum >.ostrel-complete.tmp &&
     mv .ostrel-complete.tmp .ostrel-complete)
 # Another build of the same key may have finished meanwhile: a sound one is kept, a damaged one replaced.
 valid() { [ -f "$1/.ostrel-complete" ] && (cd "$1" && sha256sum --check --quiet --strict .ostrel-complete >/dev/null 2>&1); }
