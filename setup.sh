@@ -6,6 +6,10 @@
 #   ./setup.sh fuzz [SECONDS]       runs each fuzz target for SECONDS (default 60)
 #   ./setup.sh bench                builds and runs the benchmarks
 #   ./setup.sh package              builds the Debian package (build-package/*.deb) and checks it
+#   ./setup.sh web                  builds the WebAssembly page into build-web/
+#   ./setup.sh serve-web [PORT]     serves the web build (build-web/) on 127.0.0.1 (default port 8080)
+#   ./setup.sh test-web             builds the web version and runs the browser tests in headless Chromium
+#   ./setup.sh bench-web            builds the web version and runs the browser benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,6 +22,13 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # screenshots back with tesseract (so that each is checked to show what its caption says).
 PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base tesseract-ocr
     tesseract-ocr-eng lintian)
+# The web build: Emscripten, and what builds the libraries from Debian's source packages (dpkg-source);
+# rsvg-convert draws the installable page's icons (tools/web-finish.sh).
+WEB_PACKAGES=(emscripten node-acorn cmake ninja-build python3 dpkg-dev nlohmann-json3-dev fonts-dejavu-core
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libssl-dev librsvg2-bin)
+# Serving the web build, and the browser tests and benchmarks (Debian's Chromium, driven by Selenium).
+SERVE_WEB_PACKAGES=(python3)
+BROWSER_PACKAGES=(python3 chromium chromium-driver python3-selenium)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -100,8 +111,41 @@ case "$cmd" in
         tools/check-package.sh "$deb" build-package
         echo "setup: built $deb"
         ;;
+    web)
+        ensure_packages "${WEB_PACKAGES[@]}"
+        # The libraries, built once per machine into a cache outside the clone (tools/web-libs.sh).
+        libs=$(OSTREL_JOBS=$(jobs) tools/web-libs.sh)
+        prefix=$(sed -n 's/^PREFIX=//p' <<<"$libs")
+        EM_CACHE=$(sed -n 's/^EM_CACHE=//p' <<<"$libs")
+        # Emscripten's optimiser needs Debian's acorn, which a Node from outside Debian does not look for.
+        export EM_CACHE EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+        # The build tree is build-emscripten/; build-web/ holds the page's files and nothing else.
+        [ -f build-web/CMakeCache.txt ] && rm -rf build-web
+        mkdir -p build-web
+        emcmake cmake -S . -B build-emscripten -G Ninja -DCMAKE_BUILD_TYPE=Release "-DOSTREL_WEB_LIBS=$prefix" \
+            "-DOSTREL_WEB_PAGE_DIR=$PWD/build-web" -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
+        cmake --build build-emscripten -j "$(jobs)" --target ostrel-merge
+        # The installable page's parts: manifest, icons, service worker.
+        if [ -x tools/web-finish.sh ]; then tools/web-finish.sh build-web; fi
+        echo "setup: the page is in build-web/"
+        ;;
+    serve-web)
+        ensure_packages "${SERVE_WEB_PACKAGES[@]}"
+        [ -f build-web/sw.js ] || { echo "setup: no web build in build-web/ yet: run ./setup.sh web" >&2; exit 1; }
+        exec python3 tools/serve-web.py build-web "${1:-8080}"
+        ;;
+    test-web)
+        ensure_packages "${BROWSER_PACKAGES[@]}"
+        "$0" web
+        exec /usr/bin/python3 tests/web/run_tests.py build-web "$@"
+        ;;
+    bench-web)
+        ensure_packages "${BROWSER_PACKAGES[@]}"
+        "$0" web
+        exec /usr/bin/python3 bench/web/run_bench.py build-web "$@"
+        ;;
     *)
-        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench|package] [options]" >&2
+        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench|package|web|serve-web [PORT]|test-web|bench-web] [options]" >&2
         exit 2
         ;;
 esac

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Core/FloatChars.h"
 #include "game/Game.h"
 
 namespace App {
@@ -43,7 +44,7 @@ int64_t ConsoleArgs::Integer(size_t i, const char* what, int64_t least, int64_t 
 double ConsoleArgs::Number(size_t i, const char* what) const {
     const std::string& w = Word(i);
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
+    const auto [end, ec] = Engine::FloatFromChars(w.data(), w.data() + w.size(), value);
     if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(value))
         throw CommandError(std::string(what) + ": " + Quote(w) + " is not a finite number");
     return value;

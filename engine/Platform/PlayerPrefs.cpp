@@ -477,9 +477,20 @@ void PlayerPrefs::DeleteAll() { Store().values.clear(); }
 
 void PlayerPrefs::SetWaitForDisk(bool wait) { waitForDisk = wait; }
 
+namespace {
+std::function<void(bool)>& SavedHook() {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+}  // namespace
+
+void PlayerPrefs::SetSavedHook(std::function<void(bool saved)> hook) { SavedHook() = std::move(hook); }
+
 bool PlayerPrefs::Save() {
     auto& s = Store();
-    return WriteAtomically(s.loadedPath, Serialize(s.values));
+    const bool saved = WriteAtomically(s.loadedPath, Serialize(s.values));
+    if (SavedHook()) SavedHook()(saved);
+    return saved;
 }
 
 std::string PlayerPrefs::BackupFilePath() { return FilePath() + ".backup"; }

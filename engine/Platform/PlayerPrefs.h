@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     // Whether Save waits for the disk to hold the file (on by default). The rename stays atomic either way; only
     // a store that is thrown away after the run (the balance lab's) has nothing to lose by not waiting.
     static void SetWaitForDisk(bool wait);
+    // Called after every Save with its result: a platform whose files live in memory until it copies them to
+    // lasting storage (the web page's IndexedDB) starts that copy here. Null removes it.
+    static void SetSavedHook(std::function<void(bool saved)> hook);
 
     // The file that backs the store for the current identifier and data directory. When it is a symbolic link
     // to a file, saves replace that file and the link stays.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/Core/FloatChars.h"
+
 namespace Engine {
 
 namespace {
@@ -61,7 +63,7 @@ std::optional<float> ParseDecimal(std::string_view s) {
         if (fraction == 0 || whole + 1 + fraction != s.size()) return std::nullopt;
     }
     float value = 0.0f;
-    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+    auto [end, error] = FloatFromChars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
     if (error != std::errc{} || end != s.data() + s.size()) return std::nullopt;
     return value;
 }

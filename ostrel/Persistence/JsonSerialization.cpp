@@ -3,9 +3,11 @@
 #include <charconv>
 #include <map>
 #include <cmath>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Core/FloatChars.h"
 #include "engine/Core/Log.h"
 
 namespace Ostrel::Utils {
@@ -82,7 +84,11 @@ void AppendString(std::string_view text, std::string& out) {
 template <class Number>
 void AppendChars(Number value, std::string& out) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::to_chars_result result;
+    if constexpr (std::is_floating_point_v<Number>)
+        result = Engine::FloatToChars(buffer, buffer + sizeof buffer, value);
+    else
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 
@@ -103,7 +109,7 @@ void AppendFloatingPoint(double value, std::string& out) {
         // Readers (ours too) take the text as a double and round that to a float. For a very few floats the
         // shortest text then rounds twice to the wrong float (7.038531e-26 does); those get the double's text.
         double back = 0;
-        std::from_chars(out.data() + start, out.data() + out.size(), back);
+        Engine::FloatFromChars(out.data() + start, out.data() + out.size(), back);
         if (static_cast<float>(back) != single) {
             out.resize(start);
             AppendChars(value, out);

@@ -73,6 +73,8 @@ struct SdlBackend::Impl {
     bool hidden = false;
     bool incremental = false;   // the software renderer, drawing straight into the window's own pixels
     bool clearWindow = true;
+    bool paced = true;
+    std::function<void(int, int, int&, int&, int&, int&)> layout;
     int64_t framesDrawn = 0;
     bool quit = false;
     SDL_FingerID finger = 0;
@@ -98,7 +100,11 @@ struct SdlBackend::Impl {
         if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
         // Fullscreen keeps the shape the window last had, if that was a portrait one.
         if (!fullscreen && w < h) portraitAspect = static_cast<float>(w) / static_cast<float>(h);
-        screen = ScreenArea(w, h, fullscreen, portraitAspect, phoneShape);
+        if (layout) {
+            layout(w, h, screen.X, screen.Y, screen.Width, screen.Height);
+        } else {
+            screen = ScreenArea(w, h, fullscreen, portraitAspect, phoneShape);
+        }
         clearWindow = true;
         if (Application::ScreenWidth() != screen.Width || Application::ScreenHeight() != screen.Height)
             Application::SetScreen(screen.Width, screen.Height);
@@ -276,7 +282,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     // Touch is handled as touch, and a mouse must not pretend to be a finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The software renderer's frames go to the window directly, not through an emulated OpenGL texture.
-    if (!HasRenderDevice()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool gpu = settings.Accelerated || HasRenderDevice();
+    if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL's video: ") + SDL_GetError();
@@ -321,7 +328,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     // Without a GPU, SDL's "accelerated" renderer is OpenGL emulated on the CPU, several times slower than its
     // own software renderer drawing straight into the window's memory; only a machine with a render device
     // gets the accelerated one.
-    if (HasRenderDevice()) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (gpu) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -339,6 +346,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     SDL_GetRendererInfo(impl->renderer, &info);
     Log::Info(std::string("drawing with SDL's '") + (info.name ? info.name : "?") + "' renderer");
 
+    impl->paced = settings.Paced;
+    impl->layout = settings.Layout;
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
     impl->incremental = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->drawer->SetIncremental(impl->incremental);
@@ -393,7 +402,7 @@ bool SdlBackend::Frame(World& world) {
         }
     }
     if (Application::QuitRequested()) return false;
-    impl->Pace();
+    if (impl->paced) impl->Pace();
     return true;
 }
 
@@ -402,6 +411,14 @@ int64_t SdlBackend::FramesDrawn() const { return impl->framesDrawn; }
 bool SdlBackend::Visible() const {
     if (!impl->window || impl->minimised || impl->hidden) return false;
     return (SDL_GetWindowFlags(impl->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+void SdlBackend::SetPaused(World& world, bool paused) { impl->SetPaused(world, paused); }
+
+void SdlBackend::SetFocused(World& world, bool focused) { impl->SetFocus(world, focused); }
+
+void SdlBackend::Relayout() {
+    if (impl->renderer) impl->Layout();
 }
 
 bool SdlBackend::Fullscreen() const { return impl->fullscreen; }

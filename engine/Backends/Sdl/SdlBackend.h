@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,15 @@ public:
         AssetSource Assets;
         std::string Icon;             // the window's icon, a picture of the assets ("Sprites/app_icon.svg")
         bool Audio = true;
+        // Frame() waits for the target frame rate; a host that calls it from its own frames (the browser's
+        // animation frames) turns this off.
+        bool Paced = true;
+        // SDL's accelerated renderer whatever the machine has (a browser's WebGL, whose drawable is the canvas at
+        // the device's pixel ratio; the software one would draw at CSS pixels).
+        bool Accelerated = false;
+        // Where the game's screen lies in a drawable area of w x h pixels (the web page's own rule, bars on a
+        // landscape viewport); unset, the desktop's ScreenArea.
+        std::function<void(int w, int h, int& x, int& y, int& width, int& height)> Layout;
         // A window of another shape than a phone's shows the game in a 9:16..9:21 portrait frame between bars.
         // A page in a browser, whose viewport is the player's whole screen, may want every shape as it is.
         bool PhoneShape = true;
@@ -52,6 +62,13 @@ public:
     int64_t FramesDrawn() const;
     // Whether the window can be seen now (not minimised, not hidden).
     bool Visible() const;
+
+    // The phone's background and focus, for hosts that learn of them outside SDL's events (a page hidden
+    // between two of its frames): pause stops the world, the sound and the drawing; each change sends its notice.
+    void SetPaused(World& world, bool paused);
+    void SetFocused(World& world, bool focused);
+    // Lays the screen out again (the host saw the drawable area change).
+    void Relayout();
 
     bool Fullscreen() const;
     void SetFullscreen(bool fullscreen);

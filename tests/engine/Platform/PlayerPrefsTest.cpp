@@ -202,6 +202,31 @@ TEST_F(PlayerPrefsTest, SaveReportsADirectoryThatCannotBeMade) {
     EXPECT_EQ(capture.Count(LogType::Error), 1);
 }
 
+// The web page copies the store to lasting storage from this hook: it must see every save, with its outcome,
+// once the file is on disk (a copy started earlier would miss it).
+TEST_F(PlayerPrefsTest, SavedHookSeesEverySaveAfterItsFileIsWritten) {
+    std::vector<std::pair<bool, std::string>> seen;
+    PlayerPrefs::SetSavedHook([&seen](bool saved) { seen.emplace_back(saved, ReadFile(PlayerPrefs::FilePath())); });
+    PlayerPrefs::SetString("k", "first");
+    EXPECT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetString("k", "second");
+    EXPECT_TRUE(PlayerPrefs::Save());
+    WriteFile(root / "occupied", "a file where a folder should be");
+    Application::SetDataDirectory((root / "occupied" / "data").string());
+    PlayerPrefs::Reload();
+    {
+        LogCapture capture;
+        EXPECT_FALSE(PlayerPrefs::Save());
+    }
+    PlayerPrefs::SetSavedHook(nullptr);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].first);
+    EXPECT_NE(seen[0].second.find("first"), std::string::npos);
+    EXPECT_TRUE(seen[1].first);
+    EXPECT_NE(seen[1].second.find("second"), std::string::npos);
+    EXPECT_FALSE(seen[2].first);
+}
+
 TEST_F(PlayerPrefsTest, BadFileIsMovedAsideWithoutOverwritingEarlierOnes) {
     const std::vector<std::string> badContents = {
         "not preferences at all",

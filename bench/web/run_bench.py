@@ -1,0 +1,307 @@
+#!/usr/bin/python3
+"""The web build's benchmarks in headless Chromium (a phone's screen, as the tests use):
+    run_bench.py BUILD_DIR [--minutes M] [transfer] [frame] [memory]
+  transfer   bytes a first visit takes from the server (as served: gzip), by file, service worker included
+  startup    navigation to the first frame, first visit and a visit served by the service worker
+  frame      the frame callback's own time on a full board (median, 99th percentile) beside an SDL program
+             that only clears and presents a canvas of the same size, built with the same toolchain
+  memory     the page's memory after M minutes (default 10) of play by touch
+"""
+import importlib.util
+import json
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import http.server
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import browser  # noqa: E402
+from browser import Browser, wait_for  # noqa: E402
+
+spec = importlib.util.spec_from_file_location("serve_web", os.path.join(ROOT, "tools", "serve-web.py"))
+serve_web = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(serve_web)
+
+FULL_BOARD = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 20, "Economy": {"Coins": 1000},
+              "Board": {"Tiles": [1 + (i * 7) % 20 for i in range(40)]}}
+
+
+class CountingServer:
+    """serve-web's handler in a thread, counting the bytes of every answer."""
+
+    def __init__(self, folder):
+        self.sent = []  # (path, status, body bytes)
+        counter = self
+
+        class Handler(serve_web.Handler):
+            def send_response(self, code, message=None):
+                self._status = code
+                super().send_response(code, message)
+
+            def copyfile(self, source, outputfile):
+                data = source.read()
+                counter.sent.append((self.path, getattr(self, "_status", 200), len(data)))
+                outputfile.write(data)
+
+            def log_message(self, *args):
+                pass
+
+        def handler(*a, **k):
+            return Handler(*a, directory=folder, **k)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", browser.free_port()), handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+
+    def stop(self):
+        self.httpd.shutdown()
+
+
+FIRST_FRAME_PROBE = """
+  (function probe() {
+    if (window.ostrel && window.ostrel.frameStats && window.ostrel.frameStats().length > 0) {
+      window.__firstFrame = performance.now();
+    } else {
+      requestAnimationFrame(probe);
+    }
+  })();"""
+
+
+def first_frame_ms(b):
+    return wait_for("the first frame", lambda: b.js("return window.__firstFrame || null"), timeout=60)
+
+
+def bench_transfer_and_startup(folder):
+    server = CountingServer(folder)
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_PROBE})
+        b.open(server.url)
+        b.wait_ready()
+        cold = first_frame_ms(b)
+        wait_for("the service worker's copy", lambda: b.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(async () => {
+              for (const name of await caches.keys())
+                if (name.startsWith('ostrel-merge-build-') &&
+                    await (await caches.open(name)).match(new URL('.build-complete', location.href).href)) return done(true);
+              done(false);
+            });"""), timeout=60, interval=0.5)
+        time.sleep(1)
+        first_visit = list(server.sent)
+        server.sent.clear()
+        warm = []
+        for _ in range(3):
+            b.driver.refresh()
+            b.wait_ready()
+            warm.append(first_frame_ms(b))
+        return first_visit, cold, warm, list(server.sent)
+    finally:
+        b.quit()
+        server.stop()
+
+
+def percentile(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
+
+
+def build_empty_frame(out):
+    libs = subprocess.run([os.path.join(ROOT, "tools", "web-libs.sh")], capture_output=True, text=True, check=True).stdout
+    values = dict(line.split("=", 1) for line in libs.splitlines() if "=" in line)
+    # Emscripten's optimiser needs Debian's acorn (node-acorn), which Node finds only through NODE_PATH.
+    node_path = ":".join(p for p in ("/usr/share/nodejs", os.environ.get("NODE_PATH")) if p)
+    env = dict(os.environ, EM_CACHE=values["EM_CACHE"], EM_FROZEN_CACHE="", NODE_PATH=node_path)
+    prefix = values["PREFIX"]
+    subprocess.run(["emcc", "-O2", os.path.join(HERE, "empty_frame.c"), f"-I{prefix}/include/SDL2",
+                    f"{prefix}/lib/libSDL2.a", "-o", os.path.join(out, "empty_frame.js")], check=True, env=env)
+    with open(os.path.join(HERE, "empty_frame.html")) as src, open(os.path.join(out, "index.html"), "w") as dst:
+        dst.write(src.read())
+
+
+def frame_times(b, key, seconds):
+    b.js(f"{key} = []" if key.startswith("window.") else "")
+    time.sleep(seconds)
+    return b.js(f"return {key}")
+
+
+def bench_frame(folder):
+    b = Browser()
+    server = CountingServer(folder)
+    try:
+        b.open(server.url)
+        b.wait_ready()
+        b.ok("import " + json.dumps(FULL_BOARD))
+        time.sleep(3)
+        samples = []
+        for _ in range(10):
+            time.sleep(1)
+            samples = b.js("return window.ostrel.frameStats()")
+        game = samples
+    finally:
+        b.quit()
+        server.stop()
+    with tempfile.TemporaryDirectory(prefix="ostrel-empty-frame-") as out:
+        build_empty_frame(out)
+        server = CountingServer(out)
+        b = Browser()
+        try:
+            b.open(server.url)
+            wait_for("the empty frames", lambda: (b.js("return (window.emptyFrameStats || []).length") or 0) > 600,
+                     timeout=60)
+            empty = b.js("return window.emptyFrameStats.slice(-600)")
+        finally:
+            b.quit()
+            server.stop()
+    return game, empty
+
+
+def renderer_rss_kb(b):
+    """Resident memory of the browser's renderer processes (the page), from /proc."""
+    root = b.driver.service.process.pid
+    children = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            children.setdefault(ppid, []).append(int(pid))
+        except (OSError, ValueError, IndexError):
+            continue
+    total, todo = 0, [root]
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"--type=renderer" not in f.read():
+                    continue
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+        except OSError:
+            continue
+    return total
+
+
+def play_for(b, seconds):
+    """Plays as a player would, by touch: merges what can merge, otherwise opens a box or asks for one."""
+    rng = random.Random(7)
+    deadline = time.monotonic() + seconds
+    actions = 0
+    while time.monotonic() < deadline:
+        s = b.ok("state")
+        if s["popups"]:
+            for path in ("UINewPiece/okButton", "UIOfflineEarnings/closeButton", "UIRateUsPopup/closeButton"):
+                if path.split("/")[0] in s["popups"]:
+                    b.tap(b.widget_centre(path))
+                    break
+            time.sleep(0.6)
+            continue
+        tiles = s["board"]["tiles"]
+        pairs = {}
+        for i, code in enumerate(tiles):
+            if 0 < code < 100:
+                pairs.setdefault(code, []).append(i)
+        mergeable = [v for v in pairs.values() if len(v) >= 2]
+        boxes = [i for i, code in enumerate(tiles) if code >= 100]
+        if mergeable:
+            i, j = rng.sample(rng.choice(mergeable), 2)
+            b.drag(b.tile_centre(i), b.tile_centre(j))
+        elif boxes:
+            b.tap(b.tile_centre(boxes[0]))
+        else:
+            b.tap(b.widget_centre("UIBoard/boxButton"))
+        actions += 1
+        time.sleep(0.4)
+    return actions
+
+
+def bench_memory(folder, minutes):
+    server = CountingServer(folder)
+    b = Browser()
+    try:
+        b.open(server.url)
+        b.wait_ready()
+        b.ok("import " + json.dumps({"Tutorial": {"State": 6}, "Economy": {"Coins": 100}}))
+        time.sleep(1)
+        b.driver.execute_cdp_cmd("Performance.enable", {})
+
+        def measure():
+            metrics = {m["name"]: m["value"] for m in b.driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
+            wasm = b.js("return (window.Module && Module.HEAPU8) ? Module.HEAPU8.length : null")
+            return {"jsHeapUsedMB": metrics.get("JSHeapUsedSize", 0) / 2**20,
+                    "jsHeapTotalMB": metrics.get("JSHeapTotalSize", 0) / 2**20,
+                    "wasmMemoryMB": (wasm or 0) / 2**20,
+                    "rendererRssMB": renderer_rss_kb(b) / 1024}
+        at_start = measure()
+        actions = play_for(b, minutes * 60)
+        return at_start, measure(), actions, b.ok("state")["gameData"]["Progress"]
+    finally:
+        b.quit()
+        server.stop()
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: run_bench.py BUILD_DIR [--minutes M]")
+    folder = sys.argv[1]
+    minutes = float(sys.argv[sys.argv.index("--minutes") + 1]) if "--minutes" in sys.argv else 10.0
+
+    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "memory")]
+    if only and "transfer" not in only:
+        first_visit = None
+    else:
+        first_visit, cold, warm, second_visit = bench_transfer_and_startup(folder)
+    if first_visit is not None:
+        report_transfer(folder, first_visit, cold, warm, second_visit)
+    if not only or "frame" in only:
+        report_frame(folder)
+    if not only or "memory" in only:
+        report_memory(folder, minutes)
+
+
+def report_transfer(folder, first_visit, cold, warm, second_visit):
+    by_file = {}
+    for path, status, size in first_visit:
+        name = path.split("?")[0].lstrip("/") or "index.html"
+        by_file.setdefault(name, [0, 0])
+        by_file[name][0] += size
+        by_file[name][1] += 1
+    total = sum(size for _, _, size in first_visit)
+    print(f"transfer of a first visit: {total / 1e6:.2f} MB in {len(first_visit)} answers (gzip as served)")
+    for name, (size, count) in sorted(by_file.items(), key=lambda kv: -kv[1][0]):
+        raw = os.path.getsize(os.path.join(folder, name)) if os.path.isfile(os.path.join(folder, name)) else 0
+        print(f"  {name:32s} {size / 1e3:9.1f} kB sent ({count}x), {raw / 1e3:9.1f} kB on disk")
+    print(f"  second visit (service worker): {sum(s for _, _, s in second_visit) / 1e3:.1f} kB in {len(second_visit)} answers")
+    print(f"navigation to the first frame: first visit {cold:.0f} ms; served by the worker {', '.join(f'{w:.0f}' for w in warm)} ms")
+
+
+
+def report_frame(folder):
+    game, empty = bench_frame(folder)
+    gm, gp = statistics.median(game), percentile(game, 99)
+    em, ep = statistics.median(empty), percentile(empty, 99)
+    print(f"frame callback on a full board: median {gm:.3f} ms, p99 {gp:.3f} ms over {len(game)} frames")
+    print(f"empty SDL clear-and-present frame: median {em:.3f} ms, p99 {ep:.3f} ms over {len(empty)} frames")
+    print(f"ratio: median {gm / em:.1f}x, p99 {gp / ep:.1f}x")
+
+
+
+def report_memory(folder, minutes):
+    at_start, at_end, actions, progress = bench_memory(folder, minutes)
+    print(f"memory after {minutes:g} minutes of play ({actions} touches or drags, progress {progress}):")
+    for key in at_end:
+        print(f"  {key:14s} {at_start[key]:8.1f} MB at the start, {at_end[key]:8.1f} MB at the end")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Backends/Sdl/SdlBackend.h"
+
+namespace Engine {
+
+class World;
+
+// The web page's platform: the SDL backend on the page's canvas, driven by the browser's animation frames
+// (never a loop of its own), with what a phone's browser adds around it:
+// - the canvas fills the viewport at the device's pixel ratio; the screen and its safe area follow WebLayout;
+// - the preferences store lives in IndexedDB (Emscripten's IDBFS under the data directory): read before the
+//   game starts, copied after every save and when the page is hidden or closed (WebStoreSync's rules), and the
+//   browser is asked to keep it (navigator.storage.persist);
+// - the page's visibility is the phone's background: hidden pauses the game and takes its focus, shown gives
+//   them back; the virtual clock follows the system's, so time away counts;
+// - links open in a new tab; downloads go through the browser's fetch; message boxes are the page's dialogs;
+// - window.ostrel (web/ostrel.js) reaches the game through the command handler and the frame statistics.
+class WebBackend {
+public:
+    struct Settings {
+        SdlBackend::Settings Sdl;
+        std::string DataDirectory = "/ostrel";
+    };
+
+    // The one page's backend.
+    static WebBackend& Instance();
+
+    // Opens the canvas and mounts the store, then starts the animation frames: once the store has been read,
+    // start() runs (the game's launch), then each frame steps and draws world() and calls afterFrame().
+    bool Start(const Settings& settings, std::function<void()> start, std::function<World*()> world,
+               std::function<void()> afterFrame, std::string& error);
+
+    SdlBackend& Sdl() { return sdl; }
+
+    // The page's automation: a command line in, the answer's JSON text out.
+    using CommandHandler = std::function<std::string(std::string_view line)>;
+    void SetCommandHandler(CommandHandler handler) { commands = std::move(handler); }
+    // Resolves window.ostrel.ready.
+    void ReportReady();
+
+    // ---- called from the page's script (through the exported functions) ----
+    void StoreLoaded(bool ok);
+    void StoreCopied(bool ok);
+    void VisibilityChanged(bool visible);
+    void PageHiding();
+    void ViewportChanged();
+    const std::string& Command(std::string_view line);
+    const std::string& FrameStats();
+
+private:
+    WebBackend() = default;
+    static void Tick(void* self);
+    void Frame();
+    void CopyStore();
+    void FollowSystemClock();
+    void ApplyLayout();
+
+    SdlBackend sdl;
+    std::function<void()> start;
+    std::function<World*()> world;
+    std::function<void()> afterFrame;
+    CommandHandler commands;
+    bool storeLoaded = false;
+    bool started = false;
+    bool visible = true;
+    bool layoutDirty = true;
+    int64_t lastSystemTime = 0;
+    std::string answer;
+    std::string stats;
+    // The frame callback's own durations (ms), the most recent last.
+    static constexpr int StatFrames = 600;
+    double durations[StatFrames] = {};
+    int durationCount = 0;
+    int durationNext = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,90 @@
+# The web build's side of the project: Emscripten's compiler, the libraries built by tools/web-libs.sh
+# (OSTREL_WEB_LIBS, one install prefix), and the page the game becomes (build-web/: index.html, ostrel-merge.js,
+# ostrel-merge.wasm, ostrel-merge.data). Only the top CMakeLists includes it, and only under Emscripten.
+set(OSTREL_WEB_LIBS "" CACHE PATH "Prefix of the libraries built for the web (tools/web-libs.sh)")
+if(NOT EXISTS "${OSTREL_WEB_LIBS}/.ostrel-complete")
+  message(FATAL_ERROR "OSTREL_WEB_LIBS must name a finished library cache of tools/web-libs.sh (./setup.sh web)")
+endif()
+
+# Exceptions are part of the code's contract (the console's errors, the JSON parser's); Emscripten catches none
+# unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# libc++ 13 knows coroutines only as <experimental/coroutine>; engine/Core/Coroutine.h picks it.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+set(THREADS_PREFER_PTHREAD_FLAG OFF)
+find_package(Threads REQUIRED)
+
+add_library(OpenSSL::Crypto STATIC IMPORTED)
+set_target_properties(OpenSSL::Crypto PROPERTIES
+  IMPORTED_LOCATION "${OSTREL_WEB_LIBS}/lib/libcrypto.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include")
+
+# nlohmann/json is headers only: Debian's own, seen through a folder of its own so that the compiler never
+# meets the rest of the desktop's /usr/include.
+find_path(OSTREL_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT OSTREL_JSON_INCLUDE)
+  message(FATAL_ERROR "nlohmann/json.hpp not found (Debian package nlohmann-json3-dev)")
+endif()
+set(ostrel_json_dir ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${ostrel_json_dir})
+file(CREATE_LINK ${OSTREL_JSON_INCLUDE}/nlohmann ${ostrel_json_dir}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ostrel_json_dir})
+
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  IMPORTED_NO_SYSTEM TRUE
+  INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include/SDL2;${OSTREL_WEB_LIBS}/include"
+  INTERFACE_LINK_LIBRARIES "${OSTREL_WEB_LIBS}/lib/libSDL2_ttf.a;${OSTREL_WEB_LIBS}/lib/libSDL2_image.a;${OSTREL_WEB_LIBS}/lib/libSDL2_mixer.a;${OSTREL_WEB_LIBS}/lib/libfreetype.a;${OSTREL_WEB_LIBS}/lib/libSDL2.a")
+
+# The fonts travel in the page's data file, under a folder of the page's own file system.
+find_file(ostrel_font_regular_file DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+find_file(ostrel_font_bold_file DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT ostrel_font_regular_file OR NOT ostrel_font_bold_file)
+  message(FATAL_ERROR "DejaVuSans.ttf and DejaVuSans-Bold.ttf not found (Debian package fonts-dejavu-core)")
+endif()
+set(OSTREL_FONT_REGULAR /fonts/DejaVuSans.ttf)
+set(OSTREL_FONT_BOLD /fonts/DejaVuSans-Bold.ttf)
+
+# Build-time tools run under Node, with the host's files (Node alone: the toolchain's extra option is one
+# that today's Node refuses).
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 OSTREL_HOST_RUN)
+set(OSTREL_DOWNLOADS "")
+
+# The page: the module and its loader, the data file, the page's own HTML and scripts next to them.
+set(OSTREL_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page's files go (only they: the service worker keeps the whole folder)")
+
+function(ostrel_web_page target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OSTREL_WEB_PAGE_DIR})
+  file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  # Node 20 has a fetch of its own, which this Emscripten's loader would use on a file path: compile at once.
+  set_target_properties(make-sounds PROPERTIES LINK_FLAGS "-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sTOTAL_STACK=1MB
+    -sFETCH=1
+    -sMODULARIZE=0
+    -sEXIT_RUNTIME=0
+    -sENVIRONMENT=web
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"UTF8ToString\",\"stringToUTF8\",\"lengthBytesUTF8\"]"
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
+    -lidbfs.js
+    # SDL's audio reaches these from its inline JavaScript; a port build would add them itself. (From a file:
+    # their "$" would meet the shell.)
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json"
+    "SHELL:--preload-file ${ostrel_font_regular_file}@${OSTREL_FONT_REGULAR}"
+    "SHELL:--preload-file ${ostrel_font_bold_file}@${OSTREL_FONT_BOLD}")
+  # Release builds of the page: no debug information in a phone's download.
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-O2>)
+  file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
+    ${CMAKE_SOURCE_DIR}/web/*.css)
+  # The service worker is written per build by tools/web-finish.sh, with the build's own cache name.
+  list(FILTER page_files EXCLUDE REGEX "/sw\\.js$")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()
