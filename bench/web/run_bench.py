@@ -290,7 +290,8 @@ def report_frame(folder):
     game, empty = bench_frame(folder)
     gm, gp = statistics.median(game), percentile(game, 99)
     em, ep = statistics.median(empty), percentile(empty, 99)
-    print(f"frame callback on a full board: median {gm:.3f} ms, p99 {gp:.3f} ms over {len(game)} frames")
+    print(f"frame callback on a full board: median {gm:.3f} ms, p99 {gp:.3f} ms over {len(game)} frames"
+          f" (longest: {', '.join(f'{v:.1f}' for v in sorted(game)[-5:])} ms)")
     print(f"empty SDL clear-and-present frame: median {em:.3f} ms, p99 {ep:.3f} ms over {len(empty)} frames")
     print(f"ratio: median {gm / em:.1f}x, p99 {gp / ep:.1f}x")
 
