@@ -184,7 +184,8 @@ protected:
 TEST_F(QuitTest, AFifoAsTheConfigurationNeitherBlocksNorDelaysQuitting) {
     const fs::path fifo = dir / "config.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer, ever
-    const TimedRun run = PlayAndQuit("file://" + fifo.string());
+    // The refusal is answered at once; waiting for it keeps a loaded machine from quitting before it came.
+    const TimedRun run = PlayAndQuit("file://" + fifo.string(), "", "downloads wait 5\n");
     ExpectQuick(run);
     EXPECT_NE(run.Stderr.find("not a regular file"), std::string::npos) << run.Stderr;
     ExpectSaved();
