@@ -11,4 +11,9 @@ int RunSimulation(const Options&) {
     return 2;
 }
 
+int RunComparison(const Options&) {
+    std::fprintf(stderr, "ostrel-merge: --compare runs on the desktop build only\n");
+    return 2;
+}
+
 }  // namespace App

@@ -116,6 +116,8 @@ std::string SchemeOf(const std::string& url) {
     return scheme;
 }
 
+uint64_t requested = 0;
+
 bool Allowed(const std::string& scheme, const std::string& list) {
     if (scheme.empty()) return false;
     std::stringstream names(list);
@@ -138,6 +140,7 @@ void WebRequestOperation::Finish(bool ok, std::string message, long status, std:
 
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
                                                       const ImageLimits* picture) {
+    ++requested;
     auto operation = std::make_shared<WebRequestOperation>();
     operation->url = url;
     World* world = World::Current();
@@ -184,6 +187,9 @@ std::shared_ptr<WebRequestOperation> WebRequest::GetTexture(const std::string& u
 }
 
 int WebRequest::InFlight() { return static_cast<int>(Running().size()); }
+// The browser runs the transfers: the page has no download threads of its own.
+int WebRequest::Threads() { return 0; }
+uint64_t WebRequest::Requested() { return requested; }
 
 void WebRequest::CancelAll() {
     auto all = std::move(Running());
@@ -192,6 +198,12 @@ void WebRequest::CancelAll() {
         t->done = true;
         if (t->fetch) emscripten_fetch_close(t->fetch);
     }
+}
+
+// Closing a fetch ends it at once: nothing is left behind.
+int WebRequest::Shutdown(std::chrono::milliseconds) {
+    CancelAll();
+    return 0;
 }
 
 }  // namespace Engine
