@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian machine: installs what is missing, configures, builds, then
 #   ./setup.sh run [game options]   starts the game
-#   ./setup.sh test                 runs every test
+#   ./setup.sh test                 runs every test: the desktop suite, then the browser tests of the web build
+#   ./setup.sh test-desktop         runs the desktop suite only (CTest)
 #   ./setup.sh test-sanitize        runs every test under AddressSanitizer and UndefinedBehaviorSanitizer (with float-cast-overflow)
 #   ./setup.sh fuzz [SECONDS]       runs each fuzz target for SECONDS (default 60)
 #   ./setup.sh bench                builds and runs the benchmarks
@@ -80,6 +81,13 @@ case "$cmd" in
         ensure_packages "${BASE_PACKAGES[@]}"
         build build
         ctest --test-dir build --output-on-failure -j "$(jobs)"
+        # Every test: the web build played in a real browser too.
+        "$0" test-web
+        ;;
+    test-desktop)
+        ensure_packages "${BASE_PACKAGES[@]}"
+        build build
+        ctest --test-dir build --output-on-failure -j "$(jobs)"
         ;;
     test-sanitize)
         ensure_packages "${BASE_PACKAGES[@]}"
@@ -126,7 +134,7 @@ case "$cmd" in
             "-DOSTREL_WEB_PAGE_DIR=$PWD/build-web" -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
         cmake --build build-emscripten -j "$(jobs)" --target ostrel-merge
         # The installable page's parts: manifest, icons, service worker.
-        if [ -x tools/web-finish.sh ]; then tools/web-finish.sh build-web; fi
+        tools/web-finish.sh build-web
         echo "setup: the page is in build-web/"
         ;;
     serve-web)
@@ -145,7 +153,7 @@ case "$cmd" in
         exec /usr/bin/python3 bench/web/run_bench.py build-web "$@"
         ;;
     *)
-        echo "usage: $0 [run|test|test-sanitize|fuzz [SECONDS]|bench|package|web|serve-web [PORT]|test-web|bench-web] [options]" >&2
+        echo "usage: $0 [run|test|test-desktop|test-sanitize|fuzz [SECONDS]|bench|package|web|serve-web [PORT]|test-web|bench-web] [options]" >&2
         exit 2
         ;;
 esac
