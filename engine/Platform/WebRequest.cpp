@@ -29,23 +29,6 @@
 namespace Engine {
 
 namespace {
-std::string SchemeOf(const std::string& url) {
-    const size_t colon = url.find("://");
-    if (colon == std::string::npos) return {};
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme;
-}
-
-bool Allowed(const std::string& scheme, const std::string& list) {
-    if (scheme.empty()) return false;
-    std::stringstream names(list);
-    std::string name;
-    while (std::getline(names, name, ','))
-        if (name == scheme) return true;
-    return false;
-}
-
 std::atomic<uint64_t> requested{0};
 
 struct Transfer {
@@ -266,7 +249,7 @@ private:
         bool ok = false;
         std::string error;
         long status = 0;
-        if (SchemeOf(t.url) == "file") {
+        if (WebRequest::SchemeOf(t.url) == "file") {
             ok = ReadLocalFile(t, error);
         } else if (CURL* curl = curl_easy_init()) {
             char message[CURL_ERROR_SIZE] = {};
@@ -361,16 +344,6 @@ struct TransfersAtExit {
 
 }  // namespace
 
-void WebRequestOperation::Finish(bool ok, std::string message, long status, std::string bytes,
-                                 std::shared_ptr<const Texture> picture) {
-    succeeded = ok;
-    texture = std::move(picture);
-    error = std::move(message);
-    statusCode = status;
-    body = std::move(bytes);
-    Complete();
-}
-
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
                                                       const ImageLimits* picture) {
     requested.fetch_add(1, std::memory_order_relaxed);
@@ -383,8 +356,8 @@ std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, c
         return operation;
     }
     // Refused addresses fail in the next frame, like any other failure, never inside the call.
-    const std::string scheme = SchemeOf(url);
-    if (!Allowed(scheme, limits.Protocols)) {
+    const std::string scheme = WebRequest::SchemeOf(url);
+    if (!WebRequest::SchemeAllowed(scheme, limits.Protocols)) {
         const std::string why = scheme.empty() ? "not an address" : "the scheme '" + scheme + "' is not allowed";
         world->Post([operation, why] { operation->Finish(false, why, 0, {}); });
         return operation;

@@ -67,6 +67,10 @@ public:
     static int Threads();
     // Downloads asked for since the process started, refused addresses included (tests, the console).
     static uint64_t Requested();
+    // The address's scheme in lower case ("" when it has none), and whether it is in a comma-separated list
+    // such as WebRequestLimits::Protocols: the one rule of both download paths (libcurl's and the page's).
+    static std::string SchemeOf(const std::string& url);
+    static bool SchemeAllowed(const std::string& scheme, const std::string& list);
     // Aborts every transfer and waits for their threads (tests); their results are dropped.
     static void CancelAll();
     // Aborts every transfer and waits at most grace for their threads (quitting); a thread blocked past it is left

@@ -7,11 +7,9 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <list>
 #include <optional>
-#include <sstream>
 
 #include "engine/Core/Log.h"
 #include "engine/Core/MainThreadQueue.h"
@@ -108,35 +106,9 @@ void Progress(emscripten_fetch_t* fetch) {
     }
 }
 
-std::string SchemeOf(const std::string& url) {
-    const size_t colon = url.find("://");
-    if (colon == std::string::npos) return {};
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme;
-}
-
 uint64_t requested = 0;
 
-bool Allowed(const std::string& scheme, const std::string& list) {
-    if (scheme.empty()) return false;
-    std::stringstream names(list);
-    std::string name;
-    while (std::getline(names, name, ','))
-        if (name == scheme) return true;
-    return false;
-}
 }  // namespace
-
-void WebRequestOperation::Finish(bool ok, std::string message, long status, std::string bytes,
-                                 std::shared_ptr<const Texture> picture) {
-    succeeded = ok;
-    texture = std::move(picture);
-    error = std::move(message);
-    statusCode = status;
-    body = std::move(bytes);
-    Complete();
-}
 
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
                                                       const ImageLimits* picture) {
@@ -149,9 +121,9 @@ std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, c
         operation->Finish(false, "no world", 0, {});
         return operation;
     }
-    const std::string scheme = SchemeOf(url);
+    const std::string scheme = WebRequest::SchemeOf(url);
     // The browser can fetch only http and https, whatever the limits allow.
-    if (!Allowed(scheme, limits.Protocols) || (scheme != "http" && scheme != "https")) {
+    if (!WebRequest::SchemeAllowed(scheme, limits.Protocols) || (scheme != "http" && scheme != "https")) {
         const std::string why = scheme.empty() ? "not an address" : "the scheme '" + scheme + "' is not allowed";
         world->Post([operation, why] { operation->Finish(false, why, 0, {}); });
         return operation;
