@@ -270,12 +270,18 @@ void SdlRenderer::Impl::Collect(GameObject* go) {
         if (Canvas* canvas = go->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
         return;
     }
-    for (const auto& c : go->Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get()))
-            items.push_back({sprite->SortingOrder(), sequence++, sprite, false});
-        else if (auto* label = dynamic_cast<TextLabel*>(c.get()))
-            items.push_back({label->SortingOrder(), sequence++, label, true});
+    // Components say their kind when made: no cast per component per frame.
+    if (go->ComponentKinds() & (Component::SpriteRendererKind | Component::TextLabelKind)) {
+        for (const auto& c : go->Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (c->Kinds() & Component::SpriteRendererKind) {
+                auto* sprite = static_cast<SpriteRenderer*>(c.get());
+                items.push_back({sprite->SortingOrder(), sequence++, sprite, false});
+            } else if (c->Kinds() & Component::TextLabelKind) {
+                auto* label = static_cast<TextLabel*>(c.get());
+                items.push_back({label->SortingOrder(), sequence++, label, true});
+            }
+        }
     }
     for (Transform* child : go->GetTransform()->Children()) Collect(child->GetGameObject());
 }
@@ -344,13 +350,13 @@ void SdlRenderer::Impl::DrawCanvas(Canvas& canvas) {
 void SdlRenderer::Impl::DrawElement(const GameObject* go, CanvasGroup::State parent) {
     if (!go->ActiveInHierarchy()) return;
     const CanvasGroup::State state = CanvasGroup::Combine(go, parent);
-    if (go->GetRectTransform() && state.Alpha >= invisible) {
+    if (go->GetRectTransform() && state.Alpha >= invisible && (go->ComponentKinds() & (Component::ImageKind | Component::TextKind))) {
         for (const auto& c : go->Components()) {
             if (!c->IsActiveAndEnabled()) continue;
-            if (const auto* image = dynamic_cast<const Image*>(c.get()))
-                DrawImage(*image, state.Alpha);
-            else if (const auto* text = dynamic_cast<const Text*>(c.get()))
-                DrawText(*text, state.Alpha);
+            if (c->Kinds() & Component::ImageKind)
+                DrawImage(*static_cast<const Image*>(c.get()), state.Alpha);
+            else if (c->Kinds() & Component::TextKind)
+                DrawText(*static_cast<const Text*>(c.get()), state.Alpha);
         }
     }
     // Children still draw under an invisible parent group: one of theirs may ignore the parents.
