@@ -13,7 +13,10 @@ Transform* Component::GetTransform() const { return gameObject ? gameObject->Get
 void Component::SetEnabled(bool value) {
     if (enabled == value || dead) return;
     enabled = value;
-    SceneRevision::Bump();
+    if (gameObject)
+        SceneRevision::BumpFor(gameObject->InUISubtree());
+    else
+        SceneRevision::Bump();
     if (!gameObject || !gameObject->ActiveInHierarchy() || !awakened) return;
     if (value) {
         gameObject->GetWorld()->EnableComponent(this);

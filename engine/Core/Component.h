@@ -19,7 +19,14 @@ class Component : public Object {
 public:
     // Kinds that walks over every component ask about, known when the component is made, so that they need no
     // cast to find out.
-    enum Kind : uint8_t { GraphicKind = 1, CanvasGroupKind = 2 };
+    enum Kind : uint8_t {
+        GraphicKind = 1,
+        CanvasGroupKind = 2,
+        ImageKind = 4,
+        TextKind = 8,
+        SpriteRendererKind = 16,
+        TextLabelKind = 32,
+    };
     uint8_t Kinds() const { return kinds; }
 
     Component() = default;

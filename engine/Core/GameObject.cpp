@@ -64,10 +64,16 @@ Scene* GameObject::GetScene() const {
     return t->GetGameObject()->scene;
 }
 
+bool GameObject::InUISubtree() const {
+    for (const Transform* t = transform.get(); t; t = t->Parent())
+        if (t->GetGameObject()->isUI) return true;
+    return false;
+}
+
 void GameObject::SetActive(bool value) {
     if (pendingDestroy || activeSelf == value) return;
     activeSelf = value;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(InUISubtree());
     Transform* parent = transform->Parent();
     world->RefreshActive(this, parent ? parent->GetGameObject()->ActiveInHierarchy() : true);
 }

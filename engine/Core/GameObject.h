@@ -43,6 +43,9 @@ public:
     // Null for objects outside the UI canvas.
     RectTransform* GetRectTransform() const { return isUI ? static_cast<RectTransform*>(transform.get()) : nullptr; }
 
+    // A UI element, or any object under one: what happens to it can move the UI's raycast answer.
+    bool InUISubtree() const;
+
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool value);

@@ -9,7 +9,9 @@ namespace Engine {
 // a raycast flag, a canvas group or a collider. Readers that would find the same answer again (the pointer
 // event system, with a pointer that has not moved) compare them with the counts they saw and skip the work.
 // Changes that can only move the UI's answer (a rectangle, a raycast flag, a group) count for the UI, those that
-// can only move the world's (a collider, the camera, a world transform) for the world, the rest for both.
+// can only move the world's (a collider, the camera, a world transform) for the world; a change to one object (its
+// activity, components, place among its siblings) counts for the side it is on, and a move to another parent
+// for both.
 // They only ever count up; a change counted that changed nothing costs one needless look.
 class SceneRevision {
 public:
@@ -20,6 +22,13 @@ public:
         ++world;
     }
     static void BumpUI() { ++ui; }
+    // For a change to one object: a UI element's moves the UI's hit, any other object's the world's.
+    static void BumpFor(bool uiObject) {
+        if (uiObject)
+            ++ui;
+        else
+            ++world;
+    }
     static void BumpWorld() { ++world; }
 
 private:

@@ -204,7 +204,7 @@ int Transform::SiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(gameObject->InUISubtree());
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

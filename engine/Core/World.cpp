@@ -55,7 +55,6 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool ui
     auto go = std::unique_ptr<GameObject>(new GameObject(this, std::move(name), ui));
     GameObject* raw = go.get();
     raw->creationIndex = nextCreationIndex++;
-    SceneRevision::Bump();
     objects.push_back(std::move(go));
     if (parent) {
         raw->transform->parent = parent;
@@ -64,6 +63,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool ui
     } else {
         AddRoot(buildingScene ? buildingScene : activeScene, raw);
     }
+    SceneRevision::BumpFor(raw->InUISubtree());
     return raw;
 }
 
@@ -73,7 +73,7 @@ void World::Attach(GameObject* go, std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject = go;
     go->componentKinds |= c->kinds;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(go->InUISubtree());
     c->creationIndex = nextCreationIndex++;
     go->components.push_back(std::move(component));
     if (c->hasUpdate) updaters.push_back(c);
@@ -96,7 +96,7 @@ void World::Wake(Component* c) {
 void World::EnableComponent(Component* c) {
     if (c->behaving || c->dead) return;
     c->behaving = true;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(c->gameObject->InUISubtree());
     c->OnEnable();
     if (!c->started && !c->startQueued) {
         c->startQueued = true;
@@ -107,7 +107,7 @@ void World::EnableComponent(Component* c) {
 void World::DisableComponent(Component* c) {
     if (!c->behaving) return;
     c->behaving = false;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(c->gameObject->InUISubtree());
     c->OnDisable();
 }
 
@@ -115,7 +115,7 @@ void World::RefreshActive(GameObject* go, bool parentActive) {
     const bool now = parentActive && go->activeSelf && !go->pendingDestroy;
     if (now == go->activeInHierarchy) return;
     go->activeInHierarchy = now;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(go->InUISubtree());
     // Index loops: a lifecycle step may add components to this object.
     for (size_t i = 0; i < go->components.size(); ++i) {
         Component* c = go->components[i].get();
@@ -154,7 +154,6 @@ void World::EndBatch() {
 
 void World::MarkDestroy(GameObject* go) {
     if (go->pendingDestroy) return;
-    SceneRevision::Bump();
     destroyQueue.push_back(go);
     // Children are destroyed with their parent; mark them so no new work starts on them.
     std::vector<Transform*> stack{go->transform.get()};
@@ -162,20 +161,21 @@ void World::MarkDestroy(GameObject* go) {
         Transform* t = stack.back();
         stack.pop_back();
         t->GetGameObject()->pendingDestroy = true;
+        SceneRevision::BumpFor(t->GetGameObject()->InUISubtree());
         for (Transform* child : t->children) stack.push_back(child);
     }
 }
 
 void World::MarkDestroy(Component* c) {
     if (c->dead) return;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(c->gameObject->InUISubtree());
     if (std::find(componentDestroyQueue.begin(), componentDestroyQueue.end(), c) == componentDestroyQueue.end())
         componentDestroyQueue.push_back(c);
 }
 
 void World::DestroyNow(GameObject* go) {
     if (!go || go->creationIndex == 0) return;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(go->InUISubtree());
     // Notices go parent first, as activation does; children follow.
     go->pendingDestroy = true;
     for (size_t i = 0; i < go->components.size(); ++i) {
@@ -215,7 +215,7 @@ void World::FlushDestroyed() {
             if (c->awakened) c->OnDestroy();
             c->dead = true;
             anyDead = true;
-            SceneRevision::Bump();
+            SceneRevision::BumpFor(c->gameObject->InUISubtree());
         }
         std::vector<GameObject*> gos;
         gos.swap(destroyQueue);
@@ -414,7 +414,7 @@ void World::AddRoot(Scene* scene, GameObject* go, int index) {
         scene = activeScene;
     }
     go->scene = scene;
-    SceneRevision::Bump();
+    SceneRevision::BumpFor(go->InUISubtree());
     if (index < 0 || index >= static_cast<int>(scene->roots.size())) {
         scene->roots.push_back(go);
     } else {

@@ -10,6 +10,7 @@ namespace Engine {
 // Draws a sprite in the world, tinted by a colour, in sorting order (higher in front).
 class SpriteRenderer : public Component {
 public:
+    SpriteRenderer() { AddKind(SpriteRendererKind); }
     SpriteRef GetSprite() const { return sprite; }
     void SetSprite(SpriteRef value) { sprite = std::move(value); }
     Color GetColor() const { return color; }

@@ -14,6 +14,7 @@ namespace Engine {
 // Rich text in the world (floating texts): inline sprites by index, size and colour tags.
 class TextLabel : public Component {
 public:
+    TextLabel() { AddKind(TextLabelKind); }
     const std::string& Text() const { return text; }
     void SetText(std::string value) {
         if (value != text) {

@@ -8,6 +8,7 @@ namespace Engine {
 // A UI picture (or a plain colour block without a sprite), optionally filled partially.
 class Image : public Graphic {
 public:
+    Image() { AddKind(ImageKind); }
     enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
     SpriteRef GetSprite() const { return sprite; }

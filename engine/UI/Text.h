@@ -14,7 +14,10 @@ class Text : public Graphic {
 public:
     enum class Alignment { Left, Center, Right };
 
-    Text() { SetRaycastTarget(false); }
+    Text() {
+        AddKind(TextKind);
+        SetRaycastTarget(false);
+    }
 
     const std::string& GetText() const { return text; }
     void SetText(std::string value) {

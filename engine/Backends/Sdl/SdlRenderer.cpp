@@ -186,7 +186,9 @@ struct SdlRenderer::Impl {
     bool previousValid = false;
     std::vector<SDL_Rect> damage;
     std::vector<uint8_t> matched;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> previousByHash;
+    // The last frame's commands by hash (then drawing order), and per group how far matching has got.
+    std::vector<std::pair<uint64_t, uint32_t>> previousByHash;
+    std::vector<uint32_t> hashCursor;
     std::vector<SDL_FPoint> rim;
 
     void Record(Command command);
@@ -270,12 +272,18 @@ void SdlRenderer::Impl::Collect(GameObject* go) {
         if (Canvas* canvas = go->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
         return;
     }
-    for (const auto& c : go->Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get()))
-            items.push_back({sprite->SortingOrder(), sequence++, sprite, false});
-        else if (auto* label = dynamic_cast<TextLabel*>(c.get()))
-            items.push_back({label->SortingOrder(), sequence++, label, true});
+    // Components say their kind when made: no cast per component per frame.
+    if (go->ComponentKinds() & (Component::SpriteRendererKind | Component::TextLabelKind)) {
+        for (const auto& c : go->Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (c->Kinds() & Component::SpriteRendererKind) {
+                auto* sprite = static_cast<SpriteRenderer*>(c.get());
+                items.push_back({sprite->SortingOrder(), sequence++, sprite, false});
+            } else if (c->Kinds() & Component::TextLabelKind) {
+                auto* label = static_cast<TextLabel*>(c.get());
+                items.push_back({label->SortingOrder(), sequence++, label, true});
+            }
+        }
     }
     for (Transform* child : go->GetTransform()->Children()) Collect(child->GetGameObject());
 }
@@ -344,13 +352,13 @@ void SdlRenderer::Impl::DrawCanvas(Canvas& canvas) {
 void SdlRenderer::Impl::DrawElement(const GameObject* go, CanvasGroup::State parent) {
     if (!go->ActiveInHierarchy()) return;
     const CanvasGroup::State state = CanvasGroup::Combine(go, parent);
-    if (go->GetRectTransform() && state.Alpha >= invisible) {
+    if (go->GetRectTransform() && state.Alpha >= invisible && (go->ComponentKinds() & (Component::ImageKind | Component::TextKind))) {
         for (const auto& c : go->Components()) {
             if (!c->IsActiveAndEnabled()) continue;
-            if (const auto* image = dynamic_cast<const Image*>(c.get()))
-                DrawImage(*image, state.Alpha);
-            else if (const auto* text = dynamic_cast<const Text*>(c.get()))
-                DrawText(*text, state.Alpha);
+            if (c->Kinds() & Component::ImageKind)
+                DrawImage(*static_cast<const Image*>(c.get()), state.Alpha);
+            else if (c->Kinds() & Component::TextKind)
+                DrawText(*static_cast<const Text*>(c.get()), state.Alpha);
         }
     }
     // Children still draw under an invisible parent group: one of theirs may ignore the parents.
@@ -723,11 +731,13 @@ bool SdlRenderer::Impl::FindDamage() {
     const SDL_Rect screen{0, 0, static_cast<int>(width), static_cast<int>(height)};
     // Commands of this frame matched in order to equal ones of the last: a pixel that only matched commands
     // touch went through the same drawing in the same order, so it is already right on the screen.
+    // Sorted vectors rather than maps: nothing is allocated per frame once they have grown.
     previousByHash.clear();
-    for (uint32_t i = 0; i < previous.Commands.size(); ++i) previousByHash[previous.Commands[i].Hash].push_back(i);
+    for (uint32_t i = 0; i < previous.Commands.size(); ++i) previousByHash.emplace_back(previous.Commands[i].Hash, i);
+    std::sort(previousByHash.begin(), previousByHash.end());
+    hashCursor.assign(previousByHash.size(), 0);
     matched.assign(previous.Commands.size(), 0);
     currentMatch.assign(current.Commands.size(), noMatch);
-    std::unordered_map<uint64_t, size_t> cursor;
     int64_t lastMatched = -1;
     auto addDamage = [&](SDL_Rect r) {
         if (r.w <= 0 || r.h <= 0) return;
@@ -746,13 +756,18 @@ bool SdlRenderer::Impl::FindDamage() {
     };
     for (uint32_t i = 0; i < current.Commands.size(); ++i) {
         const Command& c = current.Commands[i];
-        if (auto it = previousByHash.find(c.Hash); it != previousByHash.end()) {
-            size_t& at = cursor[c.Hash];
-            while (at < it->second.size() && static_cast<int64_t>(it->second[at]) <= lastMatched) ++at;
-            if (at < it->second.size() && Equal(current, c, previous, previous.Commands[it->second[at]])) {
-                lastMatched = it->second[at];
-                matched[it->second[at]] = 1;
-                currentMatch[i] = it->second[at];
+        const auto group = std::lower_bound(previousByHash.begin(), previousByHash.end(), std::pair<uint64_t, uint32_t>{c.Hash, 0});
+        if (group == previousByHash.end() || group->first != c.Hash) continue;
+        const size_t start = static_cast<size_t>(group - previousByHash.begin());
+        uint32_t& at = hashCursor[start];
+        const auto inGroup = [&](size_t k) { return start + k < previousByHash.size() && previousByHash[start + k].first == c.Hash; };
+        while (inGroup(at) && static_cast<int64_t>(previousByHash[start + at].second) <= lastMatched) ++at;
+        if (inGroup(at)) {
+            const uint32_t candidate = previousByHash[start + at].second;
+            if (Equal(current, c, previous, previous.Commands[candidate])) {
+                lastMatched = candidate;
+                matched[candidate] = 1;
+                currentMatch[i] = candidate;
                 ++at;
             }
         }
