@@ -202,6 +202,7 @@ void WebBackend::Frame() {
     durations[durationNext] = emscripten_get_now() - began;
     durationNext = (durationNext + 1) % StatFrames;
     durationCount = std::min(durationCount + 1, StatFrames);
+    ++framesTimed;
 }
 
 void WebBackend::ReportReady() { ostrel_js_ready(); }
@@ -285,4 +286,7 @@ EMSCRIPTEN_KEEPALIVE const char* ostrel_web_command(const char* line) {
     return Engine::WebBackend::Instance().Command(line ? line : "").c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* ostrel_web_frame_stats() { return Engine::WebBackend::Instance().FrameStats().c_str(); }
+EMSCRIPTEN_KEEPALIVE double ostrel_web_frames_timed() {
+    return static_cast<double>(Engine::WebBackend::Instance().FramesTimed());
+}
 }
