@@ -128,6 +128,9 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     SdlBackend::Settings sdlSettings = settings.Sdl;
     sdlSettings.Paced = false;  // the browser's animation frames are the pace
     sdlSettings.Accelerated = true;
+    // Rasterising runs on the page's only thread: a popup's panel tween would rasterise a large picture at
+    // every size on its way, each a long frame. WebGL scales the raster it has for free.
+    sdlSettings.ScaleWhileChanging = true;
     sdlSettings.Layout = [](int w, int h, int& x, int& y, int& width, int& height) {
         canvasWidth = w;
         canvasHeight = h;
