@@ -130,6 +130,10 @@
     // The frame callback's own durations over the last frames (ms, oldest first).
     frameStats: function () {
       return JSON.parse(runtimeUp ? Module.ccall('ostrel_web_frame_stats', 'string', [], []) : '[]');
+    },
+    // How many frames have been timed since the page started; with frameStats, a script reads every frame's time.
+    frameCount: function () {
+      return runtimeUp ? Module.ccall('ostrel_web_frames_timed', 'number', [], []) : 0;
     }
   };
 })();

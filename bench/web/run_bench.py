@@ -6,6 +6,8 @@
   frame      the frame callback's own time on a full board (median, 99th percentile) beside an SDL program
              that only clears and presents a canvas of the same size, built with the same toolchain
   memory     the page's memory after M minutes (default 10) of play by touch
+  play       every frame callback's time over M minutes of play by touch on a full board (median, 99th
+             percentile, longest): the hitches a player feels
 """
 import importlib.util
 import json
@@ -139,11 +141,14 @@ def bench_frame(folder):
         b.wait_ready()
         b.ok("import " + json.dumps(FULL_BOARD))
         time.sleep(3)
-        samples = []
+        # Only the frames drawn after the full board has settled: the browser draws at its own rate (about 30 a
+        # second headless here), so the last 600 frames would reach back to the page's first ones, whose pictures
+        # are rasterised for the first time.
+        recorder = FrameRecorder(b)
         for _ in range(10):
             time.sleep(1)
-            samples = b.js("return window.ostrel.frameStats()")
-        game = samples
+            recorder.read()
+        game = recorder.times
     finally:
         b.quit()
         server.stop()
@@ -192,7 +197,7 @@ def renderer_rss_kb(b):
     return total
 
 
-def play_for(b, seconds):
+def play_for(b, seconds, after_each=None):
     """Plays as a player would, by touch: merges what can merge, otherwise opens a box or asks for one."""
     rng = random.Random(7)
     deadline = time.monotonic() + seconds
@@ -205,6 +210,8 @@ def play_for(b, seconds):
                     b.tap(b.widget_centre(path))
                     break
             time.sleep(0.6)
+            if after_each:
+                after_each()
             continue
         tiles = s["board"]["tiles"]
         pairs = {}
@@ -222,7 +229,47 @@ def play_for(b, seconds):
             b.tap(b.widget_centre("UIBoard/boxButton"))
         actions += 1
         time.sleep(0.4)
+        if after_each:
+            after_each()
     return actions
+
+
+class FrameRecorder:
+    """Every frame's time while the game plays: frameStats keeps the last 600 frames, so it is read after every
+    touch or drag (about a second apart), and frameCount says how many of them are new."""
+
+    def __init__(self, b):
+        self.b = b
+        self.times = []
+        self.missed = 0
+        self.seen = int(b.js("return window.ostrel.frameCount()"))
+
+    def read(self):
+        count, stats = self.b.js("return [window.ostrel.frameCount(), window.ostrel.frameStats()]")
+        new = int(count) - self.seen
+        self.seen = int(count)
+        if new > len(stats):
+            self.missed += new - len(stats)
+            new = len(stats)
+        if new > 0:
+            self.times.extend(stats[-new:])
+
+
+def bench_play(folder, minutes):
+    server = CountingServer(folder)
+    b = Browser()
+    try:
+        b.open(server.url)
+        b.wait_ready()
+        b.ok("import " + json.dumps(FULL_BOARD))
+        time.sleep(3)
+        recorder = FrameRecorder(b)
+        actions = play_for(b, minutes * 60, after_each=recorder.read)
+        recorder.read()
+        return recorder.times, recorder.missed, actions, b.console_log()
+    finally:
+        b.quit()
+        server.stop()
 
 
 def bench_memory(folder, minutes):
@@ -256,7 +303,7 @@ def main():
     folder = sys.argv[1]
     minutes = float(sys.argv[sys.argv.index("--minutes") + 1]) if "--minutes" in sys.argv else 10.0
 
-    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "memory")]
+    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "memory", "play")]
     if only and "transfer" not in only:
         first_visit = None
     else:
@@ -267,6 +314,8 @@ def main():
         report_frame(folder)
     if not only or "memory" in only:
         report_memory(folder, minutes)
+    if "play" in only:
+        report_play(folder, minutes)
 
 
 def report_transfer(folder, first_visit, cold, warm, second_visit):
@@ -295,6 +344,18 @@ def report_frame(folder):
     print(f"empty SDL clear-and-present frame: median {em:.3f} ms, p99 {ep:.3f} ms over {len(empty)} frames")
     print(f"ratio: median {gm / em:.1f}x, p99 {gp / ep:.1f}x")
 
+
+
+def report_play(folder, minutes):
+    times, missed, actions, log = bench_play(folder, minutes)
+    long = [t for t in times if t > 17]
+    print(f"frame callback over {minutes:g} minutes of play on a full board ({actions} touches or drags,"
+          f" {len(times)} frames{f', {missed} not read' if missed else ''}):")
+    print(f"  median {statistics.median(times):.3f} ms, p99 {percentile(times, 99):.3f} ms, max {max(times):.1f} ms;"
+          f" {len(long)} frames above 17 ms: {', '.join(f'{v:.0f}' for v in sorted(long)[-12:])}")
+    if os.environ.get("OSTREL_BENCH_LOG"):
+        for entry in log:
+            print("  log:", entry)
 
 
 def report_memory(folder, minutes):

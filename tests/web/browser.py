@@ -23,8 +23,10 @@ PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
 def free_port():
-    """A free port on the loopback, from 18400-18499 when one is free there, else any."""
-    for port in range(18400, 18500):
+    """A free port on the loopback, from OSTREL_WEB_PORTS (FIRST-LAST, default 18400-18499) when one is free
+    there, else any."""
+    first, last = (int(p) for p in os.environ.get("OSTREL_WEB_PORTS", "18400-18499").split("-"))
+    for port in range(first, last + 1):
         with socket.socket() as s:
             try:
                 s.bind(("127.0.0.1", port))

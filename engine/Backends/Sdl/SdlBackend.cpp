@@ -351,6 +351,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
     impl->incremental = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->drawer->SetIncremental(impl->incremental);
+    impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
     impl->Layout();
 
     if (settings.Audio) {

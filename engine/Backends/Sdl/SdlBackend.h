@@ -40,6 +40,10 @@ public:
         // A window of another shape than a phone's shows the game in a 9:16..9:21 portrait frame between bars.
         // A page in a browser, whose viewport is the player's whole screen, may want every shape as it is.
         bool PhoneShape = true;
+        // A picture changing size (a tween) is drawn from a raster it already has, scaled by the GPU, and only
+        // rasterised again once its size holds (SdlRenderer::SetScaleWhileChanging). For a page, whose
+        // rasteriser runs on the thread that draws: a large picture takes tens of ms to rasterise.
+        bool ScaleWhileChanging = false;
     };
 
     SdlBackend();

@@ -904,6 +904,8 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(World& world) { impl->Draw(world); }
 
+void SdlRenderer::SetScaleWhileChanging(bool on) { impl->sprites.SetScaleWhileChanging(on); }
+
 void SdlRenderer::SetIncremental(bool on) {
     impl->incremental = on;
     impl->previousValid = false;

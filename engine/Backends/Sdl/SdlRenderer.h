@@ -35,6 +35,10 @@ public:
     // surface): each frame redraws only the rectangles where its drawing differs from the frame before, which is
     // exact, since every other pixel would go through the same drawing in the same order again. Off by default.
     void SetIncremental(bool on);
+    // A picture whose drawn size changes (a scale tween) is drawn from the raster nearest in size it already has,
+    // scaled, instead of rasterising sizes on the way (SpriteCache::SetScaleWhileChanging). Off by default: for
+    // an accelerated renderer, whose scaled copies cost nothing.
+    void SetScaleWhileChanging(bool on);
     // The next frame is drawn whole (the target's pixels were lost or changed by someone else).
     void Invalidate();
 

@@ -307,6 +307,18 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 
     int rw = w;
     int rh = h;
+    if (!source.Entries.empty() && steady < settleFrames && scaleWhileChanging) {
+        const Entry* best = nullptr;    // the smallest plain raster at least as large
+        const Entry* largest = nullptr;
+        for (const Entry& e : source.Entries) {
+            if (e.Tint != plainTint) continue;
+            if (e.Width >= w && e.Height >= h && (!best || e.Width * e.Height < best->Width * best->Height)) best = &e;
+            if (!largest || e.Width * e.Height > largest->Width * largest->Height) largest = &e;
+        }
+        // Scaled up at most twice: a tween from nearly nothing rasterises a few sizes on the way, not a blur.
+        if (!best && largest && 2 * largest->Width >= w && 2 * largest->Height >= h) best = largest;
+        if (best) return use(*best);
+    }
     if (!source.Entries.empty() && steady < settleFrames) {
         rw = BucketSize(width);
         rh = BucketSize(height);

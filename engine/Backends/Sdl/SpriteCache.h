@@ -57,6 +57,13 @@ public:
     // without a root element, or without a viewBox and numeric size to make one from, comes back unchanged.
     static std::string SizedSvg(std::string_view svg, int width, int height);
 
+    // While a picture's drawn size changes, draw the raster nearest in size that it already has (the smallest one
+    // at least as large, else the largest if it is at least half the size), to be scaled at drawing, instead of rasterising the size's bucket;
+    // its exact size is rasterised once it has held for a few frames, as always. For a renderer whose scaled
+    // copies cost nothing (a GPU): a popup's panel tween then rasterises once at its first size, not at every
+    // bucket on the way. Off by default.
+    void SetScaleWhileChanging(bool on) { scaleWhileChanging = on; }
+
     // Drops rasters not used since frame `oldestKept`.
     void Evict(int64_t oldestKept);
     void Clear();
@@ -111,6 +118,7 @@ private:
     std::unordered_map<std::string, Source> sources;     // nodes stay put, so links may point into it
     std::unordered_map<const Sprite*, SpriteLink> links;
     int64_t rasterCount = 0;
+    bool scaleWhileChanging = false;
 };
 
 }  // namespace Engine

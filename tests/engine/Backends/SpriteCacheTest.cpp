@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -63,6 +64,57 @@ TEST(SpriteCacheTest, SizedSvgResizesOnlyTheRootElement) {
               std::string::npos);
     EXPECT_EQ(Engine::SpriteCache::SizedSvg("<svg width='10%' height='20'/>", 5, 5), "<svg width='10%' height='20'/>");
     EXPECT_EQ(Engine::SpriteCache::SizedSvg("not a picture", 5, 5), "not a picture");
+}
+
+}  // namespace
+
+namespace {
+
+struct TweenCase {
+    const char* Name;
+    float From;          // the drawn size at the tween's first frame, in pixels (it grows linearly to To)
+    float To;
+    bool ScaleWhileChanging;
+    int64_t MaxRasters;  // over the tween and the hold after it
+};
+
+// A popup's panel growing into place, then holding still: with the page's option the tween draws the rasters it
+// has, scaled (never more than twice up), instead of one per size bucket on the way; either way the still
+// picture ends at exactly its size.
+TEST(SpriteCacheTest, ScaleWhileChangingRasterisesATweenOnlyAtItsEnds) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    const TweenCase cases[] = {
+        {"a popup's scale from 0.8, bucketed", 240.0f, 300.0f, false, 100},
+        {"a popup's scale from 0.8, scaled", 240.0f, 300.0f, true, 2},
+        {"a bounce from 0.5, scaled", 150.0f, 300.0f, true, 2},
+        {"growing from nearly nothing, scaled", 4.0f, 300.0f, true, 8},
+    };
+    int64_t bucketed = 0;
+    for (const TweenCase& c : cases) {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        cache.SetScaleWhileChanging(c.ScaleWhileChanging);
+        const Engine::SpriteRef panel = Picture("ui_panel");
+        constexpr int64_t tweenFrames = 12;
+        Engine::SpriteCache::Raster r;
+        for (int64_t frame = 1; frame <= tweenFrames + 20; ++frame) {
+            const float t = std::min(1.0f, static_cast<float>(frame - 1) / static_cast<float>(tweenFrames - 1));
+            const float size = c.From + (c.To - c.From) * t;
+            r = cache.Get(*panel, size, size, frame);
+            ASSERT_NE(r.Texture, nullptr) << c.Name << " at frame " << frame;
+            // Never drawn from a raster less than half the size it is drawn at.
+            EXPECT_GE(2 * r.Width, static_cast<int>(size)) << c.Name << " at frame " << frame;
+        }
+        EXPECT_EQ(r.Width, static_cast<int>(c.To)) << c.Name << ": the still picture is exact";
+        EXPECT_EQ(r.Height, static_cast<int>(c.To)) << c.Name;
+        EXPECT_LE(cache.RasterCount(), c.MaxRasters) << c.Name;
+        if (!c.ScaleWhileChanging) bucketed = cache.RasterCount();
+    }
+    // Off (the desktop), the tween still rasterises its buckets on the way.
+    EXPECT_GT(bucketed, 2);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace

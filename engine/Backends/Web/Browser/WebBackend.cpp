@@ -128,6 +128,9 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     SdlBackend::Settings sdlSettings = settings.Sdl;
     sdlSettings.Paced = false;  // the browser's animation frames are the pace
     sdlSettings.Accelerated = true;
+    // Rasterising runs on the page's only thread: a popup's panel tween would rasterise a large picture at
+    // every size on its way, each a long frame. WebGL scales the raster it has for free.
+    sdlSettings.ScaleWhileChanging = true;
     sdlSettings.Layout = [](int w, int h, int& x, int& y, int& width, int& height) {
         canvasWidth = w;
         canvasHeight = h;
@@ -202,6 +205,7 @@ void WebBackend::Frame() {
     durations[durationNext] = emscripten_get_now() - began;
     durationNext = (durationNext + 1) % StatFrames;
     durationCount = std::min(durationCount + 1, StatFrames);
+    ++framesTimed;
 }
 
 void WebBackend::ReportReady() { ostrel_js_ready(); }
@@ -285,4 +289,7 @@ EMSCRIPTEN_KEEPALIVE const char* ostrel_web_command(const char* line) {
     return Engine::WebBackend::Instance().Command(line ? line : "").c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* ostrel_web_frame_stats() { return Engine::WebBackend::Instance().FrameStats().c_str(); }
+EMSCRIPTEN_KEEPALIVE double ostrel_web_frames_timed() {
+    return static_cast<double>(Engine::WebBackend::Instance().FramesTimed());
+}
 }

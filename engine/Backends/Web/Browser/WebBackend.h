@@ -53,6 +53,8 @@ public:
     void ViewportChanged();
     const std::string& Command(std::string_view line);
     const std::string& FrameStats();
+    // Frames timed since the page started (FrameStats holds the last StatFrames of them).
+    int64_t FramesTimed() const { return framesTimed; }
 
 private:
     WebBackend() = default;
@@ -79,6 +81,7 @@ private:
     double durations[StatFrames] = {};
     int durationCount = 0;
     int durationNext = 0;
+    int64_t framesTimed = 0;
 };
 
 }  // namespace Engine
