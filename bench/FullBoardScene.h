@@ -29,9 +29,10 @@ namespace Bench {
 // The main scene with a full board of 40 producing pieces of mixed levels, booted in a data folder of its own on
 // the given platform (Android: the desktop's ads over the sandbox network; Other: no ads provider). After `warmup`
 // frames (past the loading fade, every piece has produced and texts are in flight) body gets the backend; then
-// everything is reset, so that the next benchmark starts as a fresh process would.
+// everything is reset, so that the next benchmark starts as a fresh process would. `configure`, when given, runs
+// after the reset and before the game starts (to script the ad network, say).
 template <class Body>
-void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body) {
+void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body, void (*configure)() = nullptr) {
     namespace Merge = Ostrel::Games::Merge;
     static int runs = 0;
     const auto dir = std::filesystem::temp_directory_path() /
@@ -44,6 +45,7 @@ void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body) {
     Engine::Random::InitState(7);
     Sdk::MobileAds::Sandbox::ResetForTests();
     Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    if (configure) configure();
 
     Merge::GameData data;
     data.Tutorial.State = Merge::TutorialState::Done;

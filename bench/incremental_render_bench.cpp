@@ -89,6 +89,10 @@ void Screens(benchmark::State& state, const Screen& screen) {
         state.counters["drawn_px"] = static_cast<double>(drawn) / static_cast<double>(frames > 0 ? frames : 1);
         state.counters["screen_px"] = static_cast<double>(width) * height;
         state.counters["ad_showing"] = Sdk::MobileAds::Sandbox::IsShowing() ? 1 : 0;
+    }, [] {
+        // No interstitial fill: the game's interstitial would otherwise cover the screen measured (the shop's
+        // opening shows one); the rewarded screen still gets its ad.
+        Sdk::MobileAds::Sandbox::SetFill(Sdk::MobileAds::AdFormat::Interstitial, false);
     });
 }
 

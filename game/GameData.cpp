@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <limits>
@@ -298,9 +299,94 @@ void Clamp(std::vector<std::string>& clamped, const std::string& name, Number& f
     if (field != before) clamped.push_back(name + " " + std::to_string(before) + " -> " + std::to_string(field));
 }
 
+// The same text written straight from the record, without the tree: saving happens often (every change that
+// matters) and the tree cost most of a save. Keys and their order are those of ToJson above; the numbers go
+// through the same formatting.
+template <std::integral Integer>
+void PutNumber(std::string& out, Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void PutBool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
+
+template <std::integral Integer, std::size_t N>
+void PutArray(std::string& out, const std::array<Integer, N>& values) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) out.push_back(',');
+        PutNumber(out, values[i]);
+    }
+    out.push_back(']');
+}
+
+void PutRecord(std::string& out, const AchievementData& a) {
+    out.append("{\"Progress\":");
+    PutNumber(out, a.Progress);
+    out.append(",\"Milestone\":");
+    PutNumber(out, a.Milestone);
+    out.append(",\"Redeemed\":");
+    PutNumber(out, a.Redeemed);
+    out.push_back('}');
+}
+
+void PutRecord(std::string& out, const ProgressData& p) {
+    out.append("{\"LevelProgress\":");
+    PutNumber(out, p.LevelProgress);
+    out.append(",\"Level\":");
+    PutNumber(out, p.Level);
+    const std::pair<std::string_view, const AchievementData*> achievements[] = {
+        {",\"DiscoveredNewPieces\":", &p.DiscoveredNewPieces}, {",\"ReachedLevel\":", &p.ReachedLevel},
+        {",\"BoughtPieces\":", &p.BoughtPieces},               {",\"MergesDone\":", &p.MergesDone},
+        {",\"BoxTapped\":", &p.BoxTapped},                     {",\"OpenedBoxes\":", &p.OpenedBoxes},
+        {",\"OpenedMysteryBoxes\":", &p.OpenedMysteryBoxes},   {",\"UpgradedPieces\":", &p.UpgradedPieces},
+    };
+    for (const auto& [member, record] : achievements) {
+        out.append(member);
+        PutRecord(out, *record);
+    }
+    out.append(",\"AchievementsCTA\":");
+    PutBool(out, p.AchievementsCTA);
+    out.push_back('}');
+}
+
 }  // namespace
 
-std::string ToJsonText(const GameData& data) { return Utils::WriteJsonText(ToJson(data)); }
+std::string ToJsonText(const GameData& d) {
+    std::string out;
+    out.reserve(1536);
+    out.append("{\"Tutorial\":{\"State\":");
+    PutNumber(out, static_cast<int32_t>(d.Tutorial.State));
+    out.append("},\"Board\":{\"Tiles\":");
+    PutArray(out, d.Board.Tiles);
+    out.append("},\"Progress\":");
+    PutRecord(out, d.Progress);
+    out.append(",\"Economy\":{\"Coins\":");
+    Utils::AppendJsonFloat(static_cast<double>(SavableCoins(d.Economy.Coins)), out);
+    out.append("},\"Shop\":{\"BoughtPieces\":");
+    PutArray(out, d.Shop.BoughtPieces);
+    out.append(",\"HighestSeenPiece\":");
+    PutNumber(out, d.Shop.HighestSeenPiece);
+    out.append("},\"Settings\":{\"Sound\":");
+    PutBool(out, d.Settings.Sound);
+    out.append(",\"Music\":");
+    PutBool(out, d.Settings.Music);
+    out.append("},\"DoubleProduction\":{\"EndDate\":");
+    PutNumber(out, d.DoubleProduction.EndDate);
+    out.append("},\"LastCloseDate\":");
+    PutNumber(out, d.LastCloseDate);
+    out.append(",\"HighestPieceDiscovered\":");
+    PutNumber(out, d.HighestPieceDiscovered);
+    out.append(",\"HighestFreeShopPiece\":");
+    PutNumber(out, d.HighestFreeShopPiece);
+    out.push_back('}');
+    return out;
+}
+
+namespace detail {
+std::string ToJsonTextThroughTree(const GameData& data) { return Utils::WriteJsonText(ToJson(data)); }
+}  // namespace detail
 
 Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils::JsonReadNotes& notes) noexcept {
     const Json j = Json::parse(text.begin(), text.end(), /*callback=*/nullptr, /*allow_exceptions=*/false);

@@ -113,6 +113,10 @@ struct GameData {
 
 // The saved form of a GameData: compact JSON, keys in declaration order.
 std::string ToJsonText(const GameData& data);
+namespace detail {
+// The same text made through a JSON tree: the reference that ToJsonText's direct writing is tested against.
+std::string ToJsonTextThroughTree(const GameData& data);
+}  // namespace detail
 
 // Reads a saved text into data. A text that is a JSON object always loads: a missing key, a value of the
 // wrong type or out of its type's range, gives that field the new-game value; arrays are cut or padded to 40.

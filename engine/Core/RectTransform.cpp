@@ -16,34 +16,31 @@ Vector2 RectTransform::OffsetMin() const { return anchoredPosition - Mul(sizeDel
 Vector2 RectTransform::OffsetMax() const { return anchoredPosition + Mul(sizeDelta, Vector2{1.0f, 1.0f} - pivot); }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
-    SceneRevision::BumpUI();
     Vector2 offset = value - OffsetMin();
-    sizeDelta -= offset;
-    anchoredPosition += Mul(offset, Vector2{1.0f, 1.0f} - pivot);
+    Set(sizeDelta, sizeDelta - offset);
+    Set(anchoredPosition, anchoredPosition + Mul(offset, Vector2{1.0f, 1.0f} - pivot));
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
-    SceneRevision::BumpUI();
     Vector2 offset = value - OffsetMax();
-    sizeDelta += offset;
-    anchoredPosition += Mul(offset, pivot);
+    Set(sizeDelta, sizeDelta + offset);
+    Set(anchoredPosition, anchoredPosition + Mul(offset, pivot));
 }
 
 void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector2 pivotPoint) {
-    SceneRevision::BumpUI();
-    anchorMin = anchorMax = anchor;
-    sizeDelta = size;
-    anchoredPosition = position;
-    pivot = pivotPoint;
+    Set(anchorMin, anchor);
+    Set(anchorMax, anchor);
+    Set(sizeDelta, size);
+    Set(anchoredPosition, position);
+    Set(pivot, pivotPoint);
 }
 
 void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
-    SceneRevision::BumpUI();
-    anchorMin = {0.0f, 0.0f};
-    anchorMax = {1.0f, 1.0f};
-    pivot = {0.5f, 0.5f};
-    sizeDelta = -(insetMin + insetMax);
-    anchoredPosition = (insetMin - insetMax) * 0.5f;
+    Set(anchorMin, {0.0f, 0.0f});
+    Set(anchorMax, {1.0f, 1.0f});
+    Set(pivot, {0.5f, 0.5f});
+    Set(sizeDelta, -(insetMin + insetMax));
+    Set(anchoredPosition, (insetMin - insetMax) * 0.5f);
 }
 
 void RectTransform::SetCanvasRoot(Vector2 canvasSize) {
@@ -104,7 +101,7 @@ Vector3 RectTransform::LocalPosition() const {
 
 void RectTransform::SetLocalPosition(Vector3 value) {
     const Vector3 current = LocalPosition();
-    anchoredPosition += Vector2{value.x - current.x, value.y - current.y};
+    Set(anchoredPosition, anchoredPosition + Vector2{value.x - current.x, value.y - current.y});
     Transform::SetLocalPosition({0.0f, 0.0f, value.z});
 }
 

@@ -17,12 +17,16 @@ public:
     Vector2 Pivot() const { return pivot; }
     Vector2 AnchoredPosition() const { return anchoredPosition; }
     Vector2 SizeDelta() const { return sizeDelta; }
-    void SetAnchorMin(Vector2 v) { anchorMin = v; SceneRevision::BumpUI(); }
-    void SetAnchorMax(Vector2 v) { anchorMax = v; SceneRevision::BumpUI(); }
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; SceneRevision::BumpUI(); }
-    void SetPivot(Vector2 v) { pivot = v; SceneRevision::BumpUI(); }
-    void SetAnchoredPosition(Vector2 v) { anchoredPosition = v; SceneRevision::BumpUI(); }
-    void SetSizeDelta(Vector2 v) { sizeDelta = v; SceneRevision::BumpUI(); }
+    // As with the transform's setters, a set to an equal value stores it and counts no change.
+    void SetAnchorMin(Vector2 v) { Set(anchorMin, v); }
+    void SetAnchorMax(Vector2 v) { Set(anchorMax, v); }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        Set(anchorMin, min);
+        Set(anchorMax, max);
+    }
+    void SetPivot(Vector2 v) { Set(pivot, v); }
+    void SetAnchoredPosition(Vector2 v) { Set(anchoredPosition, v); }
+    void SetSizeDelta(Vector2 v) { Set(sizeDelta, v); }
 
     // Offsets of the lower-left and upper-right corners from their anchors.
     Vector2 OffsetMin() const;
@@ -62,6 +66,10 @@ public:
 
 private:
     RectTransform* ParentRect() const;
+    static void Set(Vector2& field, Vector2 value) {
+        if (!(field == value)) SceneRevision::BumpUI();
+        field = value;
+    }
 
     bool canvasRoot = false;
     Vector2 rootSize{};

@@ -153,7 +153,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         return;
     }
     if (gameObject->IsDestroyed() || (newParent && newParent->gameObject->IsDestroyed())) return;
-    SceneRevision::Bump();
+    // The side it leaves and the side it joins: a world object moved between world parents leaves the UI's hit alone.
+    SceneRevision::BumpFor(gameObject->InUISubtree());
 
     const Vector3 worldPos = Position();
     const Vector3 worldScale = LossyScale();
@@ -173,6 +174,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else {
         world->AddRoot(scene ? scene : world->activeScene, gameObject);
     }
+    SceneRevision::BumpFor(gameObject->InUISubtree());
 
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -204,17 +206,19 @@ int Transform::SiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    SceneRevision::BumpFor(gameObject->InUISubtree());
+    // Moving to the place it already has (SetAsLastSibling on the last one) changes no order and counts nothing.
+    auto place = [&](auto& list, auto* item) {
+        const auto old = std::find(list.begin(), list.end(), item);
+        const int from = static_cast<int>(old - list.begin());
+        if (old != list.end()) list.erase(old);
+        index = std::clamp(index, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + index, item);
+        if (index != from) SceneRevision::BumpFor(gameObject->InUISubtree());
+    };
     if (parent) {
-        auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        index = std::clamp(index, 0, static_cast<int>(siblings.size()));
-        siblings.insert(siblings.begin() + index, this);
+        place(parent->children, this);
     } else if (Scene* scene = gameObject->GetScene()) {
-        auto& roots = scene->roots;
-        roots.erase(std::remove(roots.begin(), roots.end(), gameObject), roots.end());
-        index = std::clamp(index, 0, static_cast<int>(roots.size()));
-        roots.insert(roots.begin() + index, gameObject);
+        place(scene->roots, gameObject);
     }
 }
 

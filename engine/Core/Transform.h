@@ -22,20 +22,25 @@ public:
     GameObject* GetGameObject() const { return gameObject; }
 
     virtual Vector3 LocalPosition() const { return localPosition; }
+    // The setters store what they are given but count a move only when the value differs (a tween or a layout
+    // that sets the same value every frame moves nothing).
     virtual void SetLocalPosition(Vector3 value) {
+        const bool moved = !(value == localPosition);
         localPosition = value;
-        Moved();
+        if (moved) Moved();
     }
     // Euler angles as reported: each in [0, 360).
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vector3 degrees) {
+        const bool moved = !(degrees == localEuler);
         localEuler = degrees;
-        Moved();
+        if (moved) Moved();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 value) {
+        const bool moved = !(value == localScale);
         localScale = value;
-        Moved();
+        if (moved) Moved();
     }
 
     Vector3 Position() const;

@@ -30,6 +30,9 @@ using Values = std::map<std::string, std::string>;
 struct PrefsState {
     bool loaded = false;
     std::string loadedPath;
+    // What loadedPath was made of: comparing these is far cheaper than making the path on every access.
+    std::string loadedDirectory;
+    std::string loadedIdentifier;
     Values values;
 };
 
@@ -450,12 +453,16 @@ bool WriteAtomically(const std::string& store, std::string_view contents) {
 // The store for the current identifier and data directory, read from disk when either changed.
 PrefsState& Store() {
     auto& s = State();
+    if (s.loaded && s.loadedDirectory == Application::DataDirectory() && s.loadedIdentifier == Application::Identifier())
+        return s;
     std::string path = PlayerPrefs::FilePath();
     if (!s.loaded || s.loadedPath != path) {
         s.values = LoadFile(path);
         s.loadedPath = std::move(path);
         s.loaded = true;
     }
+    s.loadedDirectory = Application::DataDirectory();
+    s.loadedIdentifier = Application::Identifier();
     return s;
 }
 

@@ -72,7 +72,8 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject* go) { return Effecti
 void CanvasGroup::SetAlpha(float value) {
     if (value == alpha) return;
     alpha = value;
-    Notify();
+    // Alpha only changes how things look, never what takes the pointer: the hit stays as it was.
+    Notify(false);
 }
 
 void CanvasGroup::SetInteractable(bool value) {
@@ -100,8 +101,8 @@ void CanvasGroup::OnDisable() {
     if (GetGameObject()->ActiveInHierarchy() && !GetGameObject()->IsDestroyed()) Notify();
 }
 
-void CanvasGroup::Notify() {
-    SceneRevision::BumpUI();
+void CanvasGroup::Notify(bool movesHit) {
+    if (movesHit) SceneRevision::BumpUI();
     GameObject* go = GetGameObject();
     if (go && go->ActiveInHierarchy() && !go->IsDestroyed()) NotifySubtree(go);
 }

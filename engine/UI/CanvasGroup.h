@@ -45,7 +45,8 @@ public:
     void OnDisable() override;
 
 private:
-    void Notify();
+    // Tells the subtree that a group changed; movesHit counts it as a change of what takes the pointer.
+    void Notify(bool movesHit = true);
 
     float alpha = 1.0f;
     bool interactable = true;

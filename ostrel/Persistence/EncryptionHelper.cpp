@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/kdf.h>
+#include <openssl/params.h>
 
 #include <algorithm>
 #include <atomic>
@@ -254,21 +255,46 @@ void DeriveSealKey(SealKey& key) {
     }
 }
 
+// HMAC-SHA256 keyed once: every seal starts from a copy of the keyed context, which spares the look-up of the
+// algorithm and the key schedule that a one-shot HMAC call makes each time.
+struct SealMac {
+    EVP_MAC* Mac = nullptr;
+    EVP_MAC_CTX* Keyed = nullptr;
+    SealMac() {
+        SealKey key;
+        DeriveSealKey(key);
+        Mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        Keyed = Mac ? EVP_MAC_CTX_new(Mac) : nullptr;
+        char digest[] = "SHA256";
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0), OSSL_PARAM_construct_end()};
+        if (!Keyed || EVP_MAC_init(Keyed, key.Bytes.data(), key.Bytes.size(), params) <= 0) {
+            EVP_MAC_CTX_free(Keyed);
+            EVP_MAC_free(Mac);
+            throw std::runtime_error("HMAC-SHA256 failed");
+        }
+    }
+    ~SealMac() {
+        EVP_MAC_CTX_free(Keyed);
+        EVP_MAC_free(Mac);
+    }
+    SealMac(const SealMac&) = delete;
+    SealMac& operator=(const SealMac&) = delete;
+};
+
 std::array<unsigned char, 32> SealBytes(std::string_view storedValue) {
     // Derived from constants: once per process is enough.
-    static const SealKey key = [] {
-        SealKey derived;
-        DeriveSealKey(derived);
-        return derived;
-    }();
-    std::array<unsigned char, 32> mac{};
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.Bytes.data(), static_cast<int>(key.Bytes.size()), Bytes(storedValue), storedValue.size(),
-              mac.data(), &length) ||
-        length != mac.size()) {
+    static const SealMac mac;
+    struct ContextFree {
+        void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+    };
+    std::unique_ptr<EVP_MAC_CTX, ContextFree> context(EVP_MAC_CTX_dup(mac.Keyed));
+    std::array<unsigned char, 32> out{};
+    std::size_t length = 0;
+    if (!context || EVP_MAC_update(context.get(), Bytes(storedValue), storedValue.size()) <= 0 ||
+        EVP_MAC_final(context.get(), out.data(), &length, out.size()) <= 0 || length != out.size()) {
         throw std::runtime_error("HMAC-SHA256 failed");
     }
-    return mac;
+    return out;
 }
 
 }  // namespace

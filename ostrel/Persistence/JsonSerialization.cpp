@@ -170,6 +170,8 @@ void AppendJsonText(const nlohmann::ordered_json& value, std::string& out) {
     }
 }
 
+void AppendJsonFloat(double value, std::string& out) { AppendFloatingPoint(value, out); }
+
 std::string WriteJsonText(const nlohmann::ordered_json& value) {
     std::string text;
     text.reserve(2048);

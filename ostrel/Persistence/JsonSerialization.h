@@ -47,6 +47,8 @@ concept JsonRecord = std::default_initializable<T> &&
 // valid UTF-8 whatever their bytes: a byte that does not begin a valid sequence becomes U+FFFD.
 void AppendJsonText(const nlohmann::ordered_json& value, std::string& out);
 std::string WriteJsonText(const nlohmann::ordered_json& value);
+// One number the way AppendJsonText writes a floating-point one, for writers that make their text directly.
+void AppendJsonFloat(double value, std::string& out);
 
 // Keeps one record as an enciphered JSON entry of the preferences store, under the application's identifier.
 // Beside it: its integrity seal ("<key>.hmac"). The previous good value with its seal is the backup

@@ -266,3 +266,45 @@ TEST(GameDataJson, TutorialStateOutsideTheKnownStepsLoadsAsNewGame) {
         EXPECT_EQ(d.Tutorial.State, expected) << state;
     }
 }
+
+namespace {
+
+// The save's text is written straight from the record; the tree-made text it replaced is the reference, over
+// records that reach the ends of every field's range and the floats that need the care of the number writer.
+TEST(GameDataTextTest, TheDirectTextIsTheTreeTextForEveryKindOfRecord) {
+    struct Case {
+        const char* Name;
+        std::function<void(GameData&)> Make;
+    };
+    const Case cases[] = {
+        {"a new game", [](GameData&) {}},
+        {"a game under way", [](GameData& d) { d = MidGame(); }},
+        {"the ends of the integer ranges",
+         [](GameData& d) {
+             d.Board.Tiles.fill(INT16_MIN);
+             d.Board.Tiles[3] = INT16_MAX;
+             d.Shop.BoughtPieces.fill(INT32_MIN);
+             d.Shop.BoughtPieces[39] = INT32_MAX;
+             d.Progress.Level = INT32_MIN;
+             d.Progress.UpgradedPieces = {INT32_MAX, INT32_MIN, -1};
+             d.DoubleProduction.EndDate = INT64_MIN;
+             d.LastCloseDate = INT64_MAX;
+             d.Tutorial.State = static_cast<TutorialState>(-3);
+         }},
+    };
+    const float coins[] = {0.0f, -0.0f, 1.0f, 100.0f, 0.1f, 123456.789f, -2.5e-3f, 7.038531e-26f, FLT_MAX, -FLT_MAX,
+                           FLT_MIN, std::numeric_limits<float>::denorm_min(), 16777217.0f, 1e30f,
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (const Case& c : cases) {
+        for (float coin : coins) {
+            SCOPED_TRACE(std::string(c.Name) + ", coins " + std::to_string(coin));
+            GameData d;
+            c.Make(d);
+            d.Economy.Coins = coin;
+            EXPECT_EQ(ToJsonText(d), Ostrel::Games::Merge::detail::ToJsonTextThroughTree(d));
+        }
+    }
+}
+
+}  // namespace

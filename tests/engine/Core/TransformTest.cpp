@@ -2,6 +2,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Random.h"
+#include "engine/Core/SceneRevision.h"
 #include "tests/support/WorldFixture.h"
 
 using Engine::Vector3;
@@ -47,6 +48,31 @@ TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPosition) {
     item->SetParent(nullptr, true);
     EXPECT_EQ(item->Parent(), nullptr);
     EXPECT_NE(item->GetGameObject()->GetScene(), nullptr);
+}
+
+TEST_F(TransformTest, AReparentingCountsForTheSidesItLeavesAndJoins) {
+    using Engine::SceneRevision;
+    struct Case {
+        const char* Name;
+        bool FromUI, ToUI;
+        bool UIMoves, WorldMoves;
+    };
+    const Case cases[] = {
+        {"world to world (a pooled floating text)", false, false, false, true},
+        {"world into the UI", false, true, true, true},
+        {"UI out to the world", true, false, true, true},
+        {"UI to UI", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* from = world->CreateGameObject("from", nullptr, c.FromUI);
+        auto* to = world->CreateGameObject("to", nullptr, c.ToUI);
+        auto* item = world->CreateGameObject("item", from->GetTransform());
+        const uint64_t ui = SceneRevision::UI(), worldCount = SceneRevision::World();
+        item->GetTransform()->SetParent(to->GetTransform(), false);
+        EXPECT_EQ(SceneRevision::UI() != ui, c.UIMoves);
+        EXPECT_EQ(SceneRevision::World() != worldCount, c.WorldMoves);
+    }
 }
 
 TEST_F(TransformTest, CannotParentUnderOwnDescendant) {

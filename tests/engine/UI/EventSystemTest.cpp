@@ -374,6 +374,67 @@ TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderI
     }
 }
 
+TEST_F(EventSystemTest, SetsThatChangeNothingUnderAStillPointerCostNoLook) {
+    struct Case {
+        const char* Name;
+        // Sets things under the still pointer, which rests on Button (Back behind it), to values that leave the hit
+        // as it is: the same values, or a look that the pointer cannot see.
+        std::function<void(GameObject* button, GameObject* back)> Set;
+    };
+    const Case cases[] = {
+        {"the same anchored position",
+         [](GameObject* b, GameObject*) { b->GetRectTransform()->SetAnchoredPosition(b->GetRectTransform()->AnchoredPosition()); }},
+        {"the same size, pivot and anchors",
+         [](GameObject* b, GameObject*) {
+             Engine::RectTransform* r = b->GetRectTransform();
+             r->SetSizeDelta(r->SizeDelta());
+             r->SetPivot(r->Pivot());
+             r->SetAnchors(r->AnchorMin(), r->AnchorMax());
+             r->SetOffsetMin(r->OffsetMin());
+             r->SetOffsetMax(r->OffsetMax());
+         }},
+        {"the same place",
+         [](GameObject* b, GameObject*) {
+             Engine::RectTransform* r = b->GetRectTransform();
+             r->Place(r->AnchorMin(), r->SizeDelta(), r->AnchoredPosition(), r->Pivot());
+         }},
+        {"the same local position, scale and angles",
+         [](GameObject* b, GameObject*) {
+             Engine::Transform* t = b->GetTransform();
+             t->SetLocalPosition(t->LocalPosition());
+             t->SetLocalScale(t->LocalScale());
+             t->SetLocalEulerAngles(t->LocalEulerAngles());
+         }},
+        {"the last sibling made last again", [](GameObject* b, GameObject*) { b->GetTransform()->SetAsLastSibling(); }},
+        {"the root given its own size again",
+         [](GameObject*, GameObject* back) { back->GetTransform()->Parent()->GetGameObject()->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f}); }},
+        {"a group's alpha fades",
+         [](GameObject* b, GameObject*) { b->GetComponent<Engine::CanvasGroup>()->SetAlpha(0.25f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameObject* root = Element("Case", nullptr, Centre, {1080.0f, 1920.0f});
+        GameObject* back = Picture("Back", root, Centre);
+        back->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f});
+        Listen(back);
+        GameObject* button = Picture("Button", root);
+        button->AddComponent<Engine::CanvasGroup>();
+        Listen(button);
+        MoveTo(Centre);
+        MoveTo(Centre);
+        EXPECT_EQ(Take(), (Journal{"Button:Enter"}));
+        const int64_t looks = events->Looks();
+        c.Set(button, back);
+        Step();
+        Step();
+        EXPECT_EQ(events->Looks(), looks) << "nothing that decides the hit changed";
+        EXPECT_EQ(Take(), Journal{});
+        root->SetActive(false);
+        MoveTo(Corner);
+        Take();
+    }
+}
+
 class EventSystemWorldTest : public EventSystemTest {
 protected:
     void SetUp() override {
