@@ -11,7 +11,7 @@ namespace Engine {
 // Changes that can only move the UI's answer (a rectangle, a raycast flag, a group) count for the UI, those that
 // can only move the world's (a collider, the camera, a world transform) for the world; a change to one object (its
 // activity, components, place among its siblings) counts for the side it is on, and a move to another parent
-// for both.
+// for the sides it leaves and joins. A set to the value already there is no change.
 // They only ever count up; a change counted that changed nothing costs one needless look.
 class SceneRevision {
 public:
