@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "game/Definitions/EconomyDefs.h"
 #include "game/GameData.h"
 
 namespace Ostrel::Games::Merge {
@@ -21,17 +22,9 @@ public:
     static constexpr int MaxCols = 5;
     static constexpr float tileSpacing = 1.0f;
     static constexpr float tileSpacingHalf = 0.5f;
-    // The player level at which each tile opens, row-major from the top row.
-    static constexpr std::array<int, 40> tilesUnlockLevel = {
-        29, 27, 26, 28, 30,  //
-        19, 9,  8,  10, 20,  //
-        16, 3,  2,  4,  12,  //
-        14, 1,  1,  1,  11,  //
-        15, 1,  1,  1,  13,  //
-        18, 6,  5,  7,  17,  //
-        24, 22, 21, 23, 25,  //
-        34, 32, 31, 33, 35,
-    };
+    // The player level at which each tile opens, row-major from the top row: the shipped economy's table (the
+    // game reads it from the content data, which a test holds equal to this).
+    static constexpr std::array<int, 40> tilesUnlockLevel = EconomyDefs::LevelDefs{}.tilesUnlockLevel;
 
     // The drag state (one pointer).
     static Piece* DraggingPiece;

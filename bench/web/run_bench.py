@@ -27,9 +27,9 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser  # noqa: E402
 from browser import Browser, wait_for  # noqa: E402
 
-spec = importlib.util.spec_from_file_location("serve_web", os.path.join(ROOT, "tools", "serve-web.py"))
-serve_web = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(serve_web)
+serve_web_source = importlib.util.spec_from_file_location("serve_web", os.path.join(ROOT, "tools", "serve-web.py"))
+serve_web = importlib.util.module_from_spec(serve_web_source)
+serve_web_source.loader.exec_module(serve_web)
 
 FULL_BOARD = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 20, "Economy": {"Coins": 1000},
               "Board": {"Tiles": [1 + (i * 7) % 20 for i in range(40)]}}
