@@ -9,7 +9,7 @@
   play       every frame callback's time over M minutes of play by touch on a full board (median, 99th
              percentile, longest): the hitches a player feels
 """
-import importlib.util
+import importlib.machinery
 import json
 import os
 import random
@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import types
 import time
 import http.server
 
@@ -27,9 +28,10 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser  # noqa: E402
 from browser import Browser, wait_for  # noqa: E402
 
-serve_web_source = importlib.util.spec_from_file_location("serve_web", os.path.join(ROOT, "tools", "serve-web.py"))
-serve_web = importlib.util.module_from_spec(serve_web_source)
-serve_web_source.loader.exec_module(serve_web)
+# The server script's name has a hyphen, so it is loaded from its path rather than imported.
+serve_web_loader = importlib.machinery.SourceFileLoader("serve_web", os.path.join(ROOT, "tools", "serve-web.py"))
+serve_web = types.ModuleType(serve_web_loader.name)
+serve_web_loader.exec_module(serve_web)
 
 FULL_BOARD = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 20, "Economy": {"Coins": 1000},
               "Board": {"Tiles": [1 + (i * 7) % 20 for i in range(40)]}}
