@@ -1,6 +1,8 @@
 #include "app/PlayerRunner.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -37,8 +39,30 @@ int RunPlayer(const Options& o) {
     backend.UseRealClock();
     int frames = 0;
     bool reported = false;
+    // OSTREL_FRAME_STATS=1: the frame rate actually held, every five seconds, for measuring the player.
+    const bool frameStats = std::getenv("OSTREL_FRAME_STATS") != nullptr;
+    auto statsFrom = std::chrono::steady_clock::now();
+    auto lastFrame = statsFrom;
+    double longest = 0.0;
+    int64_t statsDrawn = backend.FramesDrawn();
     while ((!o.Frames || frames < *o.Frames) && backend.Frame(session.World())) {
         ++frames;
+        if (frameStats) {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - lastFrame).count());
+            lastFrame = now;
+            const double span = std::chrono::duration<double>(now - statsFrom).count();
+            if (span >= 5.0) {
+                const int64_t drawn = backend.FramesDrawn() - statsDrawn;
+                char line[160];
+                std::snprintf(line, sizeof line, "frames drawn in the last %.1f s: %lld (%.1f per second), longest frame %.1f ms",
+                              span, static_cast<long long>(drawn), static_cast<double>(drawn) / span, longest);
+                Engine::Log::Info(line);
+                statsFrom = now;
+                statsDrawn = backend.FramesDrawn();
+                longest = 0.0;
+            }
+        }
         // How long a player waits for the game: the first drawn frame after the main scene's first step.
         if (!reported && Ostrel::Games::Merge::Game::Instance() && Ostrel::Games::Merge::Game::Instance()->Started()) {
             reported = true;

@@ -1,10 +1,12 @@
 // The player's own drawing path: SDL's software renderer drawing incrementally (only what differs from the frame
 // before), over the screens a player spends time on, each with something moving. Per screen: the time one frame
-// takes to draw (the game's step is not timed) and the counter "drawn_px", the pixels redrawn per frame on
-// average, against "screen_px".
-//   ./incremental_render_bench [--benchmark_filter=Screens/shop]   (540 x 960; OSTREL_BENCH_SIZE=1080 for 1080 x 1920)
+// takes to draw (the game's step is not timed), the counter "drawn_px", the pixels redrawn per frame on
+// average, against "screen_px", and "base_px", the pixels of the kept lower layers recomposed per frame.
+//   ./incremental_render_bench [--benchmark_filter=Screens/shop]   (540 x 960; OSTREL_BENCH_SIZE=1080 for 1080 x 1920;
+//   OSTREL_BENCH_ITERATIONS=N frames per screen instead of 200, for a profiler)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -77,6 +79,7 @@ void Screens(benchmark::State& state, const Screen& screen) {
             renderer.Render(world);
         }
         int64_t drawn = 0;
+        int64_t recomposed = 0;
         int64_t frames = 0;
         for (auto _ : state) {
             state.PauseTiming();
@@ -84,9 +87,11 @@ void Screens(benchmark::State& state, const Screen& screen) {
             state.ResumeTiming();
             renderer.Render(world);
             drawn += renderer.Drawer().Stats().DamagedPixels;
+            recomposed += renderer.Drawer().Stats().BasePixels;
             ++frames;
         }
         state.counters["drawn_px"] = static_cast<double>(drawn) / static_cast<double>(frames > 0 ? frames : 1);
+        state.counters["base_px"] = static_cast<double>(recomposed) / static_cast<double>(frames > 0 ? frames : 1);
         state.counters["screen_px"] = static_cast<double>(width) * height;
         state.counters["ad_showing"] = Sdk::MobileAds::Sandbox::IsShowing() ? 1 : 0;
     }, [] {
@@ -100,7 +105,7 @@ const bool registered = [] {
     for (const Screen& s : screens)
         benchmark::RegisterBenchmark((std::string("Screens/") + s.Name).c_str(), Screens, s)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(200);
+            ->Iterations(std::getenv("OSTREL_BENCH_ITERATIONS") ? std::max(1, std::atoi(std::getenv("OSTREL_BENCH_ITERATIONS"))) : 200);
     return true;
 }();
 

@@ -217,6 +217,7 @@ TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawingOnEveryScree
         SCOPED_TRACE(screen.Name);
         screen.Open();
         int partial = 0;
+        int kept = 0;
         bool same = true;
         for (int frame = 0; frame < 200 && same; ++frame) {
             if (frame == 40) PointerDown(TileScreen(16));
@@ -226,6 +227,7 @@ TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawingOnEveryScree
             incremental.Render(*world);
             whole.Render(*world);
             if (incremental.Drawer().Stats().DamagedPixels < 540 * 960) ++partial;
+            if (incremental.Drawer().Stats().BaseCopies > 0) ++kept;
             for (int y = 0; y < 960 && same; ++y)
                 for (int x = 0; x < 540; ++x)
                     if (incremental.Pixel(x, y) != whole.Pixel(x, y)) {
@@ -236,6 +238,7 @@ TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawingOnEveryScree
         }
         // Only a popup's arrival is drawn whole.
         EXPECT_GT(partial, 100) << "most frames redraw only a part";
+        EXPECT_GT(kept, 0) << "changes are drawn over the kept lower layers";
         screen.Close();
         Step(60);
     }

@@ -37,6 +37,8 @@ namespace Engine {
 FontFiles FontFiles::Default() { return {OSTREL_FONT_REGULAR, OSTREL_FONT_BOLD}; }
 
 namespace {
+// No command of the other frame.
+constexpr uint32_t noMatch = UINT32_MAX;
 // Below this a draw would not change a pixel.
 constexpr float invisible = 0.5f / 255.0f;
 // How often unused textures are looked for.
@@ -137,6 +139,7 @@ struct SdlRenderer::Impl {
     SDL_FPoint CanvasToScreen(Vector3 p) const { return {p.x * canvasScale, height - p.y * canvasScale}; }
 
     void Fill(const Quad& quad, SDL_Color colour);
+    void CopyInk(const TextCache::Block& block, const Quad& quad, SDL_Color colour);
     // A translucent rectangle of one colour on a software renderer, as a copy of a plain texture of exactly its
     // size: SDL's software blend-fill costs several multiplications a channel, its blending copy far less. False
     // when the rectangle is too small to be worth it or no texture could be made.
@@ -154,7 +157,9 @@ struct SdlRenderer::Impl {
 
     // The frame's drawing, recorded, then run: whole, or (incremental) only where it differs from the frame before.
     struct Command {
-        enum class Kind : uint8_t { Fill, Copy, Geometry } Kind = Kind::Fill;
+        // Turned: a copy of a rectangle turned about its centre (and mirrored), through SDL's rotating copy, which
+        // turns the whole picture before it clips.
+        enum class Kind : uint8_t { Fill, Copy, Geometry, Turned } Kind = Kind::Fill;
         bool Exact = false;  // a copy or fill on whole pixels: clipping it changes no pixel it still draws
         SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
         SDL_Color Colour{};
@@ -164,6 +169,8 @@ struct SdlRenderer::Impl {
         SDL_Rect Dst{};
         SDL_FRect FDst{};
         uint32_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
+        double Angle = 0.0;  // turned: degrees clockwise on the screen
+        SDL_RendererFlip Flip = SDL_FLIP_NONE;
         SDL_Rect Bounds{};
         // Screen pixels this command certainly paints over whatever lay there, whatever was drawn before it
         // (empty for a translucent drawing).
@@ -194,20 +201,57 @@ struct SdlRenderer::Impl {
     void Record(Command command);
     void Run(const Recording& recording, const Command& command);
     bool Equal(const Recording& a, const Command& x, const Recording& b, const Command& y) const;
-    // Where this frame differs from the last one, as a few rectangles; false when it is simpler to draw it all.
+    // Where this frame differs from the last one, as a few rectangles (the whole screen where that is simpler);
+    // false when there is no last frame to compare with.
     bool FindDamage();
     void Execute();
     void Copy(SDL_Texture* texture, int textureWidth, int textureHeight, const Quad& quad, TexturePart part,
               SDL_Color colour, SDL_Rect opaqueInTexture = {});
     // Whether a later command of the recording (after index `after`) paints all of r over: r then shows nothing
     // of what is drawn up to `after`.
-    bool Hidden(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r, const Recording& recording) const;
+    bool Hidden(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r, const Recording& recording) const {
+        return HiddenBy(opaque, after, r, recording) != noMatch;
+    }
+    // The first such command, or noMatch.
+    uint32_t HiddenBy(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r, const Recording& recording) const;
     std::vector<uint32_t> currentMatch;     // per command of this frame: the equal one of the last frame, or none
     std::vector<uint32_t> opaqueMatched;    // commands of this frame that paint opaquely and were matched
     std::vector<uint32_t> opaquePrevious;   // their partners in the last frame
     std::vector<uint32_t> opaqueAll;        // every command of this frame that paints opaquely
     std::vector<SDL_Rect> covers;           // the opaque parts of one damage rectangle, while it is drawn
+
+    // The lower layers kept composed: the first `baseCount` commands of the last frame, drawn into `base` (a
+    // texture of the screen's size in the target's own pixel format, so every drawing into it takes the same
+    // path as into the screen). A change above them is redrawn from a copy of the base instead of every layer
+    // under it: the floating texts over the board's tiles and pieces cost their own drawing and a copy.
+    SdlDetail::TexturePtr base;
+    int baseWidth = 0;
+    int baseHeight = 0;
+    bool baseFailed = false;   // no target texture could be made: drawn without one
+    bool baseValid = false;    // its pixels are the first baseCount commands of the last frame everywhere
+    uint32_t baseCount = 0;
+    uint32_t split = 0;        // this frame's: commands [0, split) come from the base
+    std::vector<SDL_Rect> baseDamage;
+    std::vector<uint32_t> previousMatch;  // per command of the last frame: its equal in this frame, or none
+    std::vector<double> splitGain;        // per possible split: the pixel work it saves this frame
+    std::vector<double> splitLoss;        // (a difference array of the losses past each change)
+    std::vector<uint32_t> opaqueBase;     // matched opaque commands below the split, for the base's own hiding
+    std::vector<uint32_t> opaqueBasePrevious;
+
+    static void AddDamage(std::vector<SDL_Rect>& rects, SDL_Rect r);
+    // Adds the whole bounds of every drawing in [0, end) that is scaled or turned and that a rectangle cuts.
+    void DrawCutWhole(std::vector<SDL_Rect>& rects, uint32_t end, const std::vector<uint32_t>& opaque);
+    // Moves the split to where it saves the most drawing, going by this frame's changes.
+    void ChooseSplit();
+    // Where the base must be redrawn: where the first `split` commands differ from the base's (all of it when
+    // there is nothing to compare with).
+    void FindBaseDamage(bool compared);
+    bool EnsureBase();
+    // Draws commands [0, end) into the rectangle d of the current target, from the last that covers it opaquely
+    // on, or from a copy of the base where that holds more (commands [0, fromBase)).
+    void DrawRect(const SDL_Rect& d, uint32_t end, uint32_t fromBase);
     void Geometry(SDL_Texture* texture, SDL_Color colour);
+    bool TurnedCopy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour);
     void Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour);
 };
 
@@ -256,8 +300,8 @@ void SdlRenderer::Impl::Draw(World& world) {
     Execute();
 
     if (frame % evictEvery == 0) {
-        // The commands just run may name textures about to go: the next frame is drawn whole.
-        previousValid = false;
+        // Only textures this frame did not use go, so the last frame's commands name none of them (and a texture
+        // made again later has a new serial).
         sprites.Evict(frame - EvictAfterFrames);
         texts.Evict(frame - EvictAfterFrames);
         std::erase_if(solids, [this](const Solid& s) { return s.LastUsed < frame - EvictAfterFrames; });
@@ -337,7 +381,7 @@ void SdlRenderer::Impl::DrawLabel(const TextLabel& label) {
                      WorldToScreen(m.MultiplyPoint({w / 2, h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({w / 2, -h / 2, 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Labels;
-    Copy(block.Texture, block.Width, block.Height, quad, {}, SDL_Color{255, 255, 255, Channel(alpha)});
+    CopyInk(block, quad, SDL_Color{255, 255, 255, Channel(alpha)});
 }
 
 void SdlRenderer::Impl::DrawCanvas(Canvas& canvas) {
@@ -461,7 +505,15 @@ void SdlRenderer::Impl::DrawText(const Text& text, float alpha) {
                      CanvasToScreen(m.MultiplyPoint({x + w, y + h, 0.0f})), CanvasToScreen(m.MultiplyPoint({x + w, y, 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Texts;
-    Copy(block.Texture, block.Width, block.Height, quad, {}, SDL_Color{255, 255, 255, Channel(a)});
+    CopyInk(block, quad, SDL_Color{255, 255, 255, Channel(a)});
+}
+
+void SdlRenderer::Impl::CopyInk(const TextCache::Block& block, const Quad& quad, SDL_Color colour) {
+    // The quad is the whole block's; the texture holds its inked part.
+    const float w = static_cast<float>(block.Width), h = static_cast<float>(block.Height);
+    const Quad ink = quad.Part(static_cast<float>(block.InkX) / w, 1.0f - static_cast<float>(block.InkY + block.InkHeight) / h,
+                               static_cast<float>(block.InkX + block.InkWidth) / w, 1.0f - static_cast<float>(block.InkY) / h);
+    Copy(block.Texture, block.InkWidth, block.InkHeight, ink, {}, colour);
 }
 
 bool SdlRenderer::Impl::SolidCopy(const SDL_Rect& r, SDL_Color colour) {
@@ -553,6 +605,7 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
         Record(c);
         return;
     }
+    if (software && TurnedCopy(texture, tw, th, quad, part, colour)) return;
     // SDL's software triangle filler multiplies a vertex's texel coordinate by twice the triangle's area in
     // 32-bit integers (half-pixel steps, so four times the pixel area): past 2^31 it wraps, and a large turned
     // picture (the new piece's rays at 1000 pixels) shows dark wedges. A grid of smaller quads keeps every
@@ -579,6 +632,36 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
             indices.insert(indices.end(), {a, b, b + 1, a, b + 1, a + 1});
         }
     Geometry(texture, colour);
+}
+
+bool SdlRenderer::Impl::TurnedCopy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour) {
+    // A rectangle turned (or mirrored) but not skewed: SDL's software renderer turns the picture into a plain
+    // one and copies that, several times faster than filling the two triangles texel by texel.
+    const float ux = quad.P[3].x - quad.P[0].x, uy = quad.P[3].y - quad.P[0].y;  // along the bottom edge
+    const float vx = quad.P[1].x - quad.P[0].x, vy = quad.P[1].y - quad.P[0].y;  // up the left edge
+    const float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+    if (w < 1.0f || h < 1.0f || std::fabs(ux * vx + uy * vy) > 1e-3f * w * h) return false;
+    const SDL_Rect src{static_cast<int>(std::lround(part.U0 * static_cast<float>(tw))),
+                       static_cast<int>(std::lround((1.0f - part.V1) * static_cast<float>(th))),
+                       static_cast<int>(std::lround((part.U1 - part.U0) * static_cast<float>(tw))),
+                       static_cast<int>(std::lround((part.V1 - part.V0) * static_cast<float>(th)))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    Command c;
+    c.Kind = Command::Kind::Turned;
+    c.Texture = texture;
+    c.Colour = colour;
+    c.Src = src;
+    const float cx = (quad.P[0].x + quad.P[2].x) * 0.5f, cy = (quad.P[0].y + quad.P[2].y) * 0.5f;
+    c.FDst = {cx - w * 0.5f, cy - h * 0.5f, w, h};
+    c.Angle = std::atan2(static_cast<double>(uy), static_cast<double>(ux)) * 180.0 / std::numbers::pi;
+    // Unmirrored, "up" is the bottom edge turned a quarter anticlockwise on the screen.
+    if (ux * vy - uy * vx > 0.0f) c.Flip = SDL_FLIP_VERTICAL;
+    const int64_t pixels = static_cast<int64_t>(std::lround(w)) * std::lround(h);
+    last.CopiedPixels += pixels;
+    if (colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255) last.ModulatedPixels += pixels;
+    ++last.ScaledCopies;
+    Record(c);
+    return true;
 }
 
 void SdlRenderer::Impl::Geometry(SDL_Texture* texture, SDL_Color colour) {
@@ -613,7 +696,6 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
 }
-constexpr uint32_t noMatch = UINT32_MAX;
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -643,6 +725,16 @@ void SdlRenderer::Impl::Record(Command c) {
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
         }
+    } else if (c.Kind == Command::Kind::Turned) {
+        // The turned rectangle's box, and a pixel more for SDL's rounding of the turned picture's size.
+        const double a = c.Angle * std::numbers::pi / 180.0;
+        const float cs = static_cast<float>(std::fabs(std::cos(a))), sn = static_cast<float>(std::fabs(std::sin(a)));
+        const float hw = (c.FDst.w * cs + c.FDst.h * sn) * 0.5f + 1.0f, hh = (c.FDst.w * sn + c.FDst.h * cs) * 0.5f + 1.0f;
+        const float cx = c.FDst.x + c.FDst.w * 0.5f, cy = c.FDst.y + c.FDst.h * 0.5f;
+        x0 = cx - hw;
+        y0 = cy - hh;
+        x1 = cx + hw;
+        y1 = cy + hh;
     } else if (c.Exact) {
         x0 = static_cast<float>(c.Dst.x);
         y0 = static_cast<float>(c.Dst.y);
@@ -669,6 +761,9 @@ void SdlRenderer::Impl::Record(Command c) {
     h = Mix(h, (uint64_t(uint32_t(c.Dst.w)) << 32) | uint32_t(c.Dst.h));
     h = Mix(h, (Bits(c.FDst.x) << 32) | Bits(c.FDst.y));
     h = Mix(h, (Bits(c.FDst.w) << 32) | Bits(c.FDst.h));
+    uint64_t angle = 0;
+    std::memcpy(&angle, &c.Angle, sizeof angle);
+    h = Mix(h, angle ^ static_cast<uint64_t>(c.Flip));
     for (uint32_t i = 0; i < c.VertexCount; ++i) {
         const SDL_Vertex& v = current.Vertices[c.FirstVertex + i];
         h = Mix(h, (Bits(v.position.x) << 32) | Bits(v.position.y));
@@ -683,7 +778,8 @@ void SdlRenderer::Impl::Record(Command c) {
 bool SdlRenderer::Impl::Equal(const Recording& a, const Command& x, const Recording& b, const Command& y) const {
     if (x.Hash != y.Hash || x.Kind != y.Kind || x.Exact != y.Exact || x.Blend != y.Blend || Rgba(x.Colour) != Rgba(y.Colour) ||
         x.Texture != y.Texture || x.Serial != y.Serial || (x.Serial == 0 && x.Texture) || !SameRect(x.Src, y.Src) ||
-        !SameRect(x.Dst, y.Dst) || !SameFRect(x.FDst, y.FDst) || x.VertexCount != y.VertexCount || x.IndexCount != y.IndexCount)
+        !SameRect(x.Dst, y.Dst) || !SameFRect(x.FDst, y.FDst) || x.Angle != y.Angle || x.Flip != y.Flip ||
+        x.VertexCount != y.VertexCount || x.IndexCount != y.IndexCount)
         return false;
     for (uint32_t i = 0; i < x.VertexCount; ++i) {
         const SDL_Vertex& u = a.Vertices[x.FirstVertex + i];
@@ -712,6 +808,11 @@ void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
             else
                 SDL_RenderCopyF(renderer, c.Texture, &c.Src, &c.FDst);
             break;
+        case Command::Kind::Turned:
+            SDL_SetTextureColorMod(c.Texture, c.Colour.r, c.Colour.g, c.Colour.b);
+            SDL_SetTextureAlphaMod(c.Texture, c.Colour.a);
+            SDL_RenderCopyExF(renderer, c.Texture, &c.Src, &c.FDst, c.Angle, nullptr, c.Flip);
+            break;
         case Command::Kind::Geometry:
             if (c.Texture) {
                 SDL_SetTextureColorMod(c.Texture, 255, 255, 255);
@@ -722,6 +823,44 @@ void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
             SDL_RenderGeometry(renderer, c.Texture, recording.Vertices.data() + c.FirstVertex, static_cast<int>(c.VertexCount),
                                recording.Indices.data() + c.FirstIndex, static_cast<int>(c.IndexCount));
             break;
+    }
+}
+
+void SdlRenderer::Impl::AddDamage(std::vector<SDL_Rect>& rects, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (;;) {
+        bool merged = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (Overlap(rects[i], r)) {
+                r = Union(rects[i], r);
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        if (!merged) break;
+    }
+    rects.push_back(r);
+}
+
+void SdlRenderer::Impl::DrawCutWhole(std::vector<SDL_Rect>& rects, uint32_t end, const std::vector<uint32_t>& opaque) {
+    // A drawing whose pixels depend on where it is cut (scaled or turned) is drawn whole wherever it is touched.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (uint32_t i = 0; i < end; ++i) {
+            const Command& c = current.Commands[i];
+            // Fills, whole-pixel copies and turned copies (turned whole, then copied) are cut without changing a
+            // pixel they still draw; a drawing painted over whole shows nothing to cut.
+            if (c.Exact || c.Kind == Command::Kind::Fill || c.Kind == Command::Kind::Turned ||
+                Hidden(opaque, i, c.Bounds, current))
+                continue;
+            for (const SDL_Rect& d : rects)
+                if (Overlap(d, c.Bounds) && !SameRect(Union(d, c.Bounds), d)) {
+                    AddDamage(rects, c.Bounds);
+                    grew = true;
+                    break;
+                }
+            if (grew) break;
+        }
     }
 }
 
@@ -737,23 +876,9 @@ bool SdlRenderer::Impl::FindDamage() {
     std::sort(previousByHash.begin(), previousByHash.end());
     hashCursor.assign(previousByHash.size(), 0);
     matched.assign(previous.Commands.size(), 0);
+    previousMatch.assign(previous.Commands.size(), noMatch);
     currentMatch.assign(current.Commands.size(), noMatch);
     int64_t lastMatched = -1;
-    auto addDamage = [&](SDL_Rect r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        for (;;) {
-            bool merged = false;
-            for (size_t i = 0; i < damage.size(); ++i)
-                if (Overlap(damage[i], r)) {
-                    r = Union(damage[i], r);
-                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
-                    merged = true;
-                    break;
-                }
-            if (!merged) break;
-        }
-        damage.push_back(r);
-    };
     for (uint32_t i = 0; i < current.Commands.size(); ++i) {
         const Command& c = current.Commands[i];
         const auto group = std::lower_bound(previousByHash.begin(), previousByHash.end(), std::pair<uint64_t, uint32_t>{c.Hash, 0});
@@ -767,6 +892,7 @@ bool SdlRenderer::Impl::FindDamage() {
             if (Equal(current, c, previous, previous.Commands[candidate])) {
                 lastMatched = candidate;
                 matched[candidate] = 1;
+                previousMatch[candidate] = i;
                 currentMatch[i] = candidate;
                 ++at;
             }
@@ -783,27 +909,11 @@ bool SdlRenderer::Impl::FindDamage() {
         }
     for (uint32_t i = 0; i < current.Commands.size(); ++i)
         if (currentMatch[i] == noMatch && !Hidden(opaqueMatched, i, current.Commands[i].Bounds, current))
-            addDamage(current.Commands[i].Bounds);
+            AddDamage(damage, current.Commands[i].Bounds);
     for (uint32_t i = 0; i < previous.Commands.size(); ++i)
         if (!matched[i] && !Hidden(opaquePrevious, i, previous.Commands[i].Bounds, previous))
-            addDamage(previous.Commands[i].Bounds);
-    // A drawing whose pixels depend on where it is cut (scaled or turned) is drawn whole wherever it is touched.
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (uint32_t i = 0; i < current.Commands.size(); ++i) {
-            const Command& c = current.Commands[i];
-            // Fills and whole-pixel copies are cut without changing a pixel they still draw; a drawing painted
-            // over whole shows nothing to cut.
-            if (c.Exact || c.Kind == Command::Kind::Fill || Hidden(opaqueMatched, i, c.Bounds, current)) continue;
-            for (const SDL_Rect& d : damage)
-                if (Overlap(d, c.Bounds) && !SameRect(Union(d, c.Bounds), d)) {
-                    addDamage(c.Bounds);
-                    grew = true;
-                    break;
-                }
-            if (grew) break;
-        }
-    }
+            AddDamage(damage, previous.Commands[i].Bounds);
+    DrawCutWhole(damage, static_cast<uint32_t>(current.Commands.size()), opaqueMatched);
     int64_t area = 0;
     for (SDL_Rect& d : damage) {
         SDL_Rect clipped{};
@@ -813,56 +923,217 @@ bool SdlRenderer::Impl::FindDamage() {
     }
     std::erase_if(damage, [](const SDL_Rect& d) { return d.w <= 0 || d.h <= 0; });
     // Past half the screen, or in many pieces, one whole drawing costs less.
-    return area * 2 <= Area(screen) && damage.size() <= 24;
+    if (area * 2 > Area(screen) || damage.size() > 24) damage.assign(1, screen);
+    return true;
 }
 
-bool SdlRenderer::Impl::Hidden(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r,
-                               const Recording& recording) const {
+uint32_t SdlRenderer::Impl::HiddenBy(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r,
+                                     const Recording& recording) const {
     // The list is in drawing order; only what comes later paints over.
     for (auto it = std::upper_bound(opaque.begin(), opaque.end(), after); it != opaque.end(); ++it)
-        if (Contains(recording.Commands[*it].Opaque, r)) return true;
-    return false;
+        if (Contains(recording.Commands[*it].Opaque, r)) return *it;
+    return noMatch;
 }
 
 void SdlRenderer::Impl::Execute() {
-    if (incremental && FindDamage()) {
+    const SDL_Rect screen{0, 0, static_cast<int>(width), static_cast<int>(height)};
+    const auto n = static_cast<uint32_t>(current.Commands.size());
+    last.BasePixels = 0;
+    last.BaseCopies = 0;
+    if (!incremental) {
+        last.DamagedPixels = Area(screen);
+        for (const Command& c : current.Commands) Run(current, c);
+    } else {
+        const bool compared = FindDamage();
+        if (!compared) damage.assign(1, screen);
+        split = std::min(split, n);
+        // The best split moves slowly (a popup opens, the board fills): a look every few frames finds it.
+        if (compared && frame % 4 == 0) ChooseSplit();
+        if (split > 0 && !EnsureBase()) split = 0;
+        if (split > 0) {
+            FindBaseDamage(compared);
+            SDL_SetRenderTarget(renderer, base.get());
+            for (const SDL_Rect& b : baseDamage) {
+                last.BasePixels += Area(b);
+                DrawRect(b, split, 0);
+            }
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+        }
+        baseValid = split > 0;
+        baseCount = split;
         last.DamagedPixels = 0;
         for (const SDL_Rect& d : damage) {
             last.DamagedPixels += Area(d);
-            SDL_RenderSetClipRect(renderer, &d);
-            // Drawn from the last opaque cover of the whole rectangle on; below it, only what no later opaque
-            // drawing hides within the rectangle.
-            covers.clear();
-            size_t first = 0;
-            for (size_t i = current.Commands.size(); i-- > 0;) {
-                const SDL_Rect& o = current.Commands[i].Opaque;
-                if (o.w > 0 && Contains(o, d)) {
-                    first = i;
-                    break;
-                }
-            }
-            opaqueAll.clear();
-            for (size_t i = first; i < current.Commands.size(); ++i) {
-                const Command& c = current.Commands[i];
-                if (c.Opaque.w > 0 && Overlap(c.Opaque, d)) opaqueAll.push_back(static_cast<uint32_t>(i));
-            }
-            for (size_t i = first; i < current.Commands.size(); ++i) {
-                const Command& c = current.Commands[i];
-                SDL_Rect part{};
-                if (!SDL_IntersectRect(&c.Bounds, &d, &part)) continue;
-                if (Hidden(opaqueAll, static_cast<uint32_t>(i), part, current)) continue;
-                Run(current, c);
-            }
+            DrawRect(d, n, split);
         }
         SDL_RenderSetClipRect(renderer, nullptr);
-    } else {
-        last.DamagedPixels = static_cast<int64_t>(width) * static_cast<int64_t>(height);
-        for (const Command& c : current.Commands) Run(current, c);
     }
     // Holding the last frame's commands keeps their textures' serials meaningful only while the textures live;
     // a texture dropped since gets a new serial when made again, so nothing stale can match.
     std::swap(current, previous);
     previousValid = true;
+}
+
+void SdlRenderer::Impl::DrawRect(const SDL_Rect& d, uint32_t end, uint32_t fromBase) {
+    SDL_RenderSetClipRect(renderer, &d);
+    // Drawn from the last opaque cover of the whole rectangle on (or from the base, when that holds more);
+    // below it, only what no later opaque drawing hides within the rectangle.
+    uint32_t first = 0;
+    for (uint32_t i = end; i-- > 0;) {
+        const SDL_Rect& o = current.Commands[i].Opaque;
+        if (o.w > 0 && Contains(o, d)) {
+            first = i;
+            break;
+        }
+    }
+    if (fromBase > first) {
+        ++last.BaseCopies;
+        SDL_RenderCopy(renderer, base.get(), &d, &d);
+        first = fromBase;
+    }
+    opaqueAll.clear();
+    for (uint32_t i = first; i < end; ++i) {
+        const Command& c = current.Commands[i];
+        if (c.Opaque.w > 0 && Overlap(c.Opaque, d)) opaqueAll.push_back(i);
+    }
+    for (uint32_t i = first; i < end; ++i) {
+        const Command& c = current.Commands[i];
+        SDL_Rect part{};
+        if (!SDL_IntersectRect(&c.Bounds, &d, &part)) continue;
+        if (Hidden(opaqueAll, i, part, current)) continue;
+        Run(current, c);
+    }
+}
+
+bool SdlRenderer::Impl::EnsureBase() {
+    if (baseFailed) return false;
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    if (base && baseWidth == w && baseHeight == h) return true;
+    base.reset();
+    baseValid = false;
+    // The window's own format: a drawing into the base then takes the very path it takes into the window.
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+    base.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!base) {
+        baseFailed = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(base.get(), SDL_BLENDMODE_NONE);
+    baseWidth = w;
+    baseHeight = h;
+    return true;
+}
+
+void SdlRenderer::Impl::ChooseSplit() {
+    // The gain of each split, in weighted pixels, from this frame's changes: a change above the split is drawn
+    // from a copy of the base instead of the layers under it (down to its opaque cover); a change below the split
+    // costs the copy on top of the drawing it costs now.
+    const auto n = static_cast<uint32_t>(current.Commands.size());
+    const SDL_Rect screen{0, 0, static_cast<int>(width), static_cast<int>(height)};
+    splitGain.assign(n + 1, 0.0);
+    splitLoss.assign(n + 2, 0.0);
+    const auto weight = [](const Command& c) {
+        if (c.Kind == Command::Kind::Fill) return c.Blend == SDL_BLENDMODE_NONE ? 0.3 : 1.0;
+        double w = c.Exact ? 1.0 : (c.Kind == Command::Kind::Geometry ? 4.0 : 2.0);  // scaled or turned: slower blits
+        if (Rgba(c.Colour) != 0xFFFFFFFFu) w *= 2.0;  // modulated: slower again
+        return w;
+    };
+    constexpr double copyWeight = 0.4;
+    // A change at drawing position `at` over `bounds`; `hider`, when it is hidden on the screen, is the first
+    // unchanged opaque drawing above it that covers it: then it costs nothing now, but a split between the two
+    // redraws it into the base.
+    const auto consider = [&](const SDL_Rect& bounds, uint32_t at, uint32_t hider) {
+        SDL_Rect r{};
+        if (!SDL_IntersectRect(&bounds, &screen, &r)) return;
+        uint32_t cover = 0;
+        for (uint32_t i = std::min(at, n); i-- > 0;) {
+            const SDL_Rect& o = current.Commands[i].Opaque;
+            if (o.w > 0 && Contains(o, r)) {
+                cover = i;
+                break;
+            }
+        }
+        const double copy = static_cast<double>(Area(r)) * copyWeight;
+        double under = 0.0;
+        const uint32_t end = hider == noMatch ? at : std::min(hider, n);
+        for (uint32_t k = cover; k < end; ++k) {
+            SDL_Rect o{};
+            if (SDL_IntersectRect(&current.Commands[k].Bounds, &r, &o)) under += static_cast<double>(Area(o)) * weight(current.Commands[k]);
+            splitGain[k + 1] += hider == noMatch ? under - copy : (k >= at ? -under : 0.0);
+        }
+        if (hider == noMatch) splitLoss[at + 1] += copy;
+    };
+    bool changed = false;
+    for (uint32_t i = 0; i < n; ++i)
+        if (currentMatch[i] == noMatch) {
+            consider(current.Commands[i].Bounds, i, HiddenBy(opaqueMatched, i, current.Commands[i].Bounds, current));
+            changed = true;
+        }
+    // A drawing gone from the last frame stood where its matched predecessor now stands, plus one.
+    uint32_t at = 0;
+    for (uint32_t j = 0; j < previous.Commands.size(); ++j) {
+        if (previousMatch[j] != noMatch) {
+            at = previousMatch[j] + 1;
+        } else {
+            const uint32_t hider = HiddenBy(opaquePrevious, j, previous.Commands[j].Bounds, previous);
+            consider(previous.Commands[j].Bounds, at, hider == noMatch ? noMatch : previousMatch[hider]);
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    double loss = 0.0;
+    uint32_t best = 0;
+    double bestGain = 0.0;
+    for (uint32_t k = 1; k <= n; ++k) {
+        loss += splitLoss[k];
+        splitGain[k] -= loss;
+        if (splitGain[k] > bestGain) {
+            bestGain = splitGain[k];
+            best = k;
+        }
+    }
+    // Moving the split recomposes the base between the two: only for a clear gain.
+    const double kept = splitGain[split];
+    if (best != split && bestGain > kept + static_cast<double>(Area(screen)) / 64.0) split = best;
+}
+
+void SdlRenderer::Impl::FindBaseDamage(bool compared) {
+    baseDamage.clear();
+    const SDL_Rect screen{0, 0, static_cast<int>(width), static_cast<int>(height)};
+    if (!compared || !baseValid) {
+        baseDamage.assign(1, screen);
+        return;
+    }
+    // As for the screen, between the first baseCount commands of the last frame and the first split of this one.
+    opaqueBase.clear();
+    opaqueBasePrevious.clear();
+    for (size_t k = 0; k < opaqueMatched.size(); ++k)
+        if (opaqueMatched[k] < split && opaquePrevious[k] < baseCount) {
+            opaqueBase.push_back(opaqueMatched[k]);
+            opaqueBasePrevious.push_back(opaquePrevious[k]);
+        }
+    for (uint32_t i = 0; i < split; ++i)
+        if ((currentMatch[i] == noMatch || currentMatch[i] >= baseCount) &&
+            !Hidden(opaqueBase, i, current.Commands[i].Bounds, current))
+            AddDamage(baseDamage, current.Commands[i].Bounds);
+    for (uint32_t j = 0; j < baseCount; ++j)
+        if ((previousMatch[j] == noMatch || previousMatch[j] >= split) &&
+            !Hidden(opaqueBasePrevious, j, previous.Commands[j].Bounds, previous))
+            AddDamage(baseDamage, previous.Commands[j].Bounds);
+    DrawCutWhole(baseDamage, split, opaqueBase);
+    int64_t area = 0;
+    for (SDL_Rect& d : baseDamage) {
+        SDL_Rect clipped{};
+        SDL_IntersectRect(&d, &screen, &clipped);
+        d = clipped;
+        area += Area(d);
+    }
+    std::erase_if(baseDamage, [](const SDL_Rect& d) { return d.w <= 0 || d.h <= 0; });
+    if (area * 2 > Area(screen) || baseDamage.size() > 24) baseDamage.assign(1, screen);
 }
 
 void SdlRenderer::Impl::Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour) {
@@ -915,6 +1186,8 @@ void SdlRenderer::Invalidate() { impl->previousValid = false; }
 
 void SdlRenderer::ClearCaches() {
     impl->previousValid = false;
+    impl->base.reset();
+    impl->baseValid = false;
     impl->previous.Clear();
     impl->solids.clear();
     impl->sprites.Clear();

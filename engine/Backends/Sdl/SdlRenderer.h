@@ -54,6 +54,8 @@ public:
         int64_t ModulatedPixels = 0;  // pixels copied with a colour or alpha modulation in the last frame
         int64_t CopiedPixels = 0;     // all pixels copied or filled in the last frame
         int64_t DamagedPixels = 0;    // pixels redrawn in the last frame (all of them unless incremental)
+        int64_t BasePixels = 0;       // pixels of the kept lower layers recomposed in the last frame (incremental)
+        int BaseCopies = 0;           // rectangles of the last frame drawn over a copy of the kept lower layers
         size_t CachedRasters = 0;
         size_t CachedTexts = 0;
     };

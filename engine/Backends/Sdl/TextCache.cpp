@@ -337,7 +337,7 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
         entry.Wrap == wrap && entry.FitMin == fitMin && entry.FitHeight == fitHeight &&
         entry.Alignment == request.Alignment && entry.Text == *request.Text) {
         if (!entry.Texture) return {};
-        return {entry.Texture.get(), entry.Width, entry.Height};
+        return BlockOf(entry);
     }
 
     entry.Text = *request.Text;
@@ -353,20 +353,46 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     entry.Height = 0;
     SurfacePtr block = Layout(request);
     if (!block) return {};
-    entry.Texture.reset(SDL_CreateTextureFromSurface(renderer, block.get()));
+    entry.Ink = InkOf(block.get());
+    SurfacePtr ink(SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<uint8_t*>(block->pixels) + static_cast<ptrdiff_t>(entry.Ink.y) * block->pitch + entry.Ink.x * 4,
+        entry.Ink.w, entry.Ink.h, 32, block->pitch, SDL_PIXELFORMAT_ARGB8888));
+    if (!ink) return {};
+    entry.Texture.reset(SDL_CreateTextureFromSurface(renderer, ink.get()));
     SdlDetail::GiveSerial(entry.Texture.get());
     if (!entry.Texture) return {};
     SDL_SetTextureBlendMode(entry.Texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(entry.Texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     entry.Width = block->w;
     entry.Height = block->h;
-    return {entry.Texture.get(), entry.Width, entry.Height};
+    return BlockOf(entry);
+}
+
+TextCache::Block TextCache::BlockOf(const Entry& e) {
+    return {e.Texture.get(), e.Width, e.Height, e.Ink.x, e.Ink.y, e.Ink.w, e.Ink.h};
+}
+
+SDL_Rect TextCache::InkOf(const SDL_Surface* block) {
+    // The smallest rectangle holding every pixel that is not fully clear (all of it when there is none).
+    int x0 = block->w, y0 = block->h, x1 = 0, y1 = 0;
+    for (int y = 0; y < block->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(block->pixels) + static_cast<ptrdiff_t>(y) * block->pitch);
+        for (int x = 0; x < block->w; ++x)
+            if (row[x] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+    }
+    if (x1 <= x0 || y1 <= y0) return {0, 0, block->w, block->h};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 TextCache::Block TextCache::Peek(const void* owner) const {
     const auto it = entries.find(owner);
     if (it == entries.end() || !it->second.Texture) return {};
-    return {it->second.Texture.get(), it->second.Width, it->second.Height};
+    return BlockOf(it->second);
 }
 
 void TextCache::Evict(int64_t oldestKept) {

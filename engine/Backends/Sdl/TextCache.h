@@ -45,6 +45,12 @@ public:
         SDL_Texture* Texture = nullptr;  // null when there is nothing to draw
         int Width = 0;
         int Height = 0;
+        // The part of the block with ink in it, which is all the texture holds: the clear margins around the
+        // letters cost nothing to draw (a fading label is drawn through SDL's slowest blit).
+        int InkX = 0;
+        int InkY = 0;
+        int InkWidth = 0;
+        int InkHeight = 0;
     };
 
     TextCache(SDL_Renderer* renderer, SpriteCache& sprites, FontFiles fonts);
@@ -76,9 +82,12 @@ private:
         SdlDetail::TexturePtr Texture;
         int Width = 0;
         int Height = 0;
+        SDL_Rect Ink{};
         int64_t LastUsed = 0;
     };
 
+    static Block BlockOf(const Entry& entry);
+    static SDL_Rect InkOf(const SDL_Surface* block);
     TTF_Font* Font(int pixels);
     SdlDetail::SurfacePtr Layout(const Request& request);
 
