@@ -61,6 +61,16 @@ void SaveWithoutFlush(benchmark::State& state) {
 }
 BENCHMARK(SaveWithoutFlush)->Unit(benchmark::kMicrosecond);
 
+// As a game saves: each save holds a change, so the value it replaces becomes the pending backup.
+void SaveChangedStateWithoutFlush(benchmark::State& state) {
+    GameData data = MidGame();
+    for (auto _ : state) {
+        ++data.LastCloseDate;
+        Utils::detail::StoreJSON(data);
+    }
+}
+BENCHMARK(SaveChangedStateWithoutFlush)->Unit(benchmark::kMicrosecond);
+
 void Load(benchmark::State& state) {
     Utils::detail::StoreJSON(MidGame());
     for (auto _ : state) {
@@ -105,6 +115,13 @@ void EncipherAndWrite(benchmark::State& state) {
     for (auto _ : state) Engine::PlayerPrefs::SetString(key, Utils::EncryptionHelper::Encrypt(text));
 }
 BENCHMARK(EncipherAndWrite)->Unit(benchmark::kMicrosecond);
+
+// The integrity seal of the stored text: a save pays it on top of enciphering and writing.
+void SealOnly(benchmark::State& state) {
+    const std::string stored = Utils::EncryptionHelper::Encrypt(ToJsonText(MidGame()));
+    for (auto _ : state) benchmark::DoNotOptimize(Utils::EncryptionHelper::Seal(stored));
+}
+BENCHMARK(SealOnly)->Unit(benchmark::kMicrosecond);
 
 void DecipherOnly(benchmark::State& state) {
     const auto key = Utils::detail::DeriveSaveKey();

@@ -311,14 +311,20 @@ void PutNumber(std::string& out, Integer value) {
 
 void PutBool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
 
+// Written on the stack and appended once: an append per number and comma cost more than the digits.
 template <std::integral Integer, std::size_t N>
 void PutArray(std::string& out, const std::array<Integer, N>& values) {
-    out.push_back('[');
+    // Each number at most its digits and a sign, then a comma or the closing bracket.
+    constexpr std::size_t Width = std::numeric_limits<Integer>::digits10 + 2;
+    char buffer[1 + N * (Width + 1) + 1];
+    char* p = buffer;
+    *p++ = '[';
     for (std::size_t i = 0; i < N; ++i) {
-        if (i > 0) out.push_back(',');
-        PutNumber(out, values[i]);
+        if (i > 0) *p++ = ',';
+        p = std::to_chars(p, p + Width, values[i]).ptr;
     }
-    out.push_back(']');
+    *p++ = ']';
+    out.append(buffer, p);
 }
 
 void PutRecord(std::string& out, const AchievementData& a) {

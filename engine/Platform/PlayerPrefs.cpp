@@ -476,7 +476,15 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return it == values.end() ? defaultValue : it->second;
 }
 
+const std::string* PlayerPrefs::Find(const std::string& key) {
+    const auto& values = Store().values;
+    const auto it = values.find(key);
+    return it == values.end() ? nullptr : &it->second;
+}
+
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store().values[key] = value; }
+
+void PlayerPrefs::SetString(const std::string& key, std::string&& value) { Store().values[key] = std::move(value); }
 
 void PlayerPrefs::DeleteKey(const std::string& key) { Store().values.erase(key); }
 

@@ -17,7 +17,10 @@ public:
     static bool HasKey(const std::string& key);
     // The stored value, or defaultValue when the key is absent.
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    // The stored value itself, or null when the key is absent; good until the store next changes.
+    static const std::string* Find(const std::string& key);
     static void SetString(const std::string& key, const std::string& value);
+    static void SetString(const std::string& key, std::string&& value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes the store to disk atomically (temporary file, flush, rename). Returns false on failure (logged).

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -104,6 +106,17 @@ CipherContext NewCipherContext() {
     return context;
 }
 
+const EVP_CIPHER* Aes256Cbc() {
+    // Fetched once: the implicit fetch that EVP_aes_256_cbc() makes at every init searched the provider's tables.
+    struct Fetched {
+        EVP_CIPHER* Cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+        ~Fetched() { EVP_CIPHER_free(Cipher); }
+    };
+    static const Fetched fetched;
+    if (!fetched.Cipher) throw std::runtime_error("AES-256-CBC is not available");
+    return fetched.Cipher;
+}
+
 unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
@@ -113,15 +126,65 @@ int CheckedLength(std::size_t size) {
     return static_cast<int>(size);
 }
 
+// The thread's cipher context for one direction, keyed and set to the start. It is made once: a new context
+// allocated the provider's state anew at each save. Only the first init names the algorithm, since naming it
+// again throws the provider's state away; later inits with key and IV start it afresh.
+EVP_CIPHER_CTX* KeyedContext(const detail::CipherKey& key, bool encrypt) {
+    struct Context {
+        CipherContext Context = NewCipherContext();
+        bool HasCipher = false;
+    };
+    thread_local Context contexts[2];
+    Context& c = contexts[encrypt ? 1 : 0];
+    if (EVP_CipherInit_ex2(c.Context.get(), c.HasCipher ? nullptr : Aes256Cbc(), key.Key.data(), key.Iv.data(),
+                           encrypt ? 1 : 0, nullptr) != 1) {
+        c.Context = NewCipherContext();
+        c.HasCipher = false;
+        throw std::runtime_error("AES-256-CBC is not available");
+    }
+    c.HasCipher = true;
+    return c.Context.get();
+}
+
+// The two characters of every 12 bits, as they lie in memory.
+constexpr std::array<uint16_t, 4096> MakeBase64Pairs() {
+    std::array<uint16_t, 4096> pairs{};
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto first = static_cast<unsigned char>(Base64Alphabet[i >> 6]);
+        const auto second = static_cast<unsigned char>(Base64Alphabet[i & 0x3F]);
+        pairs[i] = static_cast<uint16_t>(std::endian::native == std::endian::little ? first | (second << 8)
+                                                                                    : (first << 8) | second);
+    }
+    return pairs;
+}
+
+constexpr auto Base64Pairs = MakeBase64Pairs();
+
+// Standard Base64 with '=' padding, as EVP_EncodeBlock writes it; that one goes a character at a time and cost
+// a fifth of a save. Here three bytes make two look-ups of twelve bits each.
+void AppendBase64(std::string_view bytes, std::string& text) {
+    const std::size_t start = text.size();
+    text.resize(start + (bytes.size() + 2) / 3 * 4);
+    char* out = text.data() + start;
+    const unsigned char* in = Bytes(bytes);
+    const unsigned char* const whole = in + bytes.size() / 3 * 3;
+    for (; in < whole; in += 3, out += 4) {
+        const uint32_t group = (static_cast<uint32_t>(in[0]) << 16) | (static_cast<uint32_t>(in[1]) << 8) | in[2];
+        const uint16_t pairs[2] = {Base64Pairs[group >> 12], Base64Pairs[group & 0xFFF]};
+        std::memcpy(out, pairs, sizeof pairs);
+    }
+    const std::size_t rest = bytes.size() % 3;
+    if (rest == 0) return;
+    const uint32_t group = (static_cast<uint32_t>(in[0]) << 16) | (rest == 2 ? static_cast<uint32_t>(in[1]) << 8 : 0u);
+    out[0] = Base64Alphabet[group >> 18];
+    out[1] = Base64Alphabet[(group >> 12) & 0x3F];
+    out[2] = rest == 2 ? Base64Alphabet[(group >> 6) & 0x3F] : '=';
+    out[3] = '=';
+}
+
 std::string Base64Text(std::string_view bytes) {
-    // EVP counts the characters in an int too.
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX) / 4 * 3 - 3) throw std::length_error("too long for Base64");
-    const int length = static_cast<int>(bytes.size());
     std::string text;
-    // EVP_EncodeBlock writes a terminating zero after the four-character groups.
-    text.resize((bytes.size() + 2) / 3 * 4 + 1);
-    const int written = EVP_EncodeBlock(Bytes(text), Bytes(bytes), length);
-    text.resize(static_cast<std::size_t>(written));
+    AppendBase64(bytes, text);
     return text;
 }
 
@@ -162,15 +225,12 @@ bool Decipher(const detail::CipherKey& key, std::string_view cipherBytes, std::s
     plain.clear();
     if (cipherBytes.empty() || cipherBytes.size() % AesBlockSize != 0) return false;
     const int length = CheckedLength(cipherBytes.size());
-    CipherContext context = NewCipherContext();
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.Key.data(), key.Iv.data()) != 1) {
-        throw std::runtime_error("AES-256-CBC is not available");
-    }
+    EVP_CIPHER_CTX* context = KeyedContext(key, /*encrypt=*/false);
     plain.resize(cipherBytes.size() + AesBlockSize);
     int written = 0;
     int finalWritten = 0;
-    if (EVP_DecryptUpdate(context.get(), Bytes(plain), &written, Bytes(cipherBytes), length) != 1 ||
-        EVP_DecryptFinal_ex(context.get(), Bytes(plain) + written, &finalWritten) != 1) {
+    if (EVP_DecryptUpdate(context, Bytes(plain), &written, Bytes(cipherBytes), length) != 1 ||
+        EVP_DecryptFinal_ex(context, Bytes(plain) + written, &finalWritten) != 1) {
         plain.clear();
         return false;
     }
@@ -178,9 +238,48 @@ bool Decipher(const detail::CipherKey& key, std::string_view cipherBytes, std::s
     return true;
 }
 
+// AES-256-CBC with PKCS#7 padding, appended to text as Base64. The cipher bytes go through a buffer on the stack
+// in pieces of whole blocks and whole Base64 groups (48 bytes: three blocks, sixteen groups), so that no
+// intermediate string is made.
+void AppendCipherText(const detail::CipherKey& key, std::string_view bytes, std::string& text) {
+    CheckedLength(bytes.size());
+    // PKCS#7 always adds between 1 and 16 bytes.
+    const std::size_t cipherSize = bytes.size() / AesBlockSize * AesBlockSize + AesBlockSize;
+    text.reserve(text.size() + (cipherSize + 2) / 3 * 4);
+    EVP_CIPHER_CTX* context = KeyedContext(key, /*encrypt=*/true);
+    constexpr std::size_t Piece = 48 * 32;
+    unsigned char buffer[Piece + AesBlockSize];
+    const auto* in = Bytes(bytes);
+    std::size_t left = bytes.size();
+    while (left >= Piece) {
+        int written = 0;
+        if (EVP_EncryptUpdate(context, buffer, &written, in, static_cast<int>(Piece)) != 1 ||
+            static_cast<std::size_t>(written) != Piece) {
+            throw std::runtime_error("AES-256-CBC failed");
+        }
+        AppendBase64(std::string_view(reinterpret_cast<const char*>(buffer), Piece), text);
+        in += Piece;
+        left -= Piece;
+    }
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_EncryptUpdate(context, buffer, &written, in, static_cast<int>(left)) != 1 ||
+        EVP_EncryptFinal_ex(context, buffer + written, &finalWritten) != 1) {
+        throw std::runtime_error("AES-256-CBC failed");
+    }
+    AppendBase64(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(written + finalWritten)), text);
+}
+
 void PutUnit(char*& out, uint32_t unit) {
     *out++ = static_cast<char>(unit & 0xFF);
     *out++ = static_cast<char>(unit >> 8);
+}
+
+// Four bytes b3 b2 b1 b0 as 00 b3 00 b2 00 b1 00 b0: in memory (little-endian) the UTF-16LE units of four ASCII bytes.
+uint64_t SpreadBytes(uint32_t four) {
+    uint64_t x = four;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
 }
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -198,9 +297,12 @@ std::string_view Describe(DecryptStatus status) {
 }
 
 std::string EncryptionHelper::Encrypt(std::string_view clearText) {
-    std::string utf16;
+    // The thread's buffer, so that its room is made once, not at every save.
+    thread_local std::string utf16;
     if (!detail::Utf8ToUtf16Le(clearText, utf16)) throw std::invalid_argument("Encrypt: the text is not UTF-8");
-    return detail::EncryptBytes(detail::SaveKey(), utf16);
+    std::string text;
+    AppendCipherText(detail::SaveKey(), utf16, text);
+    return text;
 }
 
 std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText) {
@@ -287,10 +389,13 @@ std::array<unsigned char, 32> SealBytes(std::string_view storedValue) {
     struct ContextFree {
         void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
     };
-    std::unique_ptr<EVP_MAC_CTX, ContextFree> context(EVP_MAC_CTX_dup(mac.Keyed));
+    // The thread's own copy of the keyed context, made once. An init without a key starts it again from the
+    // keyed state, where a copy per seal allocated and freed the whole context each time.
+    thread_local const std::unique_ptr<EVP_MAC_CTX, ContextFree> context(EVP_MAC_CTX_dup(mac.Keyed));
     std::array<unsigned char, 32> out{};
     std::size_t length = 0;
-    if (!context || EVP_MAC_update(context.get(), Bytes(storedValue), storedValue.size()) <= 0 ||
+    if (!context || EVP_MAC_init(context.get(), nullptr, 0, nullptr) <= 0 ||
+        EVP_MAC_update(context.get(), Bytes(storedValue), storedValue.size()) <= 0 ||
         EVP_MAC_final(context.get(), out.data(), &length, out.size()) <= 0 || length != out.size()) {
         throw std::runtime_error("HMAC-SHA256 failed");
     }
@@ -357,21 +462,9 @@ const CipherKey& SaveKey() {
 int SaveKeyDerivations() { return saveKeyDerivations.load(std::memory_order_relaxed); }
 
 std::string EncryptBytes(const CipherKey& key, std::string_view bytes) {
-    const int length = CheckedLength(bytes.size());
-    CipherContext context = NewCipherContext();
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.Key.data(), key.Iv.data()) != 1) {
-        throw std::runtime_error("AES-256-CBC is not available");
-    }
-    // PKCS#7 always adds between 1 and 16 bytes.
-    std::string cipherBytes(bytes.size() / AesBlockSize * AesBlockSize + AesBlockSize, '\0');
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_EncryptUpdate(context.get(), Bytes(cipherBytes), &written, Bytes(bytes), length) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), Bytes(cipherBytes) + written, &finalWritten) != 1) {
-        throw std::runtime_error("AES-256-CBC failed");
-    }
-    cipherBytes.resize(static_cast<std::size_t>(written + finalWritten));
-    return Base64Text(cipherBytes);
+    std::string text;
+    AppendCipherText(key, bytes, text);
+    return text;
 }
 
 DecryptStatus DecryptBytes(const CipherKey& key, std::string_view base64, std::string& bytes) {
@@ -392,6 +485,18 @@ bool Utf8ToUtf16Le(std::string_view utf8, std::string& out) {
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
+            // A save is nearly all ASCII: eight such bytes at a time, each becoming a unit with a zero high byte.
+            if constexpr (std::endian::native == std::endian::little) {
+                uint64_t eight = 0;
+                if (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080u) == 0)) {
+                    const uint64_t units[2] = {SpreadBytes(static_cast<uint32_t>(eight)),
+                                               SpreadBytes(static_cast<uint32_t>(eight >> 32))};
+                    std::memcpy(o, units, sizeof units);
+                    o += sizeof units;
+                    p += 8;
+                    continue;
+                }
+            }
             PutUnit(o, c);
             ++p;
             continue;

@@ -290,45 +290,63 @@ std::optional<std::map<std::string, std::string>>& PendingBackup() {
     return pending;
 }
 
+// The value this process last stored with its seal. While the store still holds both, the value is good by
+// construction, and a save need not hash it again to know that it may become the backup.
+struct Sealed {
+    std::string Value;
+    std::string Seal;
+};
+
+Sealed& LastSealed() {
+    static Sealed last;
+    return last;
+}
+
 // A value fit to be the backup: its seal matches, or, unsealed, it deciphers to a JSON object.
 bool IsGood(const std::string& value, const std::string& sealKey) {
-    if (Engine::PlayerPrefs::HasKey(sealKey))
-        return EncryptionHelper::CheckSeal(value, Engine::PlayerPrefs::GetString(sealKey));
+    if (const std::string* seal = Engine::PlayerPrefs::Find(sealKey)) {
+        const Sealed& last = LastSealed();
+        if (*seal == last.Seal && value == last.Value) return true;
+        return EncryptionHelper::CheckSeal(value, *seal);
+    }
     const std::optional<std::string> text = EncryptionHelper::Decrypt(value);
     return text && IsJsonObjectText(*text);
 }
 
 }  // namespace
 
-void JsonSerialization::StoreValue(const std::string& value) {
+void JsonSerialization::StoreValue(std::string value) {
     const std::string key = ValueKey();
+    const std::string sealKey = SealKey();
     std::optional<std::string> backup;
     std::optional<std::string> backupSeal;
     // A bad value was kept aside when it was loaded, and must not push the good backup out. With no value at all
     // (a new game's first save) the backup stays as it is.
-    if (Engine::PlayerPrefs::HasKey(key)) {
-        const std::string current = Engine::PlayerPrefs::GetString(key);
-        if (current != value && IsGood(current, SealKey())) {
-            backup = current;
-            // A seal that checked out is the seal: no need to compute it again.
-            if (Engine::PlayerPrefs::HasKey(SealKey())) backupSeal = Engine::PlayerPrefs::GetString(SealKey());
-        }
+    if (const std::string* current = Engine::PlayerPrefs::Find(key); current && *current != value && IsGood(*current, sealKey)) {
+        backup = *current;
+        // A seal that checked out is the seal: no need to compute it again.
+        if (const std::string* seal = Engine::PlayerPrefs::Find(sealKey)) backupSeal = *seal;
     }
     // The backup an earlier version kept in the store moves to the backup file.
-    if (Engine::PlayerPrefs::HasKey(BackupKey())) {
-        const std::string legacy = Engine::PlayerPrefs::GetString(BackupKey());
-        if (!backup && IsGood(legacy, BackupSealKey())) {
-            backup = legacy;
+    const std::string backupKey = BackupKey();
+    if (const std::string* legacy = Engine::PlayerPrefs::Find(backupKey)) {
+        if (!backup && IsGood(*legacy, BackupSealKey())) {
+            backup = *legacy;
             backupSeal.reset();
         }
-        Engine::PlayerPrefs::DeleteKey(BackupKey());
+        Engine::PlayerPrefs::DeleteKey(backupKey);
         Engine::PlayerPrefs::DeleteKey(BackupSealKey());
     }
-    if (backup)
-        PendingBackup() = std::map<std::string, std::string>{{BackupKey(), *backup},
-                                                             {BackupSealKey(), backupSeal ? *backupSeal : EncryptionHelper::Seal(*backup)}};
-    Engine::PlayerPrefs::SetString(key, value);
-    Engine::PlayerPrefs::SetString(SealKey(), EncryptionHelper::Seal(value));
+    if (backup) {
+        std::string seal = backupSeal ? std::move(*backupSeal) : EncryptionHelper::Seal(*backup);
+        PendingBackup() = std::map<std::string, std::string>{{backupKey, std::move(*backup)}, {BackupSealKey(), std::move(seal)}};
+    }
+    // The last value is kept whole (a copy, far cheaper than the hash it spares the next save).
+    Sealed& last = LastSealed();
+    last.Seal = EncryptionHelper::Seal(value);
+    last.Value = value;
+    Engine::PlayerPrefs::SetString(key, std::move(value));
+    Engine::PlayerPrefs::SetString(sealKey, last.Seal);
 }
 
 bool JsonSerialization::WriteThrough() {

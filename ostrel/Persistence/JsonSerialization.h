@@ -101,7 +101,7 @@ public:
     // Logs the defaulted fields of a readable value, and keeps that value aside (once).
     static void ReportDefaulted(const StoredEntry& entry, const JsonReadNotes& notes);
     // Puts a new value (with its seal) in place, the replaced one becoming the pending backup if it is good.
-    static void StoreValue(const std::string& value);
+    static void StoreValue(std::string value);
     // Writes the pending backup to the backup file, then the store.
     static bool WriteThrough();
 };

@@ -1,6 +1,7 @@
 #include "ostrel/Persistence/EncryptionHelper.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -59,6 +60,29 @@ TEST(EncryptionHelper, MatchesAnIndependentImplementation) {
     std::string bytes;
     ASSERT_EQ(detail::DecryptBytes(key, cipher, bytes), DecryptStatus::Ok);
     EXPECT_EQ(bytes, Utf16(text));
+}
+
+// Several thousand characters: ASCII runs of every length between the other sequences, and a cipher text longer
+// than the pieces it is made in. The expected digest is of what iconv and openssl enc make of the same text.
+TEST(EncryptionHelper, ALongMixedTextMatchesAnIndependentImplementation) {
+    const detail::CipherKey key = detail::DeriveCipherKey(TestPassword, TestSalt);
+    const char* const others[] = {"\xc3\xa8", "\xe2\x82\xac", "\xf0\x9f\x8e\x81"};
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text.append(static_cast<std::size_t>(i % 11), static_cast<char>('a' + i % 26));
+        text += others[i % 3];
+    }
+    const std::string utf16 = Utf16(text);
+    ASSERT_EQ(utf16.size(), 5038u);
+    const std::string cipher = detail::EncryptBytes(key, utf16);
+    ASSERT_EQ(cipher.size(), 6720u);
+    unsigned char digest[32];
+    ASSERT_EQ(EVP_Digest(cipher.data(), cipher.size(), digest, nullptr, EVP_sha256(), nullptr), 1);
+    EXPECT_EQ(Hex(digest, sizeof digest), "1f065b85c40a091180354dcfaaf900b32cf55b3c9e97d4eeb67e8fbc294c3e8e");
+
+    std::string bytes;
+    ASSERT_EQ(detail::DecryptBytes(key, cipher, bytes), DecryptStatus::Ok);
+    EXPECT_EQ(bytes, utf16);
 }
 
 TEST(EncryptionHelper, TextComesBackAndTheSameTextEnciphersTheSame) {

@@ -236,6 +236,35 @@ TEST_F(JsonSerializationStore, AValueThatFailsItsCheckLoadsThePreviousGoodSave) 
     EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), first);
 }
 
+// The value a save replaces becomes the backup only while it still matches its seal, also when this very process
+// stored both a moment ago.
+TEST_F(JsonSerializationStore, AValueChangedSinceThisProcessSavedItIsNotTakenAsTheBackup) {
+    GameData other = Played();
+    other.Progress.Level = 3;
+    const struct {
+        const char* Change;
+        bool ChangeSeal;
+    } cases[] = {{"the seal replaced", true}, {"the value replaced", false}};
+    for (const auto& c : cases) {
+        GameData first = Played();
+        GameData second = Played();
+        second.Progress.Level = 10;
+        JsonSerialization::SaveJSON(first);
+        JsonSerialization::SaveJSON(second);
+        ASSERT_EQ(Backup(), Ostrel::Games::Merge::ToJsonText(first)) << c.Change;
+        if (c.ChangeSeal)
+            PlayerPrefs::SetString(JsonSerialization::SealKey(), EncryptionHelper::Seal("something else"));
+        else
+            PlayerPrefs::SetString(Key(), EncryptionHelper::Encrypt(Ostrel::Games::Merge::ToJsonText(other)));
+        GameData third = Played();
+        third.Progress.Level = 11;
+        JsonSerialization::SaveJSON(third);
+        EXPECT_EQ(Backup(), Ostrel::Games::Merge::ToJsonText(first)) << c.Change;
+        EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), third) << c.Change;
+        JsonSerialization::DeleteJSON();
+    }
+}
+
 TEST_F(JsonSerializationStore, AStoreWrittenBeforeSealsLoadsAndGetsThemAtTheNextSave) {
     // What earlier versions wrote: the value alone.
     PlayerPrefs::SetString(Key(), EncryptionHelper::Encrypt(Ostrel::Games::Merge::ToJsonText(Played())));
