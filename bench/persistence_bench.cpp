@@ -116,6 +116,21 @@ void EncipherAndWrite(benchmark::State& state) {
 }
 BENCHMARK(EncipherAndWrite)->Unit(benchmark::kMicrosecond);
 
+// What any sealed value of the store costs to write: enciphered, sealed (the seal is the store's own, written with
+// every value) and both put into the store. A save should cost little more than this.
+void EncipherSealAndWrite(benchmark::State& state) {
+    const std::string text = ToJsonText(MidGame());
+    const std::string key = Utils::JsonSerialization::ValueKey();
+    const std::string sealKey = Utils::JsonSerialization::SealKey();
+    Utils::EncryptionHelper::Encrypt(text);  // the key derivation, once, outside the timing
+    for (auto _ : state) {
+        std::string stored = Utils::EncryptionHelper::Encrypt(text);
+        Engine::PlayerPrefs::SetString(sealKey, Utils::EncryptionHelper::Seal(stored));
+        Engine::PlayerPrefs::SetString(key, std::move(stored));
+    }
+}
+BENCHMARK(EncipherSealAndWrite)->Unit(benchmark::kMicrosecond);
+
 // The integrity seal of the stored text: a save pays it on top of enciphering and writing.
 void SealOnly(benchmark::State& state) {
     const std::string stored = Utils::EncryptionHelper::Encrypt(ToJsonText(MidGame()));

@@ -139,7 +139,7 @@ struct SdlRenderer::Impl {
     SDL_FPoint CanvasToScreen(Vector3 p) const { return {p.x * canvasScale, height - p.y * canvasScale}; }
 
     void Fill(const Quad& quad, SDL_Color colour);
-    void CopyInk(const TextCache::Block& block, const Quad& quad, SDL_Color colour);
+    void CopyInk(const void* owner, const TextCache::Block& block, const Quad& quad, SDL_Color colour);
     // A translucent rectangle of one colour on a software renderer, as a copy of a plain texture of exactly its
     // size: SDL's software blend-fill costs several multiplications a channel, its blending copy far less. False
     // when the rectangle is too small to be worth it or no texture could be made.
@@ -381,7 +381,7 @@ void SdlRenderer::Impl::DrawLabel(const TextLabel& label) {
                      WorldToScreen(m.MultiplyPoint({w / 2, h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({w / 2, -h / 2, 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Labels;
-    CopyInk(block, quad, SDL_Color{255, 255, 255, Channel(alpha)});
+    CopyInk(&label, block, quad, SDL_Color{255, 255, 255, Channel(alpha)});
 }
 
 void SdlRenderer::Impl::DrawCanvas(Canvas& canvas) {
@@ -505,15 +505,22 @@ void SdlRenderer::Impl::DrawText(const Text& text, float alpha) {
                      CanvasToScreen(m.MultiplyPoint({x + w, y + h, 0.0f})), CanvasToScreen(m.MultiplyPoint({x + w, y, 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Texts;
-    CopyInk(block, quad, SDL_Color{255, 255, 255, Channel(a)});
+    CopyInk(&text, block, quad, SDL_Color{255, 255, 255, Channel(a)});
 }
 
-void SdlRenderer::Impl::CopyInk(const TextCache::Block& block, const Quad& quad, SDL_Color colour) {
+void SdlRenderer::Impl::CopyInk(const void* owner, const TextCache::Block& block, const Quad& quad, SDL_Color colour) {
     // The quad is the whole block's; the texture holds its inked part.
     const float w = static_cast<float>(block.Width), h = static_cast<float>(block.Height);
     const Quad ink = quad.Part(static_cast<float>(block.InkX) / w, 1.0f - static_cast<float>(block.InkY + block.InkHeight) / h,
                                static_cast<float>(block.InkX + block.InkWidth) / w, 1.0f - static_cast<float>(block.InkY) / h);
-    Copy(block.Texture, block.InkWidth, block.InkHeight, ink, {}, colour);
+    SDL_Texture* texture = block.Texture;
+    if (colour.a < 255) {
+        if (SDL_Texture* faded = texts.Faded(owner, colour.a)) {
+            texture = faded;
+            colour.a = 255;
+        }
+    }
+    Copy(texture, block.InkWidth, block.InkHeight, ink, {}, colour);
 }
 
 bool SdlRenderer::Impl::SolidCopy(const SDL_Rect& r, SDL_Color colour) {

@@ -349,6 +349,9 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     entry.FitHeight = fitHeight;
     entry.Alignment = request.Alignment;
     entry.Texture.reset();
+    entry.Pixels.reset();
+    entry.Faded.reset();
+    entry.FadedAlpha = 0;
     entry.Width = -1;  // laid out, nothing to show
     entry.Height = 0;
     SurfacePtr block = Layout(request);
@@ -359,6 +362,7 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
         entry.Ink.w, entry.Ink.h, 32, block->pitch, SDL_PIXELFORMAT_ARGB8888));
     if (!ink) return {};
     entry.Texture.reset(SDL_CreateTextureFromSurface(renderer, ink.get()));
+    if (SoftwareRenderer(renderer)) entry.Pixels.reset(SDL_DuplicateSurface(ink.get()));
     SdlDetail::GiveSerial(entry.Texture.get());
     if (!entry.Texture) return {};
     SDL_SetTextureBlendMode(entry.Texture.get(), SDL_BLENDMODE_BLEND);
@@ -387,6 +391,37 @@ SDL_Rect TextCache::InkOf(const SDL_Surface* block) {
     }
     if (x1 <= x0 || y1 <= y0) return {0, 0, block->w, block->h};
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Texture* TextCache::Faded(const void* owner, uint8_t alpha) {
+    const auto it = entries.find(owner);
+    if (it == entries.end() || !it->second.Texture || !it->second.Pixels) return nullptr;
+    Entry& e = it->second;
+    if (e.Faded && e.FadedAlpha == alpha) return e.Faded.get();
+    const SDL_Surface* src = e.Pixels.get();
+    if (!e.Faded) {
+        e.Faded.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
+        if (!e.Faded) return nullptr;
+        SDL_SetTextureBlendMode(e.Faded.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.Faded.get(), SDL_ScaleModeNearest);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(e.Faded.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+    const uint32_t a = alpha;
+    for (int y = 0; y < src->h; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + static_cast<ptrdiff_t>(y) * src->pitch);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < src->w; ++x) {
+            const uint32_t p = in[x];
+            out[x] = (p & 0x00FFFFFFu) | ((((p >> 24) * a + 127u) / 255u) << 24);
+        }
+    }
+    SDL_UnlockTexture(e.Faded.get());
+    // Other pixels under the same texture: the drawer must not take last frame's copy for this one.
+    SdlDetail::GiveSerial(e.Faded.get());
+    e.FadedAlpha = alpha;
+    return e.Faded.get();
 }
 
 TextCache::Block TextCache::Peek(const void* owner) const {

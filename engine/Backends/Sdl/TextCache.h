@@ -61,6 +61,10 @@ public:
     Block Get(const Request& request, int64_t frame);
     // The block last laid out for a label (no texture and zero size when none, or nothing to show).
     Block Peek(const void* owner) const;
+    // The label's inked part with every pixel's alpha already scaled by alpha / 255, on a software renderer
+    // (null elsewhere, or when the label has no block): a fading label then goes through SDL's fast blending copy
+    // instead of its modulating one, several times slower. Refreshed when the alpha changes, with a new identity.
+    SDL_Texture* Faded(const void* owner, uint8_t alpha);
 
     void Evict(int64_t oldestKept);
     void Clear();
@@ -83,6 +87,9 @@ private:
         int Width = 0;
         int Height = 0;
         SDL_Rect Ink{};
+        SdlDetail::SurfacePtr Pixels;  // the inked part, kept for fading it (software renderer only)
+        SdlDetail::TexturePtr Faded;
+        uint8_t FadedAlpha = 0;        // the alpha Faded holds (0: nothing yet)
         int64_t LastUsed = 0;
     };
 
