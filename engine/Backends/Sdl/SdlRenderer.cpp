@@ -129,9 +129,16 @@ struct SdlRenderer::Impl {
     void DrawSprite(const SpriteRenderer& renderer);
     void DrawLabel(const TextLabel& label);
     void DrawCanvas(Canvas& canvas);
-    void DrawElement(const GameObject* go, CanvasGroup::State parent);
-    void DrawImage(const Image& image, float alpha);
-    void DrawText(const Text& text, float alpha);
+    // Where an element stands, worked out on the way down the tree: each element composes its own place with
+    // its parent's once, instead of walking up to the canvas for every picture and text.
+    struct Place {
+        Transform::Matrix World{};
+        const RectTransform* Rect = nullptr;  // null under a plain transform
+        Vector2 Size{};                       // the rectangle's resolved size
+    };
+    void DrawElement(const GameObject* go, CanvasGroup::State parent, const Place* parentPlace);
+    void DrawImage(const Image& image, float alpha, const Place& place);
+    void DrawText(const Text& text, float alpha, const Place& place);
 
     SDL_FPoint WorldToScreen(Vector3 p) const {
         return {(p.x - eye.x) * pixelsPerUnit + width * 0.5f, height * 0.5f - (p.y - eye.y) * pixelsPerUnit};
@@ -171,6 +178,9 @@ struct SdlRenderer::Impl {
         uint32_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
         double Angle = 0.0;  // turned: degrees clockwise on the screen
         SDL_RendererFlip Flip = SDL_FLIP_NONE;
+        // A label's copy with its fade as alpha modulation: run from the label's faded copy where there is one
+        // (the same pixels through a faster blit). Not part of what the command is: the texture and colour are.
+        const void* FadedLabel = nullptr;
         SDL_Rect Bounds{};
         // Screen pixels this command certainly paints over whatever lay there, whatever was drawn before it
         // (empty for a translucent drawing).
@@ -239,6 +249,8 @@ struct SdlRenderer::Impl {
     std::vector<uint32_t> opaqueBasePrevious;
 
     static void AddDamage(std::vector<SDL_Rect>& rects, SDL_Rect r);
+    // Cuts the rectangles to the screen; the whole screen where they cover more than half of it or are many.
+    static void ClipDamage(std::vector<SDL_Rect>& rects, const SDL_Rect& screen);
     // Adds the whole bounds of every drawing in [0, end) that is scaled or turned and that a rectangle cuts.
     void DrawCutWhole(std::vector<SDL_Rect>& rects, uint32_t end, const std::vector<uint32_t>& opaque);
     // Moves the split to where it saves the most drawing, going by this frame's changes.
@@ -390,35 +402,50 @@ void SdlRenderer::Impl::DrawCanvas(Canvas& canvas) {
     canvasScale = canvas.ScaleFactor();
     // A canvas is normally a root; one placed under groups starts from theirs.
     const Transform* parent = canvas.GetGameObject()->GetTransform()->Parent();
-    DrawElement(canvas.GetGameObject(), parent ? CanvasGroup::Effective(parent->GetGameObject()) : CanvasGroup::State{});
+    DrawElement(canvas.GetGameObject(), parent ? CanvasGroup::Effective(parent->GetGameObject()) : CanvasGroup::State{},
+                nullptr);
 }
 
-void SdlRenderer::Impl::DrawElement(const GameObject* go, CanvasGroup::State parent) {
+void SdlRenderer::Impl::DrawElement(const GameObject* go, CanvasGroup::State parent, const Place* parentPlace) {
     if (!go->ActiveInHierarchy()) return;
     const CanvasGroup::State state = CanvasGroup::Combine(go, parent);
+    const Transform* transform = go->GetTransform();
+    const RectTransform* rect = go->GetRectTransform();
+    Place place;
+    place.Rect = rect;
+    if (!parentPlace) {
+        place.World = transform->LocalToWorldMatrix();
+        if (rect) place.Size = rect->ResolvedSize();
+    } else {
+        const Vector3 at = rect ? rect->LocalPositionWithin(parentPlace->Rect, parentPlace->Size) : transform->LocalPosition();
+        place.World = Transform::Compose(parentPlace->World, transform->LocalMatrixAt(at));
+        if (rect) place.Size = rect->ResolvedSizeWithin(parentPlace->Rect, parentPlace->Size);
+    }
     if (go->GetRectTransform() && state.Alpha >= invisible && (go->ComponentKinds() & (Component::ImageKind | Component::TextKind))) {
         for (const auto& c : go->Components()) {
             if (!c->IsActiveAndEnabled()) continue;
             if (c->Kinds() & Component::ImageKind)
-                DrawImage(*static_cast<const Image*>(c.get()), state.Alpha);
+                DrawImage(*static_cast<const Image*>(c.get()), state.Alpha, place);
             else if (c->Kinds() & Component::TextKind)
-                DrawText(*static_cast<const Text*>(c.get()), state.Alpha);
+                DrawText(*static_cast<const Text*>(c.get()), state.Alpha, place);
         }
     }
     // Children still draw under an invisible parent group: one of theirs may ignore the parents.
-    for (const Transform* child : go->GetTransform()->Children()) DrawElement(child->GetGameObject(), state);
+    for (const Transform* child : transform->Children()) DrawElement(child->GetGameObject(), state, &place);
 }
 
-void SdlRenderer::Impl::DrawImage(const Image& image, float alpha) {
+void SdlRenderer::Impl::DrawImage(const Image& image, float alpha, const Place& place) {
     Color colour = image.GetColor();
     colour.a *= alpha;
     if (colour.a < invisible) return;
     const Image::FillMethod method = image.GetFillMethod();
     const float amount = method == Image::FillMethod::None ? 1.0f : image.FillAmount();
     if (amount <= 0.0f) return;
-    Vector3 corners[4];
-    image.GetGameObject()->GetRectTransform()->WorldCorners(corners);
-    Quad quad{{CanvasToScreen(corners[0]), CanvasToScreen(corners[1]), CanvasToScreen(corners[2]), CanvasToScreen(corners[3])}};
+    const Vector2 pivot = place.Rect->Pivot();
+    const Rect r(-pivot.x * place.Size.x, -pivot.y * place.Size.y, place.Size.x, place.Size.y);
+    const Transform::Matrix& m = place.World;
+    Quad quad{{CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMin(), 0.0f})), CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMax(), 0.0f})),
+               CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMax(), 0.0f})), CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMin(), 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
 
     const SpriteRef& sprite = image.GetSprite();
@@ -470,12 +497,12 @@ void SdlRenderer::Impl::DrawImage(const Image& image, float alpha) {
     }
 }
 
-void SdlRenderer::Impl::DrawText(const Text& text, float alpha) {
+void SdlRenderer::Impl::DrawText(const Text& text, float alpha, const Place& place) {
     const Color colour = text.GetColor();
     const float a = colour.a * alpha;
     if (a < invisible || text.GetText().empty()) return;
-    const RectTransform* rect = text.GetGameObject()->GetRectTransform();
-    const Rect local = rect->LocalRectInSelf();
+    const Vector2 pivot = place.Rect->Pivot();
+    const Rect local(-pivot.x * place.Size.x, -pivot.y * place.Size.y, place.Size.x, place.Size.y);
     TextCache::Request request;
     request.Owner = &text;
     request.Revision = text.Revision();
@@ -500,7 +527,7 @@ void SdlRenderer::Impl::DrawText(const Text& text, float alpha) {
     if (request.Alignment == TextCache::Align::Left) x = local.x;
     if (request.Alignment == TextCache::Align::Right) x = local.XMax() - w;
     const float y = local.y + (local.height - h) * 0.5f;
-    const Transform::Matrix m = rect->LocalToWorldMatrix();
+    const Transform::Matrix& m = place.World;
     const Quad quad{{CanvasToScreen(m.MultiplyPoint({x, y, 0.0f})), CanvasToScreen(m.MultiplyPoint({x, y + h, 0.0f})),
                      CanvasToScreen(m.MultiplyPoint({x + w, y + h, 0.0f})), CanvasToScreen(m.MultiplyPoint({x + w, y, 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
@@ -513,14 +540,9 @@ void SdlRenderer::Impl::CopyInk(const void* owner, const TextCache::Block& block
     const float w = static_cast<float>(block.Width), h = static_cast<float>(block.Height);
     const Quad ink = quad.Part(static_cast<float>(block.InkX) / w, 1.0f - static_cast<float>(block.InkY + block.InkHeight) / h,
                                static_cast<float>(block.InkX + block.InkWidth) / w, 1.0f - static_cast<float>(block.InkY) / h);
-    SDL_Texture* texture = block.Texture;
-    if (colour.a < 255) {
-        if (SDL_Texture* faded = texts.Faded(owner, colour.a)) {
-            texture = faded;
-            colour.a = 255;
-        }
-    }
-    Copy(texture, block.InkWidth, block.InkHeight, ink, {}, colour);
+    const size_t before = current.Commands.size();
+    Copy(block.Texture, block.InkWidth, block.InkHeight, ink, {}, colour);
+    if (software && colour.a < 255 && current.Commands.size() > before) current.Commands.back().FadedLabel = owner;
 }
 
 bool SdlRenderer::Impl::SolidCopy(const SDL_Rect& r, SDL_Color colour) {
@@ -808,6 +830,16 @@ void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
             SDL_RenderFillRectF(renderer, &c.FDst);
             break;
         case Command::Kind::Copy:
+            // Made on first use in the frame, so a fading label under an opaque popup costs nothing.
+            if (SDL_Texture* faded = c.FadedLabel ? texts.Faded(c.FadedLabel, c.Colour.a) : nullptr) {
+                SDL_SetTextureColorMod(faded, c.Colour.r, c.Colour.g, c.Colour.b);
+                SDL_SetTextureAlphaMod(faded, 255);
+                if (c.Exact)
+                    SDL_RenderCopy(renderer, faded, &c.Src, &c.Dst);
+                else
+                    SDL_RenderCopyF(renderer, faded, &c.Src, &c.FDst);
+                break;
+            }
             SDL_SetTextureColorMod(c.Texture, c.Colour.r, c.Colour.g, c.Colour.b);
             SDL_SetTextureAlphaMod(c.Texture, c.Colour.a);
             if (c.Exact)
@@ -921,17 +953,21 @@ bool SdlRenderer::Impl::FindDamage() {
         if (!matched[i] && !Hidden(opaquePrevious, i, previous.Commands[i].Bounds, previous))
             AddDamage(damage, previous.Commands[i].Bounds);
     DrawCutWhole(damage, static_cast<uint32_t>(current.Commands.size()), opaqueMatched);
+    ClipDamage(damage, screen);
+    return true;
+}
+
+void SdlRenderer::Impl::ClipDamage(std::vector<SDL_Rect>& rects, const SDL_Rect& screen) {
     int64_t area = 0;
-    for (SDL_Rect& d : damage) {
+    for (SDL_Rect& d : rects) {
         SDL_Rect clipped{};
         SDL_IntersectRect(&d, &screen, &clipped);
         d = clipped;
         area += Area(d);
     }
-    std::erase_if(damage, [](const SDL_Rect& d) { return d.w <= 0 || d.h <= 0; });
+    std::erase_if(rects, [](const SDL_Rect& d) { return d.w <= 0 || d.h <= 0; });
     // Past half the screen, or in many pieces, one whole drawing costs less.
-    if (area * 2 > Area(screen) || damage.size() > 24) damage.assign(1, screen);
-    return true;
+    if (area * 2 > Area(screen) || rects.size() > 24) rects.assign(1, screen);
 }
 
 uint32_t SdlRenderer::Impl::HiddenBy(const std::vector<uint32_t>& opaque, uint32_t after, const SDL_Rect& r,
@@ -1132,15 +1168,7 @@ void SdlRenderer::Impl::FindBaseDamage(bool compared) {
             !Hidden(opaqueBasePrevious, j, previous.Commands[j].Bounds, previous))
             AddDamage(baseDamage, previous.Commands[j].Bounds);
     DrawCutWhole(baseDamage, split, opaqueBase);
-    int64_t area = 0;
-    for (SDL_Rect& d : baseDamage) {
-        SDL_Rect clipped{};
-        SDL_IntersectRect(&d, &screen, &clipped);
-        d = clipped;
-        area += Area(d);
-    }
-    std::erase_if(baseDamage, [](const SDL_Rect& d) { return d.w <= 0 || d.h <= 0; });
-    if (area * 2 > Area(screen) || baseDamage.size() > 24) baseDamage.assign(1, screen);
+    ClipDamage(baseDamage, screen);
 }
 
 void SdlRenderer::Impl::Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour) {

@@ -418,8 +418,6 @@ SDL_Texture* TextCache::Faded(const void* owner, uint8_t alpha) {
         }
     }
     SDL_UnlockTexture(e.Faded.get());
-    // Other pixels under the same texture: the drawer must not take last frame's copy for this one.
-    SdlDetail::GiveSerial(e.Faded.get());
     e.FadedAlpha = alpha;
     return e.Faded.get();
 }

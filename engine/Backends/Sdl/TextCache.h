@@ -63,7 +63,8 @@ public:
     Block Peek(const void* owner) const;
     // The label's inked part with every pixel's alpha already scaled by alpha / 255, on a software renderer
     // (null elsewhere, or when the label has no block): a fading label then goes through SDL's fast blending copy
-    // instead of its modulating one, several times slower. Refreshed when the alpha changes, with a new identity.
+    // instead of its modulating one, several times slower. Refreshed when the alpha changes, so it is for drawing
+    // at once, not for keeping.
     SDL_Texture* Faded(const void* owner, uint8_t alpha);
 
     void Evict(int64_t oldestKept);
