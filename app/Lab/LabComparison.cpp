@@ -8,18 +8,13 @@
 #include <sstream>
 
 #include "app/Lab/LabReport.h"
+#include "app/Lab/ReportFiles.h"
 
 namespace App::Lab {
 
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
-
-std::string Format(const char* format, auto... values) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 std::string ReadText(const std::filesystem::path& file, bool& ok) {
     std::ifstream in(file, std::ios::binary);

@@ -23,12 +23,6 @@ namespace {
 
 constexpr double Day = 86400.0;
 
-std::string Format(const char* format, auto... values) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
-
 std::string ClockTime(int secondOfDay) {
     return Format("%02d:%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
 }

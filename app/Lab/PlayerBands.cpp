@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/Lab/ReportFiles.h"
 #include "game/Piece.h"
 #include "game/Progress.h"
 
@@ -17,12 +18,6 @@ namespace App::Lab {
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
-
-std::string Format(const char* format, auto... values) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 // A band's cell: empty where the share of players has not got there.
 std::string Cell(double value) { return std::isfinite(value) ? Format("%.9g", value) : std::string(); }

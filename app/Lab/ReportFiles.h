@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -18,5 +19,12 @@ public:
     // error naming the first that is empty or cut (a full disk, say).
     static bool CheckPictures(const std::filesystem::path& folder, std::string& error);
 };
+
+// printf-style text for the report's tables and summary (a line of at most 255 characters).
+inline std::string Format(const char* format, auto... values) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
 
 }  // namespace App::Lab

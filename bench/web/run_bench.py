@@ -89,14 +89,7 @@ def bench_transfer_and_startup(folder):
         b.open(server.url)
         b.wait_ready()
         cold = first_frame_ms(b)
-        wait_for("the service worker's copy", lambda: b.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            navigator.serviceWorker.ready.then(async () => {
-              for (const name of await caches.keys())
-                if (name.startsWith('ostrel-merge-build-') &&
-                    await (await caches.open(name)).match(new URL('.build-complete', location.href).href)) return done(true);
-              done(false);
-            });"""), timeout=60, interval=0.5)
+        wait_for("the service worker's copy", b.build_kept, timeout=60, interval=0.5)
         time.sleep(1)
         first_visit = list(server.sent)
         server.sent.clear()

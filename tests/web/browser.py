@@ -134,6 +134,17 @@ class Browser:
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
+    def build_kept(self):
+        """Whether the service worker holds a complete copy of the build (what an offline visit starts from)."""
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(async () => {
+              for (const name of await caches.keys())
+                if (name.startsWith('ostrel-merge-build-') &&
+                    await (await caches.open(name)).match(new URL('.build-complete', location.href).href)) return done(true);
+              done(false);
+            }, () => done(false));""")
+
     def console_log(self):
         try:
             return [entry["message"] for entry in self.driver.get_log("browser")]

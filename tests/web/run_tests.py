@@ -139,14 +139,7 @@ def test_offline_start_after_one_visit(server):
     """With the server gone, a second visit still starts the game (the service worker)."""
     b = start(server)
     try:
-        wait_for("the service worker to keep the build", lambda: b.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            navigator.serviceWorker.ready.then(async () => {
-              for (const name of await caches.keys())
-                if (name.startsWith('ostrel-merge-build-') &&
-                    await (await caches.open(name)).match(new URL('.build-complete', location.href).href)) return done(true);
-              done(false);
-            }, () => done(false));"""), timeout=60, interval=0.5)
+        wait_for("the service worker to keep the build", b.build_kept, timeout=60, interval=0.5)
         server.stop()
         b.driver.refresh()
         b.wait_ready()

@@ -439,13 +439,7 @@ SdlBackend::Area SdlBackend::ScreenArea(int w, int h, bool fullscreen, float por
     float aspect = fullscreen && portraitAspect > 0.0f ? portraitAspect : own;
     aspect = std::clamp(aspect, narrowest, widest);
     if (!fullscreen && (!phoneShape || (own >= narrowest && own <= widest))) return {0, 0, w, h};
-    int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
-    int ph = h;
-    if (pw > w) {
-        pw = w;
-        ph = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) / aspect)), 1, h);
-    }
-    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+    return ScreenFrame::Centred(w, h, aspect);
 }
 
 Vector2 SdlBackend::ToScreen(const Area& area, float x, float y) {

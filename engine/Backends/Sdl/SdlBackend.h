@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Backends/ScreenFrame.h"
 #include "engine/Backends/Sdl/AssetSource.h"
 #include "engine/Math/Vector2.h"
 
@@ -80,13 +81,7 @@ public:
 
     // Where the game's screen lies in the drawable area (pixels, origin top-left): all of it in a window; in
     // fullscreen the largest centred area of the portrait shape (width / height).
-    struct Area {
-        int X = 0;
-        int Y = 0;
-        int Width = 1;
-        int Height = 1;
-        bool operator==(const Area&) const = default;
-    };
+    using Area = ScreenFrame;
     static Area ScreenArea(int drawableWidth, int drawableHeight, bool fullscreen, float portraitAspect,
                            bool phoneShape = true);
     // A drawable pixel position (origin top-left) as a point of the game's screen (origin lower-left).

@@ -86,6 +86,13 @@ struct Quad {
 // The part of a texture drawn, in texture fractions with v growing upward like the quad's.
 struct TexturePart {
     float U0 = 0.0f, V0 = 0.0f, U1 = 1.0f, V1 = 1.0f;
+
+    // The part in texels of a texture of tw x th (y down).
+    SDL_Rect In(int tw, int th) const {
+        return {static_cast<int>(std::lround(U0 * static_cast<float>(tw))), static_cast<int>(std::lround((1.0f - V1) * static_cast<float>(th))),
+                static_cast<int>(std::lround((U1 - U0) * static_cast<float>(tw))),
+                static_cast<int>(std::lround((V1 - V0) * static_cast<float>(th)))};
+    }
 };
 
 struct WorldItem {
@@ -135,6 +142,11 @@ struct SdlRenderer::Impl {
         Transform::Matrix World{};
         const RectTransform* Rect = nullptr;  // null under a plain transform
         Vector2 Size{};                       // the rectangle's resolved size
+        // The rectangle in its own space (about its pivot).
+        Engine::Rect Local() const {
+            const Vector2 pivot = Rect->Pivot();
+            return {-pivot.x * Size.x, -pivot.y * Size.y, Size.x, Size.y};
+        }
     };
     void DrawElement(const GameObject* go, CanvasGroup::State parent, const Place* parentPlace);
     void DrawImage(const Image& image, float alpha, const Place& place);
@@ -441,8 +453,7 @@ void SdlRenderer::Impl::DrawImage(const Image& image, float alpha, const Place& 
     const Image::FillMethod method = image.GetFillMethod();
     const float amount = method == Image::FillMethod::None ? 1.0f : image.FillAmount();
     if (amount <= 0.0f) return;
-    const Vector2 pivot = place.Rect->Pivot();
-    const Rect r(-pivot.x * place.Size.x, -pivot.y * place.Size.y, place.Size.x, place.Size.y);
+    const Rect r = place.Local();
     const Transform::Matrix& m = place.World;
     Quad quad{{CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMin(), 0.0f})), CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMax(), 0.0f})),
                CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMax(), 0.0f})), CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMin(), 0.0f}))}};
@@ -501,8 +512,7 @@ void SdlRenderer::Impl::DrawText(const Text& text, float alpha, const Place& pla
     const Color colour = text.GetColor();
     const float a = colour.a * alpha;
     if (a < invisible || text.GetText().empty()) return;
-    const Vector2 pivot = place.Rect->Pivot();
-    const Rect local(-pivot.x * place.Size.x, -pivot.y * place.Size.y, place.Size.x, place.Size.y);
+    const Rect local = place.Local();
     TextCache::Request request;
     request.Owner = &text;
     request.Revision = text.Revision();
@@ -605,10 +615,7 @@ void SdlRenderer::Impl::Fill(const Quad& quad, SDL_Color colour) {
 void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour,
                              SDL_Rect opaqueInTexture) {
     if (quad.Upright()) {
-        const SDL_Rect src{static_cast<int>(std::lround(part.U0 * static_cast<float>(tw))),
-                           static_cast<int>(std::lround((1.0f - part.V1) * static_cast<float>(th))),
-                           static_cast<int>(std::lround((part.U1 - part.U0) * static_cast<float>(tw))),
-                           static_cast<int>(std::lround((part.V1 - part.V0) * static_cast<float>(th)))};
+        const SDL_Rect src = part.In(tw, th);
         if (src.w <= 0 || src.h <= 0) return;
         const float dw = quad.P[3].x - quad.P[1].x;
         const float dh = quad.P[3].y - quad.P[1].y;
@@ -670,10 +677,7 @@ bool SdlRenderer::Impl::TurnedCopy(SDL_Texture* texture, int tw, int th, const Q
     const float vx = quad.P[1].x - quad.P[0].x, vy = quad.P[1].y - quad.P[0].y;  // up the left edge
     const float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
     if (w < 1.0f || h < 1.0f || std::fabs(ux * vx + uy * vy) > 1e-3f * w * h) return false;
-    const SDL_Rect src{static_cast<int>(std::lround(part.U0 * static_cast<float>(tw))),
-                       static_cast<int>(std::lround((1.0f - part.V1) * static_cast<float>(th))),
-                       static_cast<int>(std::lround((part.U1 - part.U0) * static_cast<float>(tw))),
-                       static_cast<int>(std::lround((part.V1 - part.V0) * static_cast<float>(th)))};
+    const SDL_Rect src = part.In(tw, th);
     if (src.w <= 0 || src.h <= 0) return false;
     Command c;
     c.Kind = Command::Kind::Turned;
@@ -993,8 +997,8 @@ void SdlRenderer::Impl::Execute() {
         // The best split moves slowly (a popup opens, the board fills): a look every few frames finds it.
         if (compared && frame % 4 == 0) ChooseSplit();
         if (split > 0 && !EnsureBase()) split = 0;
-        if (split > 0) {
-            FindBaseDamage(compared);
+        if (split > 0) FindBaseDamage(compared);
+        if (split > 0 && !baseDamage.empty()) {
             SDL_SetRenderTarget(renderer, base.get());
             for (const SDL_Rect& b : baseDamage) {
                 last.BasePixels += Area(b);

@@ -16,13 +16,7 @@ WebLayout::Area WebLayout::ScreenArea(int w, int h) {
     h = std::max(h, 1);
     // A square or taller canvas is a phone held upright; only a wider one gets bars.
     if (w <= h) return {0, 0, w, h};
-    int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * PortraitAspect)));
-    int ph = h;
-    if (pw > w) {
-        pw = w;
-        ph = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) / PortraitAspect)), 1, h);
-    }
-    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+    return ScreenFrame::Centred(w, h, PortraitAspect);
 }
 
 Rect WebLayout::SafeArea(const Area& screen, int canvasWidth, int canvasHeight, const Viewport& v) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Backends/ScreenFrame.h"
 #include "engine/Math/Rect.h"
 #include "engine/Math/Vector2.h"
 
@@ -26,13 +27,7 @@ public:
     };
 
     // The game's screen inside the canvas (canvas pixels, origin top-left).
-    struct Area {
-        int X = 0;
-        int Y = 0;
-        int Width = 1;
-        int Height = 1;
-        bool operator==(const Area&) const = default;
-    };
+    using Area = ScreenFrame;
 
     // The phone's shape a landscape viewport shows between bars.
     static constexpr float PortraitAspect = 9.0f / 16.0f;

@@ -13,6 +13,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "game/GameData.h"
+#include "tests/support/FreshStoreTest.h"
 
 using Engine::Application;
 using Engine::LogCapture;
@@ -26,24 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each test gets its own preferences file in a fresh directory; Reload() stands for a relaunch.
-class JsonSerializationStore : public ::testing::Test {
+class JsonSerializationStore : public TestSupport::FreshStoreTest {
 protected:
-    void SetUp() override {
-        Application::ResetForTests();
-        std::string pattern = (fs::temp_directory_path() / "ostrel-saved-state-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        Application::SetDataDirectory(directory.string());
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override {
-        PlayerPrefs::Reload();
-        Application::ResetForTests();
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
-    }
-
     static std::string Key() { return Application::Identifier(); }
     // The backup's clear text, as the backup file holds it.
     static std::optional<std::string> Backup() {
@@ -53,7 +38,6 @@ protected:
         return EncryptionHelper::Decrypt(it->second);
     }
 
-    fs::path directory;
 };
 
 std::string SaveCipherOfBytes(std::string_view bytes) {

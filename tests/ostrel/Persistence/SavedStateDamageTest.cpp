@@ -17,6 +17,7 @@
 #include "game/GameData.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/FreshStoreTest.h"
 
 using Engine::Application;
 using Engine::LogCapture;
@@ -73,23 +74,8 @@ bool ReadsInTheOlderBuild(const std::string& text, std::map<std::string, std::st
     return true;
 }
 
-class SavedStateDamage : public ::testing::Test {
+class SavedStateDamage : public TestSupport::FreshStoreTest {
 protected:
-    void SetUp() override {
-        Application::ResetForTests();
-        std::string pattern = (fs::temp_directory_path() / "ostrel-damage-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        Application::SetDataDirectory(directory.string());
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override {
-        PlayerPrefs::Reload();
-        Application::ResetForTests();
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
-    }
-
     // The backup (first) and the last save (second) on disk, as after two saves.
     void SaveTwo() {
         ASSERT_TRUE(JsonSerialization::SaveJSON(first));
@@ -103,7 +89,6 @@ protected:
         PlayerPrefs::Reload();
     }
 
-    fs::path directory;
     const GameData first = Game(100);
     const GameData second = Game(200);
 };
