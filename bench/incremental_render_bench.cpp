@@ -1,7 +1,8 @@
 // The player's own drawing path: SDL's software renderer drawing incrementally (only what differs from the frame
 // before), over the screens a player spends time on, each with something moving. Per screen: the time one frame
 // takes to draw (the game's step is not timed), the counter "drawn_px", the pixels redrawn per frame on
-// average, against "screen_px", and "base_px", the pixels of the kept lower layers recomposed per frame.
+// average, against "screen_px", "base_px", the pixels of the kept lower layers recomposed per frame, and
+// "turned_px", the pixels of turned pictures turned by hand per frame.
 //   ./incremental_render_bench [--benchmark_filter=Screens/shop]   (540 x 960; OSTREL_BENCH_SIZE=1080 for 1080 x 1920;
 //   OSTREL_BENCH_ITERATIONS=N frames per screen instead of 200, for a profiler)
 #include <benchmark/benchmark.h>
@@ -81,6 +82,7 @@ void Screens(benchmark::State& state, const Screen& screen) {
         int64_t drawn = 0;
         int64_t recomposed = 0;
         int64_t frames = 0;
+        const int64_t turnedBefore = renderer.Drawer().Stats().TurnedPixels;
         for (auto _ : state) {
             state.PauseTiming();
             backend.Frame();
@@ -93,6 +95,7 @@ void Screens(benchmark::State& state, const Screen& screen) {
         state.counters["drawn_px"] = static_cast<double>(drawn) / static_cast<double>(frames > 0 ? frames : 1);
         state.counters["base_px"] = static_cast<double>(recomposed) / static_cast<double>(frames > 0 ? frames : 1);
         state.counters["screen_px"] = static_cast<double>(width) * height;
+        state.counters["turned_px"] = static_cast<double>(renderer.Drawer().Stats().TurnedPixels - turnedBefore) / static_cast<double>(frames > 0 ? frames : 1);
         state.counters["ad_showing"] = Sdk::MobileAds::Sandbox::IsShowing() ? 1 : 0;
     }, [] {
         // No interstitial fill: the game's interstitial would otherwise cover the screen measured (the shop's

@@ -13,6 +13,7 @@
 #include "engine/Backends/Sdl/SdlHandles.h"
 #include "engine/Backends/Sdl/SpriteCache.h"
 #include "engine/Backends/Sdl/TextCache.h"
+#include "engine/Backends/Sdl/TurnedPictures.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
@@ -108,7 +109,7 @@ SpriteRef TextSprite(const void* owner, int index) { return static_cast<const Te
 
 struct SdlRenderer::Impl {
     Impl(SDL_Renderer* r, AssetSource assets, FontFiles fonts)
-        : renderer(r), sprites(r, std::move(assets)), texts(r, sprites, std::move(fonts)) {
+        : renderer(r), sprites(r, std::move(assets)), texts(r, sprites, std::move(fonts)), turned(r) {
         SDL_RendererInfo info{};
         software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
@@ -116,6 +117,7 @@ struct SdlRenderer::Impl {
     SDL_Renderer* renderer;
     SpriteCache sprites;
     TextCache texts;
+    TurnedPictures turned;  // the software renderer's turned copies
     int64_t frame = 0;
     Counters last;
 
@@ -176,8 +178,8 @@ struct SdlRenderer::Impl {
 
     // The frame's drawing, recorded, then run: whole, or (incremental) only where it differs from the frame before.
     struct Command {
-        // Turned: a copy of a rectangle turned about its centre (and mirrored), through SDL's rotating copy, which
-        // turns the whole picture before it clips.
+        // Turned: a copy of a rectangle turned about its centre (and mirrored), turned whole into a texture of its
+        // own (TurnedPictures; SDL's rotating copy for a picture whose pixels cannot be read) before it is clipped.
         enum class Kind : uint8_t { Fill, Copy, Geometry, Turned } Kind = Kind::Fill;
         bool Exact = false;  // a copy or fill on whole pixels: clipping it changes no pixel it still draws
         SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
@@ -328,6 +330,7 @@ void SdlRenderer::Impl::Draw(World& world) {
         // made again later has a new serial).
         sprites.Evict(frame - EvictAfterFrames);
         texts.Evict(frame - EvictAfterFrames);
+        turned.Evict(frame - EvictAfterFrames);
         std::erase_if(solids, [this](const Solid& s) { return s.LastUsed < frame - EvictAfterFrames; });
     }
     last.Frames = frame;
@@ -671,8 +674,8 @@ void SdlRenderer::Impl::Copy(SDL_Texture* texture, int tw, int th, const Quad& q
 }
 
 bool SdlRenderer::Impl::TurnedCopy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour) {
-    // A rectangle turned (or mirrored) but not skewed: SDL's software renderer turns the picture into a plain
-    // one and copies that, several times faster than filling the two triangles texel by texel.
+    // A rectangle turned (or mirrored) but not skewed: turned into a plain picture and copied from that,
+    // several times faster than SDL's filling of the two triangles texel by texel.
     const float ux = quad.P[3].x - quad.P[0].x, uy = quad.P[3].y - quad.P[0].y;  // along the bottom edge
     const float vx = quad.P[1].x - quad.P[0].x, vy = quad.P[1].y - quad.P[0].y;  // up the left edge
     const float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
@@ -852,6 +855,14 @@ void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
                 SDL_RenderCopyF(renderer, c.Texture, &c.Src, &c.FDst);
             break;
         case Command::Kind::Turned:
+            if (const auto placed = turned.Get({c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip}, frame)) {
+                if (placed->Texture) {
+                    SDL_SetTextureColorMod(placed->Texture, c.Colour.r, c.Colour.g, c.Colour.b);
+                    SDL_SetTextureAlphaMod(placed->Texture, c.Colour.a);
+                    SDL_RenderCopy(renderer, placed->Texture, &placed->Src, &placed->Dst);
+                }
+                break;
+            }
             SDL_SetTextureColorMod(c.Texture, c.Colour.r, c.Colour.g, c.Colour.b);
             SDL_SetTextureAlphaMod(c.Texture, c.Colour.a);
             SDL_RenderCopyExF(renderer, c.Texture, &c.Src, &c.FDst, c.Angle, nullptr, c.Flip);
@@ -1231,12 +1242,14 @@ void SdlRenderer::ClearCaches() {
     impl->solids.clear();
     impl->sprites.Clear();
     impl->texts.Clear();
+    impl->turned.Clear();
 }
 
 SdlRenderer::Counters SdlRenderer::Stats() const {
     Counters c = impl->last;
     c.Rasters = impl->sprites.RasterCount();
     c.Layouts = impl->texts.LayoutCount();
+    c.TurnedPixels = impl->turned.PixelCount();
     c.CachedRasters = impl->sprites.CachedRasters();
     c.CachedTexts = impl->texts.CachedBlocks();
     return c;

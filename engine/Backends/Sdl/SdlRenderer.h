@@ -46,6 +46,7 @@ public:
         int64_t Frames = 0;
         int64_t Rasters = 0;   // pictures rasterised since the start
         int64_t Layouts = 0;   // labels laid out since the start
+        int64_t TurnedPixels = 0;  // pixels of turned pictures turned by hand since the start (software)
         int Sprites = 0;       // world sprites drawn in the last frame
         int Labels = 0;        // world text labels drawn in the last frame
         int Images = 0;        // canvas images drawn in the last frame

@@ -273,7 +273,7 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
         }
     }
     SDL_UnlockSurface(surface.get());
-    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    TexturePtr texture(SdlDetail::TextureOf(renderer, surface.get(), SoftwareRenderer(renderer)));
     if (!texture) return {};
     SdlDetail::GiveSerial(texture.get());
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
@@ -333,7 +333,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 
     SurfacePtr surface = RasteriseSource(source, sprite.Source, rw, rh);
     if (!surface) return {nullptr, w, h};
-    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    TexturePtr texture(SdlDetail::TextureOf(renderer, surface.get(), SoftwareRenderer(renderer)));
     SdlDetail::GiveSerial(texture.get());
     if (!texture) {
         Log::Warning("cannot make a texture for '" + sprite.Source + "': " + SDL_GetError());
