@@ -81,6 +81,32 @@ protected:
         return go;
     }
     PointerRecorder* Listen(GameObject* go) { return go->AddComponent<PointerRecorder>(&journal); }
+    // A case's scene: Back over the whole screen and Button (with a canvas group of its own if asked) over it, both
+    // heard, and the pointer come to rest on Button, which it has entered.
+    struct ButtonOverBack {
+        GameObject* Root;
+        GameObject* Back;
+        GameObject* Button;
+    };
+    ButtonOverBack PointerRestingOnButton(bool buttonGroup) {
+        GameObject* root = Element("Case", nullptr, Centre, {1080.0f, 1920.0f});
+        GameObject* back = Picture("Back", root, Centre);
+        back->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f});
+        Listen(back);
+        GameObject* button = Picture("Button", root);
+        if (buttonGroup) button->AddComponent<Engine::CanvasGroup>();
+        Listen(button);
+        MoveTo(Centre);
+        MoveTo(Centre);
+        EXPECT_EQ(Take(), (Journal{"Button:Enter"}));
+        return {root, back, button};
+    }
+    // The case's scene gone and the pointer away from it, with what that made heard and forgotten.
+    void EndCase(GameObject* root) {
+        root->SetActive(false);
+        MoveTo(Corner);
+        Take();
+    }
 
     void MoveTo(Vector2 p) {
         Input::ReportPointerPosition(p);
@@ -347,15 +373,7 @@ TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        GameObject* root = Element("Case", nullptr, Centre, {1080.0f, 1920.0f});
-        GameObject* back = Picture("Back", root, Centre);
-        back->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f});
-        Listen(back);
-        GameObject* button = Picture("Button", root);
-        Listen(button);
-        MoveTo(Centre);
-        MoveTo(Centre);
-        EXPECT_EQ(Take(), (Journal{"Button:Enter"}));
+        const auto [root, back, button] = PointerRestingOnButton(false);
         const int64_t looks = events->Looks();
         for (int i = 0; i < 5; ++i) Step();
         EXPECT_EQ(events->Looks(), looks) << "nothing changed, so nothing was looked at";
@@ -368,9 +386,7 @@ TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderI
         const int64_t before = events->Looks();
         MoveTo(Centre + Vector2{1.0f, 0.0f});
         EXPECT_EQ(events->Looks(), before + 1);
-        root->SetActive(false);
-        MoveTo(Corner);
-        Take();
+        EndCase(root);
     }
 }
 
@@ -413,25 +429,14 @@ TEST_F(EventSystemTest, SetsThatChangeNothingUnderAStillPointerCostNoLook) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        GameObject* root = Element("Case", nullptr, Centre, {1080.0f, 1920.0f});
-        GameObject* back = Picture("Back", root, Centre);
-        back->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f});
-        Listen(back);
-        GameObject* button = Picture("Button", root);
-        button->AddComponent<Engine::CanvasGroup>();
-        Listen(button);
-        MoveTo(Centre);
-        MoveTo(Centre);
-        EXPECT_EQ(Take(), (Journal{"Button:Enter"}));
+        const auto [root, back, button] = PointerRestingOnButton(true);
         const int64_t looks = events->Looks();
         c.Set(button, back);
         Step();
         Step();
         EXPECT_EQ(events->Looks(), looks) << "nothing that decides the hit changed";
         EXPECT_EQ(Take(), Journal{});
-        root->SetActive(false);
-        MoveTo(Corner);
-        Take();
+        EndCase(root);
     }
 }
 
