@@ -44,6 +44,7 @@ OffscreenRenderer::OffscreenRenderer(int w, int h, AssetSource assets, FontFiles
         return;
     }
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, std::move(assets), std::move(fonts));
+    impl->drawer->DrawsInto(impl->surface.get());
 }
 
 OffscreenRenderer::~OffscreenRenderer() = default;

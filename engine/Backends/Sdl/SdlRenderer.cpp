@@ -118,6 +118,7 @@ struct SdlRenderer::Impl {
     SpriteCache sprites;
     TextCache texts;
     TurnedPictures turned;  // the software renderer's turned copies
+    SDL_Surface* screen = nullptr;  // what a software renderer made on a surface draws to
     int64_t frame = 0;
     Counters last;
 
@@ -258,7 +259,6 @@ struct SdlRenderer::Impl {
     std::vector<SDL_Rect> baseDamage;
     std::vector<uint32_t> previousMatch;  // per command of the last frame: its equal in this frame, or none
     std::vector<double> splitGain;        // per possible split: the pixel work it saves this frame
-    std::vector<double> splitLoss;        // (a difference array of the losses past each change)
     std::vector<uint32_t> opaqueBase;     // matched opaque commands below the split, for the base's own hiding
     std::vector<uint32_t> opaqueBasePrevious;
 
@@ -278,6 +278,8 @@ struct SdlRenderer::Impl {
     void DrawRect(const SDL_Rect& d, uint32_t end, uint32_t fromBase);
     void Geometry(SDL_Texture* texture, SDL_Color colour);
     bool TurnedCopy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour);
+    // A turned copy blended by hand straight into the screen's pixels, when the renderer draws to them.
+    bool TurnedIntoScreen(const Command& c);
     void Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour);
 };
 
@@ -786,6 +788,12 @@ void SdlRenderer::Impl::Record(Command c) {
     const int bx0 = clampInt(std::floor(x0)) - 1, by0 = clampInt(std::floor(y0)) - 1;
     const int bx1 = clampInt(std::ceil(x1)) + 1, by1 = clampInt(std::ceil(y1)) + 1;
     c.Bounds = {bx0, by0, std::max(0, bx1 - bx0), std::max(0, by1 - by0)};
+    // A turned picture turned by hand inks no more than the circle its ink reaches: its changes are that small.
+    if (c.Kind == Command::Kind::Turned && software)
+        if (const auto inked = turned.InkedBounds({c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip}, frame)) {
+            SDL_Rect cut{};
+            c.Bounds = SDL_IntersectRect(&c.Bounds, &*inked, &cut) ? cut : SDL_Rect{c.Bounds.x, c.Bounds.y, 0, 0};
+        }
 
     uint64_t h = Mix(static_cast<uint64_t>(c.Kind), c.Exact);
     h = Mix(h, c.Blend);
@@ -855,6 +863,7 @@ void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
                 SDL_RenderCopyF(renderer, c.Texture, &c.Src, &c.FDst);
             break;
         case Command::Kind::Turned:
+            if (TurnedIntoScreen(c)) break;
             if (const auto placed = turned.Get({c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip}, frame)) {
                 if (placed->Texture) {
                     SDL_SetTextureColorMod(placed->Texture, c.Colour.r, c.Colour.g, c.Colour.b);
@@ -865,6 +874,18 @@ void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
             }
             SDL_SetTextureColorMod(c.Texture, c.Colour.r, c.Colour.g, c.Colour.b);
             SDL_SetTextureAlphaMod(c.Texture, c.Colour.a);
+            if (software) {
+                // Within its bounds, which its ink may have cut (a picture whose turned texture could not be made).
+                SDL_Rect clip{};
+                const bool clipped = SDL_RenderIsClipEnabled(renderer);
+                if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+                SDL_Rect within = c.Bounds;
+                if (clipped && !SDL_IntersectRect(&clip, &c.Bounds, &within)) break;
+                SDL_RenderSetClipRect(renderer, &within);
+                SDL_RenderCopyExF(renderer, c.Texture, &c.Src, &c.FDst, c.Angle, nullptr, c.Flip);
+                SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+                break;
+            }
             SDL_RenderCopyExF(renderer, c.Texture, &c.Src, &c.FDst, c.Angle, nullptr, c.Flip);
             break;
         case Command::Kind::Geometry:
@@ -1004,6 +1025,14 @@ void SdlRenderer::Impl::Execute() {
     } else {
         const bool compared = FindDamage();
         if (!compared) damage.assign(1, screen);
+        // The split stays with what the base holds: drawings come and go below it (the board's pieces), which
+        // moves its place in the list.
+        if (compared && baseValid)
+            for (uint32_t j = std::min<uint32_t>(baseCount, static_cast<uint32_t>(previousMatch.size())); j-- > 0;)
+                if (previousMatch[j] != noMatch) {
+                    split = previousMatch[j] + 1;
+                    break;
+                }
         split = std::min(split, n);
         // The best split moves slowly (a popup opens, the board fills): a look every few frames finds it.
         if (compared && frame % 4 == 0) ChooseSplit();
@@ -1087,13 +1116,13 @@ bool SdlRenderer::Impl::EnsureBase() {
 }
 
 void SdlRenderer::Impl::ChooseSplit() {
-    // The gain of each split, in weighted pixels, from this frame's changes: a change above the split is drawn
-    // from a copy of the base instead of the layers under it (down to its opaque cover); a change below the split
-    // costs the copy on top of the drawing it costs now.
+    // The gain of each split, in weighted pixels, from this frame's changes. In each changed rectangle of the
+    // screen, a split above the rectangle's opaque cover draws the layers under the split from a copy of the base
+    // instead; each change below the split redraws its own bounds into the base, from its cover up to the split.
+    // Changes that overlap (a turning picture and what moves over it) share the one rectangle they lie in.
     const auto n = static_cast<uint32_t>(current.Commands.size());
     const SDL_Rect screen{0, 0, static_cast<int>(width), static_cast<int>(height)};
     splitGain.assign(n + 1, 0.0);
-    splitLoss.assign(n + 2, 0.0);
     const auto weight = [](const Command& c) {
         if (c.Kind == Command::Kind::Fill) return c.Blend == SDL_BLENDMODE_NONE ? 0.3 : 1.0;
         double w = c.Exact ? 1.0 : (c.Kind == Command::Kind::Geometry ? 4.0 : 2.0);  // scaled or turned: slower blits
@@ -1101,34 +1130,32 @@ void SdlRenderer::Impl::ChooseSplit() {
         return w;
     };
     constexpr double copyWeight = 0.4;
-    // A change at drawing position `at` over `bounds`; `hider`, when it is hidden on the screen, is the first
-    // unchanged opaque drawing above it that covers it: then it costs nothing now, but a split between the two
-    // redraws it into the base.
-    const auto consider = [&](const SDL_Rect& bounds, uint32_t at, uint32_t hider) {
-        SDL_Rect r{};
-        if (!SDL_IntersectRect(&bounds, &screen, &r)) return;
-        uint32_t cover = 0;
+    // The last opaque drawing below `at` that covers r whole (0 for none).
+    const auto coverOf = [&](const SDL_Rect& r, uint32_t at) {
         for (uint32_t i = std::min(at, n); i-- > 0;) {
             const SDL_Rect& o = current.Commands[i].Opaque;
-            if (o.w > 0 && Contains(o, r)) {
-                cover = i;
-                break;
-            }
+            if (o.w > 0 && Contains(o, r)) return i;
         }
-        const double copy = static_cast<double>(Area(r)) * copyWeight;
+        return 0u;
+    };
+    // A change at drawing position `at` over `bounds`, redrawn into the base by every split in (at, end]: end is
+    // the top for a visible change, and for one hidden on the screen the first unchanged opaque drawing above it
+    // that covers it (a split past that hides it in the base too).
+    const auto baseCost = [&](const SDL_Rect& bounds, uint32_t at, uint32_t end) {
+        SDL_Rect r{};
+        if (!SDL_IntersectRect(&bounds, &screen, &r)) return;
         double under = 0.0;
-        const uint32_t end = hider == noMatch ? at : std::min(hider, n);
-        for (uint32_t k = cover; k < end; ++k) {
+        for (uint32_t k = coverOf(r, at); k < std::min(end, n); ++k) {
             SDL_Rect o{};
             if (SDL_IntersectRect(&current.Commands[k].Bounds, &r, &o)) under += static_cast<double>(Area(o)) * weight(current.Commands[k]);
-            splitGain[k + 1] += hider == noMatch ? under - copy : (k >= at ? -under : 0.0);
+            if (k >= at) splitGain[k + 1] -= under;
         }
-        if (hider == noMatch) splitLoss[at + 1] += copy;
     };
     bool changed = false;
     for (uint32_t i = 0; i < n; ++i)
         if (currentMatch[i] == noMatch) {
-            consider(current.Commands[i].Bounds, i, HiddenBy(opaqueMatched, i, current.Commands[i].Bounds, current));
+            const uint32_t hider = HiddenBy(opaqueMatched, i, current.Commands[i].Bounds, current);
+            baseCost(current.Commands[i].Bounds, i, hider == noMatch ? n : hider);
             changed = true;
         }
     // A drawing gone from the last frame stood where its matched predecessor now stands, plus one.
@@ -1138,22 +1165,27 @@ void SdlRenderer::Impl::ChooseSplit() {
             at = previousMatch[j] + 1;
         } else {
             const uint32_t hider = HiddenBy(opaquePrevious, j, previous.Commands[j].Bounds, previous);
-            consider(previous.Commands[j].Bounds, at, hider == noMatch ? noMatch : previousMatch[hider]);
+            baseCost(previous.Commands[j].Bounds, at, hider == noMatch ? n : previousMatch[hider]);
             changed = true;
         }
     }
     if (!changed) return;
-    double loss = 0.0;
+    for (const SDL_Rect& d : damage) {
+        const double copy = static_cast<double>(Area(d)) * copyWeight;
+        double under = 0.0;
+        for (uint32_t k = coverOf(d, n); k < n; ++k) {
+            SDL_Rect o{};
+            if (SDL_IntersectRect(&current.Commands[k].Bounds, &d, &o)) under += static_cast<double>(Area(o)) * weight(current.Commands[k]);
+            splitGain[k + 1] += under - copy;
+        }
+    }
     uint32_t best = 0;
     double bestGain = 0.0;
-    for (uint32_t k = 1; k <= n; ++k) {
-        loss += splitLoss[k];
-        splitGain[k] -= loss;
+    for (uint32_t k = 1; k <= n; ++k)
         if (splitGain[k] > bestGain) {
             bestGain = splitGain[k];
             best = k;
         }
-    }
     // Moving the split recomposes the base between the two: only for a clear gain.
     const double kept = splitGain[split];
     if (best != split && bestGain > kept + static_cast<double>(Area(screen)) / 64.0) split = best;
@@ -1184,6 +1216,33 @@ void SdlRenderer::Impl::FindBaseDamage(bool compared) {
             AddDamage(baseDamage, previous.Commands[j].Bounds);
     DrawCutWhole(baseDamage, split, opaqueBase);
     ClipDamage(baseDamage, screen);
+}
+
+bool SdlRenderer::Impl::TurnedIntoScreen(const Command& c) {
+    // A render target's pixels cannot be reached: the kept layers take the turned texture's copy, which gives
+    // the same pixels.
+    if (!software || SDL_GetRenderTarget(renderer)) return false;
+    // What is queued goes under it.
+    SDL_RenderFlush(renderer);
+    SDL_Surface* target = screen;
+    if (!target) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer);
+        target = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!target) return false;
+    // Where the software renderer clips: the clip rectangle within the viewport, or the viewport.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect r{};
+        SDL_RenderGetClipRect(renderer, &r);
+        r.x += viewport.x;
+        r.y += viewport.y;
+        if (!SDL_IntersectRect(&viewport, &r, &clip)) return true;
+    }
+    return turned.BlendInto(target, clip, {viewport.x, viewport.y}, {c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip},
+                            c.Colour, frame);
 }
 
 void SdlRenderer::Impl::Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour) {
@@ -1224,6 +1283,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, AssetSource assets, FontFiles f
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(World& world) { impl->Draw(world); }
+
+void SdlRenderer::DrawsInto(SDL_Surface* surface) { impl->screen = surface; }
 
 void SdlRenderer::SetScaleWhileChanging(bool on) { impl->sprites.SetScaleWhileChanging(on); }
 

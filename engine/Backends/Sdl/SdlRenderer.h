@@ -6,6 +6,7 @@
 #include "engine/Backends/Sdl/AssetSource.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace Engine {
 
@@ -27,6 +28,10 @@ public:
     // Draws the frame of the world (which must be the current one) into the renderer's viewport, whose size is
     // taken to be the application's screen. Nothing is presented.
     void Draw(World& world);
+
+    // The surface a software renderer made on it draws to (SDL_CreateSoftwareRenderer's), so that drawings that
+    // are faster done by hand are done straight into its pixels; a software window's surface is found without.
+    void DrawsInto(SDL_Surface* surface);
 
     // Forgets every texture (after the renderer lost them).
     void ClearCaches();

@@ -6,6 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -17,6 +21,181 @@ bool SameTurn(const TurnedPictures::Turn& a, const TurnedPictures::Turn& b) {
 // Texels per pixel along each axis of the unturned rectangle.
 float ScaleX(const TurnedPictures::Turn& t) { return static_cast<float>(t.Src.w) / t.Dst.w; }
 float ScaleY(const TurnedPictures::Turn& t) { return static_cast<float>(t.Src.h) / t.Dst.h; }
+// The ink circle on the screen, a pixel wider for rounding.
+float ScreenRadius(const TurnedPictures::Turn& t, float inkRadius) { return inkRadius / std::min(ScaleX(t), ScaleY(t)) + 1.0f; }
+constexpr int largest = 8192;  // a turned picture's box past this on a side is not drawn
+
+// The pixels the turn can ink: its box, cut to the circle its ink reaches.
+SDL_Rect InkedBox(const TurnedPictures::Turn& turn, float radius) {
+    const double a = turn.Angle * std::numbers::pi / 180.0;
+    const double cs = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+    const double cx = static_cast<double>(turn.Dst.x) + static_cast<double>(turn.Dst.w) * 0.5;
+    const double cy = static_cast<double>(turn.Dst.y) + static_cast<double>(turn.Dst.h) * 0.5;
+    const double hw = std::min<double>(radius, (turn.Dst.w * cs + turn.Dst.h * sn) * 0.5 + 1.0);
+    const double hh = std::min<double>(radius, (turn.Dst.w * sn + turn.Dst.h * cs) * 0.5 + 1.0);
+    const auto clampInt = [](double v) { return static_cast<int>(std::clamp(v, -1.0e7, 1.0e7)); };
+    const int left = clampInt(std::floor(cx - hw)), top = clampInt(std::floor(cy - hh));
+    return {left, top, clampInt(std::ceil(cx + hw)) - left, clampInt(std::ceil(cy + hh)) - top};
+}
+
+// Walks the pixels of `area` (of the screen) for a turn, row by row: `outside(row, from, to)` for each row's
+// pixels past the ink circle, `inked(row, from, to, u, v, du, dv)` for its run within it, with the texel of the
+// run's first pixel and the step per pixel (16.16 fixed point, within Src). Columns are area-relative. A row's
+// texels are stepped from its pixel at x = 0 of the screen, so a pixel takes the same texel whatever the area.
+// Whole rows, in order: at 60 frames a second little of the screen or the picture is left in the caches from
+// the frame before, and only an orderly walk of the screen is fetched ahead by the processor.
+template <class Outside, class Inked>
+void Walk(const TurnedPictures::Turn& turn, float radius, const SDL_Rect& area, Outside&& outside, Inked&& inked) {
+    const double a = turn.Angle * std::numbers::pi / 180.0;
+    const double cs = std::cos(a), sn = std::sin(a);
+    const double fx = (turn.Flip & SDL_FLIP_HORIZONTAL) ? -1.0 : 1.0, fy = (turn.Flip & SDL_FLIP_VERTICAL) ? -1.0 : 1.0;
+    const double kx = ScaleX(turn), ky = ScaleY(turn);
+    const double cx = static_cast<double>(turn.Dst.x) + static_cast<double>(turn.Dst.w) * 0.5;
+    const double cy = static_cast<double>(turn.Dst.y) + static_cast<double>(turn.Dst.h) * 0.5;
+    const double u0 = static_cast<double>(turn.Src.w) * 0.5;  // texel coordinates within Src
+    const double v0 = static_cast<double>(turn.Src.h) * 0.5;
+    constexpr double one = 65536.0;
+    const auto fixed = [](double v) { return static_cast<int64_t>(std::floor(v * one)); };
+    const int64_t du = fixed(cs * fx * kx), dv = fixed(-sn * fy * ky);
+    const double r2 = static_cast<double>(radius) * radius;
+    for (int y = 0; y < area.h; ++y) {
+        const double dy = static_cast<double>(area.y + y) + 0.5 - cy;
+        const double span2 = r2 - dy * dy;
+        if (span2 <= 0.0) {
+            outside(y, 0, area.w);
+            continue;
+        }
+        const double half = std::sqrt(span2);
+        const int xa = std::max(static_cast<int>(std::floor(cx - half)), area.x);
+        const int xb = std::min(static_cast<int>(std::ceil(cx + half)), area.x + area.w);
+        const int before = std::clamp(xa - area.x, 0, area.w), after = std::clamp(xb - area.x, 0, area.w);
+        if (before >= after) {
+            outside(y, 0, area.w);
+            continue;
+        }
+        if (before > 0) outside(y, 0, before);
+        const double dx = 0.5 - cx;  // the row's pixel at x = 0
+        const int64_t u = fixed(u0 + (cs * dx + sn * dy) * fx * kx) + du * xa;
+        const int64_t v = fixed(v0 + (-sn * dx + cs * dy) * fy * ky) + dv * xa;
+        inked(y, before, after, static_cast<int32_t>(std::clamp<int64_t>(u, INT32_MIN / 2, INT32_MAX / 2)),
+              static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)), static_cast<int32_t>(du),
+              static_cast<int32_t>(dv));
+        if (after < area.w) outside(y, after, area.w);
+    }
+}
+
+// The texels of a turn's Src, read without a branch: a texel outside the picture counts as clear.
+struct Texels {
+    const uint32_t* Origin;
+    int PitchPixels;
+    uint32_t W, H;
+    Texels(const uint32_t* texels, int pitchPixels, const SDL_Rect& src)
+        : Origin(texels + static_cast<ptrdiff_t>(src.y) * pitchPixels + src.x),
+          PitchPixels(pitchPixels),
+          W(static_cast<uint32_t>(src.w)),
+          H(static_cast<uint32_t>(src.h)) {}
+    void Run(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, int32_t sv) const {
+        for (int i = 0; i < n; ++i, u += su, v += sv) {
+            const uint32_t iu = static_cast<uint32_t>(u >> 16), iv = static_cast<uint32_t>(v >> 16);
+            const bool inside = iu < W && iv < H;
+            const ptrdiff_t at = inside ? static_cast<ptrdiff_t>(iv) * PitchPixels + iu : 0;
+            out[i] = Origin[at] & (inside ? 0xFFFFFFFFu : 0u);
+        }
+    }
+};
+
+// SDL's blending copy of an ARGB8888 picture onto a 32-bit target of the same channel order, to the bit: its
+// per-pixel alpha blit when nothing modulates (the x86 one: each channel as s * a / 256 + d * (255 - a) / 256,
+// the source's alpha counted as 255, a clear texel leaving the pixel be and an opaque one copied), its generated
+// modulating blit otherwise (colour and alpha scaled by the modulation over 255, the colour then by its alpha,
+// the target's alpha kept only where it has one).
+struct Mix {
+    bool Modulated;
+    bool TargetAlpha;
+    uint32_t R, G, B, A;
+
+    uint32_t Pixel(uint32_t s, uint32_t d) const {
+        if (!Modulated) {
+            const uint32_t a = s >> 24;
+            if (a == 0) return d;
+            if (a == 255) return s;
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t sc = (s >> shift) & 255u, dc = (d >> shift) & 255u;
+                out |= (((sc * (shift == 24 ? 255u : a)) >> 8) + ((dc * (255u - a)) >> 8)) << shift;
+            }
+            return out;
+        }
+        const uint32_t a = (s >> 24) * A / 255u, inv = 255u - a;
+        const auto channel = [&](int shift, uint32_t mod) {
+            const uint32_t c = ((s >> shift) & 255u) * mod / 255u * a / 255u;
+            return (c + inv * ((d >> shift) & 255u) / 255u) << shift;
+        };
+        uint32_t out = channel(16, R) | channel(8, G) | channel(0, B);
+        if (TargetAlpha) out |= (a + inv * (d >> 24) / 255u) << 24;
+        return out;
+    }
+
+    // Where the source is clear: the pixel as the blit leaves it.
+    uint32_t Clear(uint32_t d) const { return Modulated && !TargetAlpha ? d & 0x00FFFFFFu : d; }
+
+    void Run(const uint32_t* src, uint32_t* dst, int n) const {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i all = _mm_set1_epi16(255);
+        // 16-bit lanes, two pixels a register: B G R A B G R A from the lowest.
+        const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+        const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+        const __m128i mod = _mm_set_epi16(static_cast<short>(A), static_cast<short>(R), static_cast<short>(G),
+                                          static_cast<short>(B), static_cast<short>(A), static_cast<short>(R),
+                                          static_cast<short>(G), static_cast<short>(B));
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i keep = _mm_set1_epi32(TargetAlpha || !Modulated ? -1 : 0x00FFFFFF);
+        const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+        // x / 255, exact for every product of two bytes.
+        const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, by255), 7); };
+        const auto alphaOf = [](__m128i x) {
+            return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        };
+        const auto modulated = [&](__m128i s16, __m128i d16) {
+            const __m128i t = div255(_mm_mullo_epi16(s16, mod));
+            const __m128i a = alphaOf(t);
+            const __m128i c = div255(_mm_mullo_epi16(t, _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLane)));
+            return _mm_add_epi16(c, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(all, a))));
+        };
+        const auto plain = [&](__m128i s16, __m128i d16) {
+            const __m128i a = alphaOf(s16);
+            const __m128i c = _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a, alphaLane)), 8);
+            return _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a, all)), 8));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i sa = _mm_and_si128(s, alphaMask);
+            const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+            if (_mm_movemask_epi8(clear) == 0xFFFF) {  // the gaps between a picture's shapes
+                if (Modulated && !TargetAlpha) _mm_storeu_si128(at, _mm_and_si128(d, keep));
+                continue;
+            }
+            const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+            const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+            __m128i out;
+            if (Modulated) {
+                out = _mm_and_si128(_mm_packus_epi16(modulated(slo, dlo), modulated(shi, dhi)), keep);
+            } else {
+                const __m128i full = _mm_cmpeq_epi32(sa, alphaMask);
+                const __m128i mixed = _mm_packus_epi16(plain(slo, dlo), plain(shi, dhi));
+                out = _mm_or_si128(_mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(full, s)),
+                                   _mm_andnot_si128(_mm_or_si128(clear, full), mixed));
+            }
+            _mm_storeu_si128(at, out);
+        }
+#endif
+        for (; i < n; ++i) dst[i] = Pixel(src[i], dst[i]);
+    }
+};
 }  // namespace
 
 float TurnedPictures::InkRadius(const uint32_t* pixels, int pitchPixels, const SDL_Rect& src) {
@@ -42,96 +221,128 @@ float TurnedPictures::InkRadius(const uint32_t* pixels, int pitchPixels, const S
 
 void TurnedPictures::Draw(const uint32_t* texels, int pitchPixels, const Turn& turn, float radius, uint32_t* out,
                           int outPitch, const SDL_Rect& area) {
-    const double a = turn.Angle * std::numbers::pi / 180.0;
-    const double cs = std::cos(a), sn = std::sin(a);
-    const double fx = (turn.Flip & SDL_FLIP_HORIZONTAL) ? -1.0 : 1.0, fy = (turn.Flip & SDL_FLIP_VERTICAL) ? -1.0 : 1.0;
-    const double kx = ScaleX(turn), ky = ScaleY(turn);
-    const double cx = static_cast<double>(turn.Dst.x) + static_cast<double>(turn.Dst.w) * 0.5;
-    const double cy = static_cast<double>(turn.Dst.y) + static_cast<double>(turn.Dst.h) * 0.5;
-    const double u0 = static_cast<double>(turn.Src.w) * 0.5;  // texel coordinates within Src
-    const double v0 = static_cast<double>(turn.Src.h) * 0.5;
-    // Texel coordinates in 16.16 fixed point, a row's stepped from its pixel at x = 0 of the screen: a pixel takes
-    // the same texel whatever the area.
-    constexpr double one = 65536.0;
-    const auto fixed = [](double v) { return static_cast<int64_t>(std::floor(v * one)); };
-    const int64_t du = fixed(cs * fx * kx), dv = fixed(-sn * fy * ky);
-    const double r2 = static_cast<double>(radius) * radius;
-    const uint32_t sw = static_cast<uint32_t>(turn.Src.w), sh = static_cast<uint32_t>(turn.Src.h);
-    const uint32_t* origin = texels + static_cast<ptrdiff_t>(turn.Src.y) * pitchPixels + turn.Src.x;
-    // Each row's inked span within the area and the texel of its first pixel; the rows are then walked in
-    // columns of a few dozen pixels, so that the texels a turned run reads stay in the cache for the next rows.
-    struct Span {
-        int From, To;  // in the area's columns
-        int32_t U, V;
-    };
-    thread_local std::vector<Span> spans;
-    spans.resize(static_cast<size_t>(std::max(0, area.h)));
-    for (int y = 0; y < area.h; ++y) {
-        const double dy = static_cast<double>(area.y + y) + 0.5 - cy;
-        const double span2 = r2 - dy * dy;
-        Span& span = spans[static_cast<size_t>(y)];
-        span = {0, 0, 0, 0};
-        uint32_t* row = out + static_cast<ptrdiff_t>(y) * outPitch;
-        if (span2 <= 0.0) {
-            std::memset(row, 0, static_cast<size_t>(area.w) * sizeof(uint32_t));
-            continue;
-        }
-        const double half = std::sqrt(span2);
-        const int xa = std::max(static_cast<int>(std::floor(cx - half)), area.x);
-        const int xb = std::min(static_cast<int>(std::ceil(cx + half)), area.x + area.w);
-        std::memset(row, 0, static_cast<size_t>(std::clamp(xa - area.x, 0, area.w)) * sizeof(uint32_t));
-        const int after = std::clamp(xb - area.x, 0, area.w);
-        std::memset(row + after, 0, static_cast<size_t>(area.w - after) * sizeof(uint32_t));
-        if (xa >= xb) continue;
-        const double dx = 0.5 - cx;  // the row's pixel at x = 0
-        const int64_t u = fixed(u0 + (cs * dx + sn * dy) * fx * kx) + du * xa;
-        const int64_t v = fixed(v0 + (-sn * dx + cs * dy) * fy * ky) + dv * xa;
-        span = {xa - area.x, xb - area.x, static_cast<int32_t>(std::clamp<int64_t>(u, INT32_MIN / 2, INT32_MAX / 2)),
-                static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2))};
-    }
-    constexpr int column = 32;
-    const auto su = static_cast<int32_t>(du), sv = static_cast<int32_t>(dv);
-    const auto run = [&](uint32_t* row, int xa, int xb, int32_t u, int32_t v) {
-        for (int x = xa; x < xb; ++x, u += su, v += sv) {
-            const uint32_t iu = static_cast<uint32_t>(u >> 16), iv = static_cast<uint32_t>(v >> 16);
-            // Without a branch: a texel outside the picture counts as clear.
-            const bool inside = iu < sw && iv < sh;
-            const ptrdiff_t at = inside ? static_cast<ptrdiff_t>(iv) * pitchPixels + iu : 0;
-            row[x] = origin[at] & (inside ? 0xFFFFFFFFu : 0u);
-        }
-    };
-    for (int x0 = 0; x0 < area.w; x0 += column) {
-        const int x1 = std::min(area.w, x0 + column);
-        for (int y = 0; y < area.h; ++y) {
-            const Span& span = spans[static_cast<size_t>(y)];
-            const int xa = std::max(span.From, x0), xb = std::min(span.To, x1);
-            if (xa >= xb) continue;
-            uint32_t* row = out + static_cast<ptrdiff_t>(y) * outPitch;
-            int32_t u = span.U + (xa - span.From) * su, v = span.V + (xa - span.From) * sv;
-            run(row, xa, xb, u, v);
-        }
-    }
+    const Texels source(texels, pitchPixels, turn.Src);
+    const auto row = [&](int y) { return out + static_cast<ptrdiff_t>(y) * outPitch; };
+    Walk(
+        turn, radius, area,
+        [&](int y, int from, int to) { std::memset(row(y) + from, 0, static_cast<size_t>(to - from) * sizeof(uint32_t)); },
+        [&](int y, int from, int to, int32_t u, int32_t v, int32_t su, int32_t sv) {
+            source.Run(row(y) + from, to - from, u, v, su, sv);
+        });
 }
 
-std::optional<TurnedPictures::Placed> TurnedPictures::Get(const Turn& turn, int64_t frame) {
+std::optional<TurnedPictures::Source> TurnedPictures::Lock(const Turn& turn) {
     if (!turn.Source || turn.Src.w <= 0 || turn.Src.h <= 0 || !(turn.Dst.w >= 1.0f) || !(turn.Dst.h >= 1.0f))
         return std::nullopt;
-    for (Entry& e : entries)
-        if (SameTurn(e.Drawn, turn)) {
-            e.LastUsed = frame;
-            return e.Place;
-        }
     uint32_t format = 0;
     int access = 0, tw = 0, th = 0;
     if (SDL_QueryTexture(turn.Source, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
         access != SDL_TEXTUREACCESS_STREAMING || turn.Src.x < 0 || turn.Src.y < 0 || turn.Src.x + turn.Src.w > tw ||
         turn.Src.y + turn.Src.h > th)
         return std::nullopt;
-    void* sourcePixels = nullptr;
-    int sourcePitch = 0;
-    if (SDL_LockTexture(turn.Source, nullptr, &sourcePixels, &sourcePitch) != 0) return std::nullopt;
-    const auto* texels = static_cast<const uint32_t*>(sourcePixels);
-    const int pitchPixels = sourcePitch / static_cast<int>(sizeof(uint32_t));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(turn.Source, nullptr, &pixels, &pitch) != 0) return std::nullopt;
+    return Source{static_cast<const uint32_t*>(pixels), pitch / static_cast<int>(sizeof(uint32_t))};
+}
+
+float TurnedPictures::InkOf(const Turn& turn, const Source& source, int64_t frame) {
+    for (Ink& ink : inks)
+        if (ink.Serial == turn.Serial && SameRect(ink.Src, turn.Src)) {
+            ink.LastUsed = frame;
+            return ink.Radius;
+        }
+    return inks.emplace_back(Ink{turn.Serial, turn.Src, InkRadius(source.Texels, source.PitchPixels, turn.Src), frame})
+        .Radius;
+}
+
+std::optional<SDL_Rect> TurnedPictures::InkedBounds(const Turn& turn, int64_t frame) {
+    // Measured once per picture, so only a picture seen for the first time is read here.
+    float ink = -1.0f;
+    for (Ink& i : inks)
+        if (i.Serial == turn.Serial && SameRect(i.Src, turn.Src)) {
+            i.LastUsed = std::max(i.LastUsed, frame);
+            ink = i.Radius;
+        }
+    if (ink < 0.0f || !(turn.Dst.w >= 1.0f) || !(turn.Dst.h >= 1.0f)) {
+        const auto source = Lock(turn);
+        if (!source) return std::nullopt;
+        ink = InkOf(turn, *source, frame);
+        SDL_UnlockTexture(turn.Source);
+    }
+    const SDL_Rect box = InkedBox(turn, ScreenRadius(turn, ink));
+    if (ink <= 0.0f || box.w <= 0 || box.h <= 0) return SDL_Rect{box.x, box.y, 0, 0};
+    return box;
+}
+
+bool TurnedPictures::BlendInto(SDL_Surface* target, const SDL_Rect& clip, SDL_Point origin, const Turn& turn,
+                               SDL_Color mod, int64_t frame) {
+    if (!target || !target->format || target->format->BytesPerPixel != 4 ||
+        (target->format->format != SDL_PIXELFORMAT_ARGB8888 && target->format->format != SDL_PIXELFORMAT_RGB888))
+        return false;
+    const bool modulated = (mod.r & mod.g & mod.b) != 255 || mod.a != 255;
+    if (!modulated && !BlendsPlainCopies) return false;
+    const auto source = Lock(turn);
+    if (!source) return false;
+    const float ink = InkOf(turn, *source, frame);
+    const float radius = ScreenRadius(turn, ink);
+    SDL_Rect box = InkedBox(turn, radius);
+    if (ink <= 0.0f || box.w <= 0 || box.h <= 0 || box.w > largest || box.h > largest) {
+        SDL_UnlockTexture(turn.Source);
+        return true;
+    }
+    box.x += origin.x;
+    box.y += origin.y;
+    const SDL_Rect bounds{0, 0, target->w, target->h};
+    SDL_Rect within{}, region{};
+    if (!SDL_IntersectRect(&box, &clip, &within) || !SDL_IntersectRect(&within, &bounds, &region)) {
+        SDL_UnlockTexture(turn.Source);
+        return true;
+    }
+    const Mix mix{modulated, target->format->format == SDL_PIXELFORMAT_ARGB8888, mod.r, mod.g, mod.b, mod.a};
+    const Texels texels(source->Texels, source->PitchPixels, turn.Src);
+    const bool locked = SDL_MUSTLOCK(target);
+    if (locked && SDL_LockSurface(target) != 0) {
+        SDL_UnlockTexture(turn.Source);
+        return false;
+    }
+    const int pitch = target->pitch / static_cast<int>(sizeof(uint32_t));
+    uint32_t* first = static_cast<uint32_t*>(target->pixels) + static_cast<ptrdiff_t>(region.y) * pitch + region.x;
+    const auto row = [&](int y) { return first + static_cast<ptrdiff_t>(y) * pitch; };
+    const SDL_Rect area{region.x - origin.x, region.y - origin.y, region.w, region.h};
+    int64_t turned = 0;
+    Walk(
+        turn, radius, area,
+        [&](int y, int from, int to) {
+            if (mix.Clear(0xFFFFFFFFu) == 0xFFFFFFFFu) return;
+            uint32_t* r = row(y);
+            for (int x = from; x < to; ++x) r[x] = mix.Clear(r[x]);
+        },
+        [&](int y, int from, int to, int32_t u, int32_t v, int32_t su, int32_t sv) {
+            // In pieces: turned into a buffer that stays in the nearest cache, then blended.
+            constexpr int piece = 256;
+            uint32_t run[piece];
+            for (int x = from; x < to; x += piece) {
+                const int n = std::min(piece, to - x);
+                texels.Run(run, n, u + (x - from) * su, v + (x - from) * sv, su, sv);
+                mix.Run(run, row(y) + x, n);
+            }
+            turned += to - from;
+        });
+    if (locked) SDL_UnlockSurface(target);
+    SDL_UnlockTexture(turn.Source);
+    pixelCount += turned;
+    return true;
+}
+
+std::optional<TurnedPictures::Placed> TurnedPictures::Get(const Turn& turn, int64_t frame) {
+    for (Entry& e : entries)
+        if (SameTurn(e.Drawn, turn)) {
+            e.LastUsed = frame;
+            return e.Place;
+        }
+    const auto source = Lock(turn);
+    if (!source) return std::nullopt;
 
     // The same picture at another turn in an earlier frame (a turning picture): turned again into its texture.
     Entry* entry = nullptr;
@@ -140,30 +351,15 @@ std::optional<TurnedPictures::Placed> TurnedPictures::Get(const Turn& turn, int6
             entry = &e;
             break;
         }
-    if (!entry) {
-        float ink = 0.0f;
-        for (const Entry& e : entries)
-            if (e.Serial == turn.Serial && SameRect(e.Src, turn.Src)) ink = e.InkRadius;
-        if (ink == 0.0f) ink = InkRadius(texels, pitchPixels, turn.Src);
-        entry = &entries.emplace_back(Entry{turn.Serial, turn.Src, ink, {}, {}, nullptr, 0, 0, frame});
-    }
+    if (!entry) entry = &entries.emplace_back(Entry{turn.Serial, turn.Src, {}, {}, nullptr, 0, 0, frame});
     entry->Drawn = turn;
     entry->LastUsed = frame;
     entry->Place = {};
 
-    // The pixels the turn can ink: its box, cut to the circle its ink reaches.
-    const double a = turn.Angle * std::numbers::pi / 180.0;
-    const double cs = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
-    const double cx = static_cast<double>(turn.Dst.x) + static_cast<double>(turn.Dst.w) * 0.5;
-    const double cy = static_cast<double>(turn.Dst.y) + static_cast<double>(turn.Dst.h) * 0.5;
-    const float radius = entry->InkRadius / std::min(ScaleX(turn), ScaleY(turn)) + 1.0f;
-    const double hw = std::min<double>(radius, (turn.Dst.w * cs + turn.Dst.h * sn) * 0.5 + 1.0);
-    const double hh = std::min<double>(radius, (turn.Dst.w * sn + turn.Dst.h * cs) * 0.5 + 1.0);
-    const auto clampInt = [](double v) { return static_cast<int>(std::clamp(v, -1.0e7, 1.0e7)); };
-    const int left = clampInt(std::floor(cx - hw)), top = clampInt(std::floor(cy - hh));
-    const SDL_Rect area{left, top, clampInt(std::ceil(cx + hw)) - left, clampInt(std::ceil(cy + hh)) - top};
-    constexpr int largest = 8192;
-    if (entry->InkRadius <= 0.0f || area.w <= 0 || area.h <= 0 || area.w > largest || area.h > largest) {
+    const float ink = InkOf(turn, *source, frame);
+    const float radius = ScreenRadius(turn, ink);
+    const SDL_Rect area = InkedBox(turn, radius);
+    if (ink <= 0.0f || area.w <= 0 || area.h <= 0 || area.w > largest || area.h > largest) {
         SDL_UnlockTexture(turn.Source);
         entry->Texture.reset();
         return entry->Place;
@@ -188,7 +384,8 @@ std::optional<TurnedPictures::Placed> TurnedPictures::Get(const Turn& turn, int6
         entries.erase(entries.begin() + (entry - entries.data()));
         return std::nullopt;
     }
-    Draw(texels, pitchPixels, turn, radius, static_cast<uint32_t*>(outPixels), outPitch / static_cast<int>(sizeof(uint32_t)), area);
+    Draw(source->Texels, source->PitchPixels, turn, radius, static_cast<uint32_t*>(outPixels),
+         outPitch / static_cast<int>(sizeof(uint32_t)), area);
     SDL_UnlockTexture(entry->Texture.get());
     SDL_UnlockTexture(turn.Source);
     pixelCount += static_cast<int64_t>(area.w) * area.h;
@@ -198,6 +395,7 @@ std::optional<TurnedPictures::Placed> TurnedPictures::Get(const Turn& turn, int6
 
 void TurnedPictures::Evict(int64_t oldestKept) {
     std::erase_if(entries, [oldestKept](const Entry& e) { return e.LastUsed < oldestKept; });
+    std::erase_if(inks, [oldestKept](const Ink& i) { return i.LastUsed < oldestKept; });
 }
 
 }  // namespace Engine

@@ -11,13 +11,17 @@
 namespace Engine {
 
 // The software renderer's turned pictures (a rectangle turned about its centre, perhaps mirrored and scaled),
-// each turned by hand into a texture of its own once per change of its turn, and copied from there.
+// turned by hand, nearest texel per pixel centre as SDL's nearest turn, over the pixels of the turned picture's
+// box cut to the circle its ink reaches (the box is up to twice the picture's area).
 //
-// SDL's rotating copy makes, clears and frees a surface the size of the turned picture's whole box on every
-// draw, turns the picture into it and blends all of that box. Here the turn goes into a kept texture cut to the
-// circle the picture's ink reaches (a turned picture's box is up to twice its area), nearest texel per pixel
-// centre as SDL's nearest turn, and what is drawn is a plain blending copy of it: a frame's changed rectangles
-// cut that copy without changing a pixel it draws.
+// Into the screen's own pixels, the turn is blended as it is turned, in one pass, with SDL's own arithmetic for a
+// blending copy: the very pixels a copy of the turned picture would give, without the picture. SDL's rotating copy
+// makes, clears and frees a surface the size of the whole box on every draw, turns into it and blends all of it;
+// its modulating blend then costs a division per channel and pixel.
+//
+// Into a render target, whose pixels cannot be reached, the turn goes into a kept texture once per change of
+// the turn, and what is drawn is a plain blending copy of that: a frame's changed rectangles cut it without
+// changing a pixel it draws.
 class TurnedPictures {
 public:
     explicit TurnedPictures(SDL_Renderer* renderer) : renderer(renderer) {}
@@ -35,14 +39,34 @@ public:
         SDL_Rect Src{};                  // the part of the texture that holds it
         SDL_Rect Dst{};                  // where that goes, pixel for pixel
     };
+    // Turns the picture and blends it with colour `mod` straight into `target` (32-bit ARGB8888 or RGB888),
+    // within `clip` (its pixels); the turn's rectangle is placed at `origin` of the target. False, drawing
+    // nothing, when the target's or the source's pixels are not ones this reads and writes.
+    bool BlendInto(SDL_Surface* target, const SDL_Rect& clip, SDL_Point origin, const Turn& turn, SDL_Color mod,
+                   int64_t frame);
+    // Whether BlendInto takes unmodulated copies too: SDL's plain blending blit differs from processor to
+    // processor, and only the x86 one is copied here (elsewhere BlendInto takes modulated copies only).
+#if defined(__x86_64__) || defined(__i386__)
+    static constexpr bool BlendsPlainCopies = true;
+#else
+    static constexpr bool BlendsPlainCopies = false;
+#endif
+
+    // The pixels BlendInto and Get's texture can ink for the turn (its box cut to the circle its ink reaches; empty
+    // for a clear picture). Nothing when the source's pixels cannot be read.
+    std::optional<SDL_Rect> InkedBounds(const Turn& turn, int64_t frame);
+
     // The turned picture, turned now unless it already is at this turn. Nothing when the source's pixels cannot
     // be read (a texture that is not streaming ARGB8888): draw it the renderer's way then.
     std::optional<Placed> Get(const Turn& turn, int64_t frame);
 
     // Drops the textures not used since frame `oldestKept`.
     void Evict(int64_t oldestKept);
-    void Clear() { entries.clear(); }
-    // Pixels turned into the textures since the start (a still frame turns none).
+    void Clear() {
+        entries.clear();
+        inks.clear();
+    }
+    // Pixels turned since the start (into a texture or the screen; a still frame turns none into a texture).
     int64_t PixelCount() const { return pixelCount; }
 
     // How far from the centre of `src` the ink of ARGB8888 pixels reaches, in texels (to the far corner of the
@@ -55,10 +79,25 @@ public:
                      const SDL_Rect& area);
 
 private:
+    struct Ink {
+        uint64_t Serial;
+        SDL_Rect Src;
+        float Radius;  // in texels of the source
+        int64_t LastUsed;
+    };
+    struct Source {
+        const uint32_t* Texels;
+        int PitchPixels;
+    };
+    // The source's pixels, locked (unlock with SDL_UnlockTexture); nothing when they cannot be read.
+    static std::optional<Source> Lock(const Turn& turn);
+    float InkOf(const Turn& turn, const Source& source, int64_t frame);
+    // Measured once per picture.
+    std::vector<Ink> inks;
+
     struct Entry {
         uint64_t Serial;
         SDL_Rect Src;
-        float InkRadius;  // in texels of the source
         Turn Drawn;       // what the texture holds
         Placed Place;
         SdlDetail::TexturePtr Texture;

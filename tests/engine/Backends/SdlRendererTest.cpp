@@ -263,6 +263,56 @@ TEST_F(SdlRendererTest, ALargeTurningPictureIsDrawnWholeAndIncrementallyExact) {
     }
 }
 
+// A popup over a board whose pieces come and go, a picture turning in the popup: the kept lower layers (the
+// board, the backdrop, the panel) stay kept while the list of drawings under them grows and shrinks, so a frame
+// recomposes them only where a piece came or went, not under the turning picture; and every frame is the whole
+// drawing's, pixel for pixel.
+TEST_F(SdlRendererTest, TheKeptLayersStayWhileDrawingsComeAndGoUnderThem) {
+    constexpr int w = 400, h = 800;  // 0.37 pixels a canvas unit
+    Engine::Application::SetScreen(w, h);
+    Engine::OffscreenRenderer whole(w, h, TestAssets());
+    Engine::OffscreenRenderer incremental(w, h, TestAssets());
+    ASSERT_TRUE(whole.Valid() && incremental.Valid());
+    incremental.Drawer().SetIncremental(true);
+    GameObject* canvas = MakeCanvas();
+    ColourBlock(Stretched("board", canvas), Color{0.1f, 0.2f, 0.5f, 1.0f});
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* piece = world->CreateGameObject("piece", canvas->GetTransform(), true);
+        piece->GetRectTransform()->Place({0.1f + 0.15f * static_cast<float>(i), 0.92f}, {100.0f, 100.0f});
+        ColourBlock(piece, Color{0.9f, 0.6f, 0.2f, 1.0f});
+        pieces.push_back(piece);
+    }
+    ColourBlock(Stretched("backdrop", canvas), Color{0.0f, 0.0f, 0.0f, 0.5f});
+    GameObject* panel = world->CreateGameObject("panel", canvas->GetTransform(), true);
+    panel->GetRectTransform()->Place({0.5f, 0.5f}, {800.0f, 1200.0f});
+    ColourBlock(panel, Color{0.3f, 0.3f, 0.4f, 1.0f});
+    GameObject* rays = world->CreateGameObject("rays", canvas->GetTransform(), true);
+    rays->GetRectTransform()->Place({0.5f, 0.5f}, {700.0f, 700.0f});
+    rays->AddComponent<Engine::Image>()->SetSprite(MakeSprite("split", 700.0f, 700.0f));
+    int64_t recomposed = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        for (size_t i = 0; i < pieces.size(); ++i) pieces[i]->SetActive(static_cast<int>(i) <= frame % 6);
+        rays->GetTransform()->SetLocalEulerAngles({0.0f, 0.0f, 3.0f * static_cast<float>(frame)});
+        Step();
+        whole.Render(*world);
+        incremental.Render(*world);
+        if (frame >= 10) recomposed += incremental.Drawer().Stats().BasePixels;
+        bool same = true;
+        for (int y = 0; y < h && same; ++y)
+            for (int x = 0; x < w && same; ++x)
+                if (incremental.Pixel(x, y) != whole.Pixel(x, y)) {
+                    ADD_FAILURE() << "frame " << frame << ": pixel (" << x << ", " << y << ") differs";
+                    same = false;
+                }
+    }
+    // A piece is 37 x 37 pixels, the turning picture's box from 260 x 260 to 370 x 370, the screen 320,000
+    // pixels: recomposing the base under the turning picture or past the pieces shows as a fifth of the screen a
+    // frame or more. (When the turning picture lies within the panel, drawing from the panel up is cheaper than a
+    // copy, and the kept layers are given up until it reaches past the panel again.)
+    EXPECT_LT(recomposed / 30, w * h / 10) << "pixels of the kept layers recomposed a frame";
+}
+
 TEST_F(SdlRendererTest, TurnsAndNegativeScalesMirrorThePicture) {
     struct Case {
         const char* Name;

@@ -28,8 +28,8 @@ std::vector<uint32_t> Quadrants(int w, int h) {
 struct Target {
     SDL_Surface* surface;
     SDL_Renderer* renderer;
-    explicit Target(int size) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    explicit Target(int size, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, format);
         renderer = SDL_CreateSoftwareRenderer(surface);
     }
     ~Target() {
@@ -40,8 +40,8 @@ struct Target {
         SDL_SetRenderDrawColor(renderer, 10, 20, 30, 255);
         SDL_RenderClear(renderer);
     }
-    uint32_t At(int x, int y) const {
-        return static_cast<const uint32_t*>(surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + x];
+    uint32_t& At(int x, int y) const {
+        return static_cast<uint32_t*>(surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + x];
     }
 };
 
@@ -100,6 +100,75 @@ TEST(TurnedPicturesTest, TurnsAsSdlsRotatingCopyDoes) {
     }
     SDL_DestroyTexture(mine);
     SDL_DestroyTexture(theirs);
+}
+
+// Blended straight into the screen's pixels, a turn gives the very pixels that the copy of its turned texture
+// gives: with and without a colour, onto a target with and without alpha, cut by a clip, placed by a viewport.
+TEST(TurnedPicturesTest, BlendsIntoTheScreenAsTheTurnedTexturesCopyDoes) {
+    constexpr int size = 120, w = 48, h = 40;
+    // Every alpha, clear and opaque texels among them, under colours that differ from texel to texel.
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (int i = 0; i < w * h; ++i) {
+        const uint32_t a = i % 7 == 0 ? 0u : (i % 11 == 0 ? 255u : static_cast<uint32_t>(i * 37) & 255u);
+        pixels[static_cast<size_t>(i)] = a << 24 | static_cast<uint32_t>(i * 2654435761u) >> 8;
+    }
+    const SDL_Color rays{255, 242, 153, 128};
+    struct Case {
+        Uint32 format;
+        SDL_Color mod;
+        SDL_Rect clip;  // within the viewport; empty: none
+        double angle;
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_ARGB8888, {255, 255, 255, 255}, {}, 33.0},
+        {SDL_PIXELFORMAT_ARGB8888, rays, {}, -70.0},
+        {SDL_PIXELFORMAT_ARGB8888, {255, 255, 255, 90}, {0, 0, 61, 100}, 12.5},
+        {SDL_PIXELFORMAT_RGB888, {255, 255, 255, 255}, {}, 200.0},
+        {SDL_PIXELFORMAT_RGB888, rays, {30, 20, 50, 60}, 33.0},
+        {SDL_PIXELFORMAT_RGB888, {200, 100, 50, 255}, {}, 95.0},
+    };
+    const SDL_Point origin{7, 5};
+    const SDL_Rect viewport{origin.x, origin.y, size - origin.x, size - origin.y};
+    for (const Case& c : cases) {
+        const bool modulated = (c.mod.r & c.mod.g & c.mod.b) != 255 || c.mod.a != 255;
+        if (!modulated && !TurnedPictures::BlendsPlainCopies) continue;
+        Target ours(size, c.format), copy(size, c.format);
+        ASSERT_NE(ours.renderer, nullptr);
+        SDL_Texture* mine = Readable(ours.renderer, pixels, w, h);
+        SDL_Texture* theirs = Readable(copy.renderer, pixels, w, h);
+        // A background with every channel in play, the target's alpha byte too.
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                ours.At(x, y) = copy.At(x, y) = static_cast<uint32_t>((x * 131 + y * 977) * 2246822519u);
+        const SDL_Rect src{0, 0, w, h};
+        const SDL_FRect dst{20.0f, 15.0f, 70.0f, 58.0f};
+        TurnedPictures straight(ours.renderer), kept(copy.renderer);
+        SDL_RenderSetViewport(copy.renderer, &viewport);
+        SDL_Rect clip = viewport;
+        if (c.clip.w > 0) {
+            SDL_RenderSetClipRect(copy.renderer, &c.clip);
+            const SDL_Rect moved{c.clip.x + origin.x, c.clip.y + origin.y, c.clip.w, c.clip.h};
+            SDL_IntersectRect(&viewport, &moved, &clip);
+        }
+        const auto placed = kept.Get({theirs, 1, src, dst, c.angle, SDL_FLIP_NONE}, 1);
+        ASSERT_TRUE(placed.has_value() && placed->Texture);
+        SDL_SetTextureColorMod(placed->Texture, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(placed->Texture, c.mod.a);
+        SDL_RenderCopy(copy.renderer, placed->Texture, &placed->Src, &placed->Dst);
+        SDL_RenderFlush(copy.renderer);
+        ASSERT_TRUE(straight.BlendInto(ours.surface, clip, origin, {mine, 1, src, dst, c.angle, SDL_FLIP_NONE}, c.mod, 1));
+        EXPECT_GT(straight.PixelCount(), 0);
+        int differ = 0, changed = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                differ += ours.At(x, y) != copy.At(x, y);
+                changed += copy.At(x, y) != static_cast<uint32_t>((x * 131 + y * 977) * 2246822519u);
+            }
+        EXPECT_GT(changed, 300) << c.angle;
+        EXPECT_EQ(differ, 0) << "angle " << c.angle << " format " << SDL_GetPixelFormatName(c.format);
+        SDL_DestroyTexture(mine);
+        SDL_DestroyTexture(theirs);
+    }
 }
 
 // A still turn is turned once; a new angle turns again into the same texture; an unreadable source is left to
