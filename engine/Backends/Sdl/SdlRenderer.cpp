@@ -259,6 +259,11 @@ struct SdlRenderer::Impl {
     std::vector<SDL_Rect> baseDamage;
     std::vector<uint32_t> previousMatch;  // per command of the last frame: its equal in this frame, or none
     std::vector<double> splitGain;        // per possible split: the pixel work it saves this frame
+    struct VisibleChange {
+        SDL_Rect Bounds;
+        uint32_t At;
+    };
+    std::vector<VisibleChange> visibleChanges;  // this frame's, those over the same pixels as one
     std::vector<uint32_t> opaqueBase;     // matched opaque commands below the split, for the base's own hiding
     std::vector<uint32_t> opaqueBasePrevious;
 
@@ -1151,11 +1156,28 @@ void SdlRenderer::Impl::ChooseSplit() {
             if (k >= at) splitGain[k + 1] -= under;
         }
     };
+    // A drawing that moved or changed is two changes over much the same pixels, which the base redraws once:
+    // visible changes that overlap over half the larger are counted as one, over both, from the lower.
     bool changed = false;
+    visibleChanges.clear();
+    const auto visible = [&](const SDL_Rect& bounds, uint32_t at) {
+        for (VisibleChange& v : visibleChanges) {
+            SDL_Rect both{};
+            if (!SDL_IntersectRect(&v.Bounds, &bounds, &both) || Area(both) * 2 < std::max(Area(v.Bounds), Area(bounds)))
+                continue;
+            SDL_UnionRect(&v.Bounds, &bounds, &v.Bounds);
+            v.At = std::min(v.At, at);
+            return;
+        }
+        visibleChanges.push_back({bounds, at});
+    };
     for (uint32_t i = 0; i < n; ++i)
         if (currentMatch[i] == noMatch) {
             const uint32_t hider = HiddenBy(opaqueMatched, i, current.Commands[i].Bounds, current);
-            baseCost(current.Commands[i].Bounds, i, hider == noMatch ? n : hider);
+            if (hider == noMatch)
+                visible(current.Commands[i].Bounds, i);
+            else
+                baseCost(current.Commands[i].Bounds, i, hider);
             changed = true;
         }
     // A drawing gone from the last frame stood where its matched predecessor now stands, plus one.
@@ -1165,10 +1187,14 @@ void SdlRenderer::Impl::ChooseSplit() {
             at = previousMatch[j] + 1;
         } else {
             const uint32_t hider = HiddenBy(opaquePrevious, j, previous.Commands[j].Bounds, previous);
-            baseCost(previous.Commands[j].Bounds, at, hider == noMatch ? n : previousMatch[hider]);
+            if (hider == noMatch)
+                visible(previous.Commands[j].Bounds, std::min(at, n));
+            else
+                baseCost(previous.Commands[j].Bounds, at, previousMatch[hider]);
             changed = true;
         }
     }
+    for (const VisibleChange& v : visibleChanges) baseCost(v.Bounds, v.At, n);
     if (!changed) return;
     for (const SDL_Rect& d : damage) {
         const double copy = static_cast<double>(Area(d)) * copyWeight;
