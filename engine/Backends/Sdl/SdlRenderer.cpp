@@ -285,6 +285,7 @@ struct SdlRenderer::Impl {
     bool TurnedCopy(SDL_Texture* texture, int tw, int th, const Quad& quad, TexturePart part, SDL_Color colour);
     // A turned copy blended by hand straight into the screen's pixels, when the renderer draws to them.
     bool TurnedIntoScreen(const Command& c);
+    static TurnedPictures::Turn TurnOf(const Command& c) { return {c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip}; }
     void Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour);
 };
 
@@ -795,7 +796,7 @@ void SdlRenderer::Impl::Record(Command c) {
     c.Bounds = {bx0, by0, std::max(0, bx1 - bx0), std::max(0, by1 - by0)};
     // A turned picture turned by hand inks no more than the circle its ink reaches: its changes are that small.
     if (c.Kind == Command::Kind::Turned && software)
-        if (const auto inked = turned.InkedBounds({c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip}, frame)) {
+        if (const auto inked = turned.InkedBounds(TurnOf(c), frame)) {
             SDL_Rect cut{};
             c.Bounds = SDL_IntersectRect(&c.Bounds, &*inked, &cut) ? cut : SDL_Rect{c.Bounds.x, c.Bounds.y, 0, 0};
         }
@@ -869,7 +870,7 @@ void SdlRenderer::Impl::Run(const Recording& recording, const Command& c) {
             break;
         case Command::Kind::Turned:
             if (TurnedIntoScreen(c)) break;
-            if (const auto placed = turned.Get({c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip}, frame)) {
+            if (const auto placed = turned.Get(TurnOf(c), frame)) {
                 if (placed->Texture) {
                     SDL_SetTextureColorMod(placed->Texture, c.Colour.r, c.Colour.g, c.Colour.b);
                     SDL_SetTextureAlphaMod(placed->Texture, c.Colour.a);
@@ -1135,6 +1136,12 @@ void SdlRenderer::Impl::ChooseSplit() {
         return w;
     };
     constexpr double copyWeight = 0.4;
+    // The work of drawing command k within r.
+    const auto work = [&](uint32_t k, const SDL_Rect& r) {
+        SDL_Rect o{};
+        return SDL_IntersectRect(&current.Commands[k].Bounds, &r, &o) ? static_cast<double>(Area(o)) * weight(current.Commands[k])
+                                                                      : 0.0;
+    };
     // The last opaque drawing below `at` that covers r whole (0 for none).
     const auto coverOf = [&](const SDL_Rect& r, uint32_t at) {
         for (uint32_t i = std::min(at, n); i-- > 0;) {
@@ -1151,8 +1158,7 @@ void SdlRenderer::Impl::ChooseSplit() {
         if (!SDL_IntersectRect(&bounds, &screen, &r)) return;
         double under = 0.0;
         for (uint32_t k = coverOf(r, at); k < std::min(end, n); ++k) {
-            SDL_Rect o{};
-            if (SDL_IntersectRect(&current.Commands[k].Bounds, &r, &o)) under += static_cast<double>(Area(o)) * weight(current.Commands[k]);
+            under += work(k, r);
             if (k >= at) splitGain[k + 1] -= under;
         }
     };
@@ -1200,8 +1206,7 @@ void SdlRenderer::Impl::ChooseSplit() {
         const double copy = static_cast<double>(Area(d)) * copyWeight;
         double under = 0.0;
         for (uint32_t k = coverOf(d, n); k < n; ++k) {
-            SDL_Rect o{};
-            if (SDL_IntersectRect(&current.Commands[k].Bounds, &d, &o)) under += static_cast<double>(Area(o)) * weight(current.Commands[k]);
+            under += work(k, d);
             splitGain[k + 1] += under - copy;
         }
     }
@@ -1267,7 +1272,7 @@ bool SdlRenderer::Impl::TurnedIntoScreen(const Command& c) {
         r.y += viewport.y;
         if (!SDL_IntersectRect(&viewport, &r, &clip)) return true;
     }
-    return turned.BlendInto(target, clip, {viewport.x, viewport.y}, {c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip},
+    return turned.BlendInto(target, clip, {viewport.x, viewport.y}, TurnOf(c),
                             c.Colour, frame);
 }
 

@@ -38,6 +38,19 @@ SDL_Rect InkedBox(const TurnedPictures::Turn& turn, float radius) {
     return {left, top, clampInt(std::ceil(cx + hw)) - left, clampInt(std::ceil(cy + hh)) - top};
 }
 
+// Where a turn of a picture whose ink reaches `inkRadius` texels draws: the circle on the screen, its box, and
+// whether anything is drawn at all (a clear picture, or a box past the largest, draws nothing).
+struct Reach {
+    float Radius;
+    SDL_Rect Box;
+    bool Draws;
+};
+Reach ReachOf(const TurnedPictures::Turn& turn, float inkRadius) {
+    const float radius = ScreenRadius(turn, inkRadius);
+    const SDL_Rect box = InkedBox(turn, radius);
+    return {radius, box, inkRadius > 0.0f && box.w > 0 && box.h > 0 && box.w <= largest && box.h <= largest};
+}
+
 // Walks the pixels of `area` (of the screen) for a turn, row by row: `outside(row, from, to)` for each row's
 // pixels past the ink circle, `inked(row, from, to, u, v, du, dv)` for its run within it, with the texel of the
 // run's first pixel and the step per pixel (16.16 fixed point, within Src). Columns are area-relative. A row's
@@ -136,8 +149,9 @@ struct Mix {
         return out;
     }
 
-    // Where the source is clear: the pixel as the blit leaves it.
-    uint32_t Clear(uint32_t d) const { return Modulated && !TargetAlpha ? d & 0x00FFFFFFu : d; }
+    // The modulating blit onto a target without alpha writes every pixel's alpha byte as 0, a clear texel's too.
+    bool ClearsAlpha() const { return Modulated && !TargetAlpha; }
+    uint32_t Clear(uint32_t d) const { return ClearsAlpha() ? d & 0x00FFFFFFu : d; }
 
     void Run(const uint32_t* src, uint32_t* dst, int n) const {
         int i = 0;
@@ -151,7 +165,7 @@ struct Mix {
                                           static_cast<short>(B), static_cast<short>(A), static_cast<short>(R),
                                           static_cast<short>(G), static_cast<short>(B));
         const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i keep = _mm_set1_epi32(TargetAlpha || !Modulated ? -1 : 0x00FFFFFF);
+        const __m128i keep = _mm_set1_epi32(ClearsAlpha() ? 0x00FFFFFF : -1);
         const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
         // x / 255, exact for every product of two bytes.
         const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, by255), 7); };
@@ -176,7 +190,7 @@ struct Mix {
             const __m128i sa = _mm_and_si128(s, alphaMask);
             const __m128i clear = _mm_cmpeq_epi32(sa, zero);
             if (_mm_movemask_epi8(clear) == 0xFFFF) {  // the gaps between a picture's shapes
-                if (Modulated && !TargetAlpha) _mm_storeu_si128(at, _mm_and_si128(d, keep));
+                if (ClearsAlpha()) _mm_storeu_si128(at, _mm_and_si128(d, keep));
                 continue;
             }
             const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
@@ -246,33 +260,36 @@ std::optional<TurnedPictures::Source> TurnedPictures::Lock(const Turn& turn) {
     return Source{static_cast<const uint32_t*>(pixels), pitch / static_cast<int>(sizeof(uint32_t))};
 }
 
-float TurnedPictures::InkOf(const Turn& turn, const Source& source, int64_t frame) {
+TurnedPictures::Ink* TurnedPictures::FindInk(const Turn& turn, int64_t frame) {
     for (Ink& ink : inks)
         if (ink.Serial == turn.Serial && SameRect(ink.Src, turn.Src)) {
-            ink.LastUsed = frame;
-            return ink.Radius;
+            ink.LastUsed = std::max(ink.LastUsed, frame);
+            return &ink;
         }
+    return nullptr;
+}
+
+float TurnedPictures::InkOf(const Turn& turn, const Source& source, int64_t frame) {
+    if (const Ink* ink = FindInk(turn, frame)) return ink->Radius;
     return inks.emplace_back(Ink{turn.Serial, turn.Src, InkRadius(source.Texels, source.PitchPixels, turn.Src), frame})
         .Radius;
 }
 
 std::optional<SDL_Rect> TurnedPictures::InkedBounds(const Turn& turn, int64_t frame) {
-    // Measured once per picture, so only a picture seen for the first time is read here.
-    float ink = -1.0f;
-    for (Ink& i : inks)
-        if (i.Serial == turn.Serial && SameRect(i.Src, turn.Src)) {
-            i.LastUsed = std::max(i.LastUsed, frame);
-            ink = i.Radius;
-        }
-    if (ink < 0.0f || !(turn.Dst.w >= 1.0f) || !(turn.Dst.h >= 1.0f)) {
+    // The ink is measured once per picture, so only a picture seen for the first time is read here. A turn that
+    // Lock refuses is drawn the renderer's way, whose bounds are its own.
+    if (!(turn.Dst.w >= 1.0f) || !(turn.Dst.h >= 1.0f)) return std::nullopt;
+    float ink = 0.0f;
+    if (const Ink* known = FindInk(turn, frame)) {
+        ink = known->Radius;
+    } else {
         const auto source = Lock(turn);
         if (!source) return std::nullopt;
         ink = InkOf(turn, *source, frame);
         SDL_UnlockTexture(turn.Source);
     }
-    const SDL_Rect box = InkedBox(turn, ScreenRadius(turn, ink));
-    if (ink <= 0.0f || box.w <= 0 || box.h <= 0) return SDL_Rect{box.x, box.y, 0, 0};
-    return box;
+    const Reach reach = ReachOf(turn, ink);
+    return reach.Draws ? reach.Box : SDL_Rect{reach.Box.x, reach.Box.y, 0, 0};
 }
 
 bool TurnedPictures::BlendInto(SDL_Surface* target, const SDL_Rect& clip, SDL_Point origin, const Turn& turn,
@@ -284,13 +301,13 @@ bool TurnedPictures::BlendInto(SDL_Surface* target, const SDL_Rect& clip, SDL_Po
     if (!modulated && !BlendsPlainCopies) return false;
     const auto source = Lock(turn);
     if (!source) return false;
-    const float ink = InkOf(turn, *source, frame);
-    const float radius = ScreenRadius(turn, ink);
-    SDL_Rect box = InkedBox(turn, radius);
-    if (ink <= 0.0f || box.w <= 0 || box.h <= 0 || box.w > largest || box.h > largest) {
+    const Reach reach = ReachOf(turn, InkOf(turn, *source, frame));
+    if (!reach.Draws) {
         SDL_UnlockTexture(turn.Source);
         return true;
     }
+    const float radius = reach.Radius;
+    SDL_Rect box = reach.Box;
     box.x += origin.x;
     box.y += origin.y;
     const SDL_Rect bounds{0, 0, target->w, target->h};
@@ -314,7 +331,7 @@ bool TurnedPictures::BlendInto(SDL_Surface* target, const SDL_Rect& clip, SDL_Po
     Walk(
         turn, radius, area,
         [&](int y, int from, int to) {
-            if (mix.Clear(0xFFFFFFFFu) == 0xFFFFFFFFu) return;
+            if (!mix.ClearsAlpha()) return;
             uint32_t* r = row(y);
             for (int x = from; x < to; ++x) r[x] = mix.Clear(r[x]);
         },
@@ -356,10 +373,10 @@ std::optional<TurnedPictures::Placed> TurnedPictures::Get(const Turn& turn, int6
     entry->LastUsed = frame;
     entry->Place = {};
 
-    const float ink = InkOf(turn, *source, frame);
-    const float radius = ScreenRadius(turn, ink);
-    const SDL_Rect area = InkedBox(turn, radius);
-    if (ink <= 0.0f || area.w <= 0 || area.h <= 0 || area.w > largest || area.h > largest) {
+    const Reach reach = ReachOf(turn, InkOf(turn, *source, frame));
+    const float radius = reach.Radius;
+    const SDL_Rect area = reach.Box;
+    if (!reach.Draws) {
         SDL_UnlockTexture(turn.Source);
         entry->Texture.reset();
         return entry->Place;

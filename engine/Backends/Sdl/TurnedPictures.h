@@ -91,6 +91,8 @@ private:
     };
     // The source's pixels, locked (unlock with SDL_UnlockTexture); nothing when they cannot be read.
     static std::optional<Source> Lock(const Turn& turn);
+    // The picture's measured ink, marked used in `frame`; null when not measured yet.
+    Ink* FindInk(const Turn& turn, int64_t frame);
     float InkOf(const Turn& turn, const Source& source, int64_t frame);
     // Measured once per picture.
     std::vector<Ink> inks;
