@@ -179,8 +179,9 @@ struct SdlRenderer::Impl {
 
     // The frame's drawing, recorded, then run: whole, or (incremental) only where it differs from the frame before.
     struct Command {
-        // Turned: a copy of a rectangle turned about its centre (and mirrored), turned whole into a texture of its
-        // own (TurnedPictures; SDL's rotating copy for a picture whose pixels cannot be read) before it is clipped.
+        // Turned: a copy of a rectangle turned about its centre (and mirrored), turned by hand (TurnedPictures):
+        // blended straight into the screen's pixels, or into a render target through a turned texture of its own
+        // (SDL's rotating copy for a picture whose pixels cannot be read).
         enum class Kind : uint8_t { Fill, Copy, Geometry, Turned } Kind = Kind::Fill;
         bool Exact = false;  // a copy or fill on whole pixels: clipping it changes no pixel it still draws
         SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
@@ -1272,8 +1273,7 @@ bool SdlRenderer::Impl::TurnedIntoScreen(const Command& c) {
         r.y += viewport.y;
         if (!SDL_IntersectRect(&viewport, &r, &clip)) return true;
     }
-    return turned.BlendInto(target, clip, {viewport.x, viewport.y}, TurnOf(c),
-                            c.Colour, frame);
+    return turned.BlendInto(target, clip, {viewport.x, viewport.y}, TurnOf(c), c.Colour, frame);
 }
 
 void SdlRenderer::Impl::Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour) {
