@@ -110,6 +110,11 @@ private:
 };
 
 constexpr double FloatMost = FLT_MAX;
+// The game counts coins in floats. Forty pieces at this rate, doubled by the boost, for a year of play and of
+// absences at the highest offline rate, with every achievement's reward (at most 1e9 times the production)
+// claimed, come to under 1.3e36 coins, so that no balance, payment or price (bought only when affordable, then
+// at most 10 times dearer) reaches the float's infinity.
+constexpr double MostCoinsPerSecond = 1e24;
 
 }  // namespace
 
@@ -143,7 +148,7 @@ std::string EconomyReader::Read(const json& document, Mode mode) {
 
     Group pieces = group("pieces");
     pieces.Value("productionInterval", e.pieces.productionInterval, 0.1, 3600.0);
-    pieces.List("coinsPerSecond", e.pieces.coinsPerSecond, 0.0, FloatMost);
+    pieces.List("coinsPerSecond", e.pieces.coinsPerSecond, 0.0, MostCoinsPerSecond);
     pieces.Finish();
 
     Group level = group("level");

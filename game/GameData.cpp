@@ -97,12 +97,24 @@ Json ToJson(const GameData& d) {
 
 struct Reader {
     std::vector<std::string>* Defaulted = nullptr;
+    std::vector<std::string>* Unusable = nullptr;
     std::string Path;
 
-    void Note(std::string_view what = {}) const {
+    // The text holds the field with a value it cannot take.
+    void Note(std::string_view what) const {
         if (!Defaulted) return;
+        Add(what);
+        if (Unusable) Unusable->push_back(Defaulted->back());
+    }
+    // The text does not hold the field (or not all of its entries).
+    void Missing(std::string_view what) const {
+        if (Defaulted) Add(what);
+    }
+
+private:
+    void Add(std::string_view what) const {
         std::string entry = Path.empty() ? std::string("(the whole record)") : Path;
-        if (!what.empty()) entry.append(" (").append(what).append(")");
+        entry.append(" (").append(what).append(")");
         Defaulted->push_back(std::move(entry));
     }
 };
@@ -148,7 +160,7 @@ void ReadMember(Reader& r, const Json& object, const char* key, Field& field) {
     const Within in(r, key);
     const auto it = object.find(key);
     if (it == object.end()) {
-        r.Note("missing");
+        r.Missing("missing");
         return;
     }
     Read(r, *it, field);
@@ -189,14 +201,21 @@ void Read(Reader& r, const Json& value, bool& field) {
         r.Note("not a bool");
 }
 
+// No save holds a number past the largest float (an infinite balance is saved as that). Its text reads a little
+// above it as a double: what still rounds to it is that float, anything further out is no float at all.
 void Read(Reader& r, const Json& value, float& field) {
     if (!value.is_number()) {
         r.Note("not a number");
         return;
     }
-    // Beyond the float range the nearest float is the largest one; a plain conversion would be undefined.
+    constexpr double roundsToInfinity = 0x1.ffffffp127;  // half a unit past FLT_MAX
     const auto v = value.get<double>();
-    field = v > FLT_MAX ? FLT_MAX : v < -FLT_MAX ? -FLT_MAX : static_cast<float>(v);
+    if (!(std::abs(v) < roundsToInfinity)) {
+        r.Note("out of range");
+        return;
+    }
+    // A plain conversion of a double past FLT_MAX would be undefined.
+    field = static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 // Only the seven known steps: the tutorial switches on the state, and an unknown one would leave it stuck.
@@ -223,7 +242,7 @@ void Read(Reader& r, const Json& value, std::array<Integer, N>& field) {
         const Within in(r, i);
         Read(r, value[i], field[i]);
     }
-    if (value.size() < N) r.Note(std::to_string(value.size()) + " of " + std::to_string(N) + " entries");
+    if (value.size() < N) r.Missing(std::to_string(value.size()) + " of " + std::to_string(N) + " entries");
 }
 
 void Read(Reader& r, const Json& value, TutorialData& record) {
@@ -400,7 +419,8 @@ Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils:
     if (!j.is_object()) return Utils::JsonReadResult::NotObject;
     data = GameData{};
     notes.Defaulted.clear();
-    Reader reader{&notes.Defaulted, {}};
+    notes.Unusable.clear();
+    Reader reader{&notes.Defaulted, &notes.Unusable, {}};
     Read(reader, j, data);
     return Utils::JsonReadResult::Read;
 }

@@ -102,9 +102,19 @@ Json Import(Console& console, const ConsoleArgs& args) {
         throw CommandError("import: the JSON text is not an object");
     }
     Ostrel::Games::Merge::GameData data;
-    const Ostrel::Utils::JsonReadResult read = FromJsonText(text, data);
+    Ostrel::Utils::JsonReadNotes notes;
+    const Ostrel::Utils::JsonReadResult read = FromJsonText(text, data, notes);
     if (read != Ostrel::Utils::JsonReadResult::Read)
         throw CommandError("import: " + std::string(Ostrel::Utils::Describe(read)));
+    // A missing field starts as in a new game; one given with a value the store's reader would not take is the
+    // caller's mistake, not a wish for the new-game value.
+    if (!notes.Unusable.empty()) {
+        std::string fields;
+        for (const std::string& field : notes.Unusable) fields += (fields.empty() ? "" : ", ") + field;
+        throw CommandError("import: " + fields);
+    }
+    // A save reads back whatever balance it holds, but no play runs into debt: a negative one given is a mistake.
+    if (data.Economy.Coins < 0.0f) throw CommandError("import: Economy.Coins (negative)");
     Ostrel::Utils::JsonSerialization::SaveJSON(data);
     // The running game goes without its quit notices, so it cannot write over what was just stored.
     return console.LaunchAndWait();

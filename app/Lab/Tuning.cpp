@@ -1,8 +1,11 @@
 #include "app/Lab/Tuning.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "content/EconomyReader.h"
 #include "content/GameContent.h"
@@ -12,6 +15,121 @@ namespace App::Lab {
 namespace {
 // A tuning is a few numbers; anything this large is not one.
 constexpr std::streamsize MaxBytes = 1 << 20;
+
+using nlohmann::json;
+
+// Where the parser is, as the key path a message names ("pieces.coinsPerSecond[3]"), and the first key that an
+// object names twice (nlohmann keeps the last one silently).
+class KeyPath {
+public:
+    bool Event(json::parse_event_t event, const json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start: levels.push_back({}); break;
+            case json::parse_event_t::array_start: levels.push_back({.array = true}); break;
+            case json::parse_event_t::key: {
+                Level& level = levels.back();
+                level.key = parsed.get<std::string>();
+                if (!level.keys.insert(level.key).second && twice.empty()) twice = Path();
+                break;
+            }
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                levels.pop_back();
+                Next();
+                break;
+            case json::parse_event_t::value: Next(); break;
+        }
+        return true;
+    }
+
+    std::string Path() const {
+        std::string path;
+        for (const Level& level : levels) {
+            if (level.array) {
+                path += "[" + std::to_string(level.index) + "]";
+            } else if (!level.key.empty()) {
+                if (!path.empty()) path += '.';
+                path += level.key;
+            }
+        }
+        return path.empty() ? "the document" : path;
+    }
+
+    // The path of the first key named twice, or empty.
+    const std::string& NamedTwice() const { return twice; }
+
+private:
+    struct Level {
+        bool array = false;
+        size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    // One more entry of the array the parser is in is behind it.
+    void Next() {
+        if (!levels.empty() && levels.back().array) ++levels.back().index;
+    }
+
+    std::vector<Level> levels;
+    std::string twice;
+};
+
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    byte = std::min(byte, text.size());
+    const auto before = text.begin() + static_cast<std::ptrdiff_t>(byte);
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), before, '\n'));
+    const size_t newline = byte == 0 ? std::string::npos : text.rfind('\n', byte - 1);
+    const size_t column = byte - (newline == std::string::npos ? 0 : newline + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The number the parser could not hold, from its message ("number overflow parsing '1e309'"), cut if long.
+std::string OverflowingNumber(const std::string& message) {
+    const size_t first = message.find('\'');
+    const size_t last = message.rfind('\'');
+    if (first == std::string::npos || last <= first) return "a number";
+    const std::string number = message.substr(first + 1, last - first - 1);
+    if (number.size() <= 24) return number;
+    return number.substr(0, 12) + "... (" + std::to_string(number.size()) + " characters)";
+}
+
+const char* const NotJson = "not JSON";
+const char* const Expected = " (expected an object such as {\"shop\": {\"priceFactor\": 1.12}})";
+
+// The document, or nothing with error set: a syntax error and a NUL say where they are, a number too large for
+// any float and a key named twice name their key.
+std::optional<json> Parse(const std::string& text, std::string& error) {
+    // The parser stops at a NUL as at the end of the text, and would take the document before it.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        error = std::string(NotJson) + ": a NUL byte at " + LineAndColumn(text, nul);
+        return std::nullopt;
+    }
+    KeyPath path;
+    json document;
+    try {
+        document = json::parse(text, [&path](int, json::parse_event_t event, json& parsed) {
+            return path.Event(event, parsed);
+        });
+    } catch (const json::out_of_range& e) {
+        error = path.Path() + ": " + OverflowingNumber(e.what()) + " is out of range";
+        return std::nullopt;
+    } catch (const json::parse_error& e) {
+        // A key named twice before the error is the first fault of the text.
+        if (path.NamedTwice().empty()) {
+            error = std::string(NotJson) + " at " + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) + Expected;
+            return std::nullopt;
+        }
+    } catch (const json::exception&) {
+        error = std::string(NotJson) + Expected;
+        return std::nullopt;
+    }
+    if (!path.NamedTwice().empty()) {
+        error = path.NamedTwice() + ": named twice";
+        return std::nullopt;
+    }
+    return document;
+}
 }  // namespace
 
 std::optional<Tuning> Tuning::Load(const std::filesystem::path& file, std::string& error) {
@@ -36,19 +154,16 @@ std::optional<Tuning> Tuning::Load(const std::filesystem::path& file, std::strin
         return std::nullopt;
     }
     text.resize(static_cast<size_t>(in.gcount()));
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        error = "not JSON (expected an object such as {\"shop\": {\"priceFactor\": 1.12}})";
-        return std::nullopt;
-    }
+    const std::optional<json> document = Parse(text, error);
+    if (!document) return std::nullopt;
     // Checked against a copy of the shipped economy, so a bad file changes nothing.
     Ostrel::Games::Merge::EconomyDefs economy = Content::GameContent::Get().economy;
     Ostrel::Games::Merge::AchievementDefs achievements = Content::GameContent::Get().achievements;
-    error = Content::EconomyReader(economy, achievements).Read(document, Content::EconomyReader::Mode::Overrides);
+    error = Content::EconomyReader(economy, achievements).Read(*document, Content::EconomyReader::Mode::Overrides);
     if (!error.empty()) return std::nullopt;
     Tuning tuning;
     tuning.name = file.string();
-    tuning.document = document.dump();
+    tuning.document = document->dump();
     return tuning;
 }
 

@@ -22,7 +22,9 @@ public:
 
     // Overwrites the fields named in a remote JSON object (gameName, imageURL, gameID); a missing member leaves
     // its field alone. The text comes from outside, so it is taken whole or not at all: anything but an object of
-    // fitting strings changes nothing and says why in error.
+    // fitting strings changes nothing and says why in error. A name given must show something once its formatting
+    // characters are gone (they are), and hold no tag or control character; a picture address given must be http
+    // or https.
     bool Overwrite(const std::string& jsonText, std::string& error);
 
     // What a store package id may look like: letters, digits, '_' and '.' (so it cannot reshape the store link).

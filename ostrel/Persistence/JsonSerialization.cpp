@@ -9,45 +9,17 @@
 
 #include "engine/Core/FloatChars.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/Utf8.h"
 
 namespace Ostrel::Utils {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at the start of text, or 0 when it does not start with one
-// (overlong forms, surrogates and code points past U+10FFFF are not valid).
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto c = static_cast<unsigned char>(text[0]);
-    if (c < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    const auto second = static_cast<unsigned char>(text[1]);
-    if (second < low || second > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
 void AppendString(std::string_view text, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
     out.push_back('"');
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text.substr(i));
+        const std::size_t length = Engine::Utf8::SequenceLength(text.substr(i));
         if (length == 0) {
             out += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
             ++i;

@@ -30,6 +30,8 @@ std::string_view Describe(JsonReadResult result);
 // text had none or an unusable one ("Economy.Coins (not a number)").
 struct JsonReadNotes {
     std::vector<std::string> Defaulted;
+    // Those of them that the text held, with a value the field cannot take (not those it lacked).
+    std::vector<std::string> Unusable;
 };
 
 // A record that can be saved: default-constructible (a new game) with the two text functions found

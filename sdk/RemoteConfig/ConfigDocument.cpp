@@ -36,6 +36,11 @@ std::optional<ConfigDocument> ConfigDocument::Parse(std::string_view text, std::
         error = "the document nests deeper than " + std::to_string(MaxDepth) + " levels";
         return std::nullopt;
     }
+    // The parser stops at a NUL as at the end of the text, and would take a document with anything after one.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "the document is not JSON: a NUL byte at byte " + std::to_string(nul);
+        return std::nullopt;
+    }
     nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) {
         error = "the document is not JSON";

@@ -139,11 +139,23 @@ TEST_F(ConsoleHardeningTest, SavedNumbersAtTheirExtremesStayInRange) {
     EXPECT_NE(result.Stderr.find("brought into range"), std::string::npos);
 }
 
+// No play runs into debt and an import refuses one, but a save that holds one loads it as it is.
 TEST_F(ConsoleHardeningTest, ADebtShowsWithItsSignAndSuffix) {
-    const auto a = Run({Done({{"Economy", {{"Coins", -3.4e38}}}}), "text UIBoard/moneyText",
-                        Done({{"Economy", {{"Coins", -1500.0}}}}), "text UIBoard/moneyText"});
-    EXPECT_EQ(a[1].at("text"), "-339999.9d") << "the largest debt, as the largest fortune reads but signed";
-    EXPECT_EQ(a[3].at("text"), "-1.5k");
+    const std::pair<float, const char*> cases[] = {
+        {-3.4e38f, "-339999.9d"},  // the largest debt, as the largest fortune reads but signed
+        {-1500.0f, "-1.5k"},
+    };
+    for (const auto& [coins, shown] : cases) {
+        Engine::Application::SetDataDirectory((dir / "data").string());
+        Engine::PlayerPrefs::Reload();
+        Ostrel::Games::Merge::GameData saved;
+        saved.Tutorial.State = Ostrel::Games::Merge::TutorialState::Done;
+        saved.Economy.Coins = coins;
+        ASSERT_TRUE(Ostrel::Utils::JsonSerialization::SaveJSON(saved));
+        Engine::PlayerPrefs::Reload();
+        EXPECT_EQ(Run({"text UIBoard/moneyText"})[0].at("text"), shown);
+    }
+    Engine::Application::ResetForTests();
 }
 
 TEST_F(ConsoleHardeningTest, ABoostOfYearsAfterTheClockWentBackCountsAsThreeHours) {

@@ -51,6 +51,22 @@ TEST(CrossPromotionInfoTest, ARemoteValueChangesOnlyFittingMembersAndOnlyWhole) 
         {R"({"gameID":""})", false, "", "", ""},
         {R"({"gameName":"<size=900>HUGE"})", false, "", "", ""},
         {R"({"gameName":"line\nbreak"})", false, "", "", ""},
+        {R"({"gameName":"next\u0085line"})", false, "", "", ""},
+        {R"({"gameName":"\u009B31mRed"})", false, "", "", ""},
+        // Formatting characters could make the name show other than it reads: they go.
+        {R"({"gameName":"Star\u202Egnp.exe"})", true, "Stargnp.exe", "https://a.example/p.png", "com.ostrel.skygarden"},
+        {R"({"gameName":"\u2067Star\u2069 Bak\u200Bery\uFEFF"})", true, "Star Bakery", "https://a.example/p.png",
+         "com.ostrel.skygarden"},
+        {R"({"gameName":"Star \ud83c\udf70 Bakery"})", true, "Star \xF0\x9F\x8D\xB0 Bakery", "https://a.example/p.png",
+         "com.ostrel.skygarden"},
+        {R"({"gameName":""})", false, "", "", ""},
+        {R"({"gameName":"\u200B\u200D\u2060"})", false, "", "", ""},
+        {R"({"imageURL":""})", false, "", "", ""},
+        {R"({"imageURL":"file:///etc/hostname"})", false, "", "", ""},
+        {R"({"imageURL":"content:promo_skygarden"})", false, "", "", ""},
+        {R"({"imageURL":"ftp://b.example/q.png"})", false, "", "", ""},
+        {R"({"imageURL":"https://"})", false, "", "", ""},
+        {R"({"imageURL":"HTTPS://b.example/q.png"})", true, "Sky Garden", "HTTPS://b.example/q.png", "com.ostrel.skygarden"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -157,7 +173,8 @@ TEST_F(CrossPromotionTest, ARemoteRecordAndItsPictureArriveOrLeaveTheRecordAsItW
         {promo(server.URL("/huge.png")), "Star Bakery", false, "remote"},
         {promo(server.URL("/text.png")), "Star Bakery", false, "remote"},
         {promo(silent.URL("/promo.png")), "Star Bakery", false, "remote"},
-        {promo("file:///etc/hostname"), "Star Bakery", false, "remote"},
+        {promo("file:///etc/hostname"), "Sky Garden Merge", false, "default"},  // an address never downloaded
+        {promo(""), "Sky Garden Merge", false, "default"},
         {R"({"gameName":42,"imageURL":")" + good + R"("})", "Sky Garden Merge", false, "default"},  // refused whole
         {R"("Star Bakery")", "Sky Garden Merge", false, "default"},
     };

@@ -242,8 +242,10 @@ TEST(GameDataJson, IncompleteTextLoadsNewGameValuesForWhatIsMissingOrWrong) {
              d.LastCloseDate = -5;
          }},
         {"whole coins", R"({"Economy":{"Coins":250}})", [](GameData& d) { d.Economy.Coins = 250.0f; }},
-        {"coins beyond the float range", R"({"Economy":{"Coins":-1e39}})",
-         [](GameData& d) { d.Economy.Coins = -FLT_MAX; }},
+        {"the largest float's text, a little past it as a double", R"({"Economy":{"Coins":3.4028235e+38}})",
+         [](GameData& d) { d.Economy.Coins = FLT_MAX; }},
+        {"coins beyond the float range", R"({"Economy":{"Coins":-1e39}})", [](GameData&) {}},
+        {"coins that round to infinity", R"({"Economy":{"Coins":3.4028236e+38}})", [](GameData&) {}},
     };
     for (const Case& c : cases) {
         GameData expected;
@@ -251,6 +253,32 @@ TEST(GameDataJson, IncompleteTextLoadsNewGameValuesForWhatIsMissingOrWrong) {
         GameData d = MidGame();
         ASSERT_EQ(FromJsonText(c.Text, d), JsonReadResult::Read) << c.Name;
         EXPECT_EQ(d, expected) << c.Name;
+    }
+}
+
+// The import refuses what the store's reader could not take: the reader tells a value it could not use from one
+// the text lacks.
+TEST(GameDataJson, ValuesHeldButUnusableAreToldApartFromMissingOnes) {
+    const struct {
+        const char* text;
+        std::vector<std::string> unusable;
+    } cases[] = {
+        {"{}", {}},
+        {R"({"Board":{"Tiles":[1,2]},"Shop":{},"Economy":{"Coins":3.4028235e+38}})", {}},
+        {R"({"Economy":{"Coins":-1e308}})", {"Economy.Coins (out of range)"}},
+        {R"({"Economy":{"Coins":1e39}})", {"Economy.Coins (out of range)"}},
+        {R"({"Progress":{"MergesDone":{"Progress":2147483648},"Level":3}})", {"Progress.MergesDone.Progress (out of range)"}},
+        {R"({"Board":{"Tiles":[1,"x"]},"Settings":null,"Tutorial":{"State":9}})",
+         {"Tutorial.State (not a tutorial step)", "Board.Tiles[1] (not an integer)", "Settings (not an object)"}},
+    };
+    for (const auto& c : cases) {
+        GameData d;
+        Ostrel::Utils::JsonReadNotes notes;
+        notes.Unusable = {"left from before"};
+        ASSERT_EQ(FromJsonText(c.text, d, notes), JsonReadResult::Read) << c.text;
+        EXPECT_EQ(notes.Unusable, c.unusable) << c.text;
+        for (const std::string& field : notes.Unusable)
+            EXPECT_NE(std::find(notes.Defaulted.begin(), notes.Defaulted.end(), field), notes.Defaulted.end()) << field;
     }
 }
 

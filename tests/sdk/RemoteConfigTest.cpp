@@ -37,6 +37,8 @@ TEST(ConfigDocumentTest, OnlyAJsonObjectWithinTheLimitsIsADocument) {
         {"", false},
         {"{\"a\":", false},
         {"{\"a\":\"\xC3\x28\"}", false},  // not UTF-8
+        {std::string("{\"a\":1}\0{\"crossPromo\":{\"gameName\":\"X\"}}", 39), false},
+        {std::string("{\"a\":1}\0", 8), false},
         {"{\"pad\":\"" + std::string(ConfigDocument::MaxBytes, 'x') + "\"}", false},
         {std::string(40, '[') + std::string(40, ']'), false},
         {"{\"a\":" + std::string(17, '[') + std::string(17, ']') + "}", false},

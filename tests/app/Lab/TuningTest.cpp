@@ -109,24 +109,37 @@ TEST_F(TuningTest, OneNumberChangesWhatTheGameDoesByItsRule) {
 }
 
 TEST(LabTuning, BadFilesStopTheLabWithStatus2NamingTheKey) {
+    std::string hugeProduction;
+    for (int i = 0; i < 40; ++i) hugeProduction += (i ? ", " : "") + std::string("3.4e38");
     const struct {
-        const char* document;
-        const char* message;
+        std::string document;
+        std::string message;
     } cases[] = {
         {R"({"shop": {"priceFactr": 1.12}})", "shop.priceFactr: unknown name"},
         {R"({"shop": {"priceFactor": "high"}})", "shop.priceFactor: expected a number"},
         {R"({"shop": {"priceFactor": 0.9}})", "shop.priceFactor: 0.9 is below 1"},
         {R"({"offline": {"capSeconds": -60}})", "offline.capSeconds: -60 is below 0"},
-        {R"({"shop": {"priceFactor": 1.12})", "not JSON"},
+        {R"({"shop": {"priceFactor": 1.12})", "not JSON at line 1, column 31"},
+        {"{\"shop\": {\"priceFactor\": 1.12,\n          \"priceFactor\": 1.5}}", "shop.priceFactor: named twice"},
+        {R"({"shop": {"priceFactor": 1.12}, "boost": {}, "shop": {}})", "shop: named twice"},
+        {R"({"achievements": {"doMerges": {"Milestones": [20, 200, 2000], "Milestones": [1, 2, 3]}}})",
+         "achievements.doMerges.Milestones: named twice"},
+        {std::string("{\"shop\": {\"priceFactor\": 1.12}}\0{\"shop\": {\"priceFactor\": 0.5}}", 62),
+         "not JSON: a NUL byte at line 1, column 32"},
+        {R"({"pieces": {"coinsPerSecond": [0, 1, 2, 1e309]}})", "pieces.coinsPerSecond[3]: 1e309 is out of range"},
+        {R"({"shop": {"priceFactor": )" + std::string(5000, '9') + "}}",
+         "shop.priceFactor: 999999999999... (5000 characters) is out of range"},
+        {R"({"pieces": {"coinsPerSecond": [)" + hugeProduction + "]}}",
+         "pieces.coinsPerSecond[0]: 3.4e+38 is above 1e+24, the most it can be"},
     };
     const auto out = TestSupport::ScratchDir("ostrel-lab-bad-tuning");
     for (const auto& c : cases) {
         const auto file = WriteTuning("bad.json", c.document);
         const auto run = TestSupport::RunProcess(
             TestSupport::GameBinary(), {"--simulate", "--days", "1", "--tune", file.string(), "--out", out.string()});
-        EXPECT_EQ(run.ExitCode, 2) << c.document;
+        EXPECT_EQ(run.ExitCode, 2) << c.message;
         EXPECT_NE(run.Stderr.find("--tune " + file.string() + ": " + c.message), std::string::npos)
-            << c.document << ": " << run.Stderr;
+            << c.message << ": " << run.Stderr;
         EXPECT_FALSE(std::filesystem::exists(out / "timeline.csv")) << "nothing ran";
     }
     const auto missing = TestSupport::RunProcess(TestSupport::GameBinary(),
