@@ -42,8 +42,11 @@ struct Transfer {
     // Filled by the thread.
     std::string body;
     bool tooLarge = false;
+    size_t headerBytes = 0;
+    bool headersTooLarge = false;
     std::optional<bool> firstConnectionLocal;
-    bool refusedRedirect = false;
+    bool connectedOutside = false;
+    const char* refusedLocal = nullptr;  // why a connection to a local address was refused
 };
 
 // Classifies the address of each connection (a test may replace it).
@@ -157,13 +160,27 @@ private:
         return n;
     }
 
+    // libcurl keeps every header and trailer line for its header interface, and only bounds each line (Debian's
+    // 7.88 also the header block of one answer, not the trailers): the sum of all of them is bounded here.
+    static size_t Header(char*, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        t->headerBytes += n;
+        if (t->headerBytes > t->limits.MaxHeaderBytes) {
+            t->headersTooLarge = true;
+            return 0;  // curl aborts the transfer
+        }
+        return n;
+    }
+
     static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return static_cast<Transfer*>(user)->cancel ? 1 : 0;
     }
 
     // A redirect may lead on to a loopback, private or link-local address only when the configured address is
-    // one itself: a server out there must not make us reach into this machine or its network. Each connection's
-    // address is checked as it is opened, so a name that resolves differently later is caught too.
+    // one itself, and not even the first connection may when the address was named from out there: a server out
+    // there must not make us reach into this machine or its network. Each connection's address is checked as it
+    // is opened, so a name that resolves differently later is caught too.
     static curl_socket_t OpenSocket(void* user, curlsocktype purpose, struct curl_sockaddr* address) {
         auto* t = static_cast<Transfer*>(user);
         if (purpose == CURLSOCKTYPE_IPCXN) {
@@ -172,12 +189,16 @@ private:
                 std::lock_guard lock(classifierMutex);
                 local = Classifier()(&address->addr);
             }
-            if (!t->firstConnectionLocal) {
-                t->firstConnectionLocal = local;
-            } else if (local && !*t->firstConnectionLocal) {
-                t->refusedRedirect = true;
+            if (local && !t->limits.LocalAllowed) {
+                t->refusedLocal = "a local or private address is refused for an address named from out there";
                 return CURL_SOCKET_BAD;
             }
+            if (local && t->firstConnectionLocal == false) {
+                t->refusedLocal = "a redirect to a local or private address is refused";
+                return CURL_SOCKET_BAD;
+            }
+            if (!t->firstConnectionLocal) t->firstConnectionLocal = local;
+            if (!local) t->connectedOutside = true;
         }
         return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     }
@@ -249,8 +270,10 @@ private:
         bool ok = false;
         std::string error;
         long status = 0;
+        bool fromLocal = false;
         if (WebRequest::SchemeOf(t.url) == "file") {
             ok = ReadLocalFile(t, error);
+            fromLocal = true;
         } else if (CURL* curl = curl_easy_init()) {
             char message[CURL_ERROR_SIZE] = {};
             const std::string agent = "ostrel-merge/" + Application::Version();
@@ -273,6 +296,8 @@ private:
             curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Write);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+            curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Header);
+            curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
@@ -280,10 +305,13 @@ private:
             curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
             const CURLcode code = curl_easy_perform(curl);
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            fromLocal = t.firstConnectionLocal == true && !t.connectedOutside;
             if (code == CURLE_OK) {
                 ok = true;
-            } else if (t.refusedRedirect) {
-                error = "a redirect to a local or private address is refused";
+            } else if (t.refusedLocal) {
+                error = t.refusedLocal;
+            } else if (t.headersTooLarge) {
+                error = "more than " + std::to_string(t.limits.MaxHeaderBytes) + " bytes of headers and trailers";
             } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
                 error = "larger than " + std::to_string(t.limits.MaxBytes) + " bytes";
             } else if (code == CURLE_TOO_MANY_REDIRECTS) {
@@ -308,8 +336,8 @@ private:
         if (!ok) t.body.clear();
         if (auto queue = t.cancel ? nullptr : t.queue.lock()) {
             queue->Post([operation = t.operation, ok, error = std::move(error), status, body = std::move(t.body),
-                         texture = std::move(texture)]() mutable {
-                operation->Finish(ok, std::move(error), status, std::move(body), std::move(texture));
+                         texture = std::move(texture), fromLocal]() mutable {
+                operation->Finish(ok, std::move(error), status, std::move(body), std::move(texture), fromLocal);
             });
         }
         t.done = true;

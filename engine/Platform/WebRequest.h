@@ -22,7 +22,15 @@ struct WebRequestLimits {
     long TimeoutSeconds = 15;
     long ConnectTimeoutSeconds = 5;
     size_t MaxBytes = 4u * 1024u * 1024u;
+    // The header and trailer lines of every answer of the download together, its redirects' included: a chunked
+    // body may be followed by any number of trailer lines, which MaxBytes does not see.
+    size_t MaxHeaderBytes = 64u * 1024u;
     long MaxRedirects = 3;
+    // Whether a connection may go to a loopback, private or link-local address at all. When it may, only a
+    // download whose first connection went to one may be led on to another (a redirect from out there never leads
+    // into this machine or its network). Off for an address that a document from out there named, so that the
+    // rule follows the document's origin (WebRequestOperation::FromLocalAddress).
+    bool LocalAllowed = true;
 };
 
 // The outcome of a download; read it once IsDone().
@@ -34,11 +42,15 @@ public:
     long StatusCode() const { return statusCode; }
     const std::string& Body() const { return body; }
     const std::string& URL() const { return url; }
+    // Whether the answer came from this machine or its network: a file, or a download whose every connection went
+    // to a loopback, private or link-local address. False when it failed.
+    bool FromLocalAddress() const { return fromLocal; }
     // The decoded picture of a picture download (GetTexture); null otherwise or when it failed.
     const std::shared_ptr<const Texture>& GetTexture() const { return texture; }
 
     // For the engine: on the main thread.
-    void Finish(bool ok, std::string message, long status, std::string bytes, std::shared_ptr<const Texture> picture = {});
+    void Finish(bool ok, std::string message, long status, std::string bytes,
+                std::shared_ptr<const Texture> picture = {}, bool fromLocalAddress = false);
 
 private:
     friend class WebRequest;
@@ -48,6 +60,7 @@ private:
     long statusCode = 0;
     std::string body;
     std::shared_ptr<const Texture> texture;
+    bool fromLocal = false;
 };
 
 // Downloads with libcurl on threads of their own (file: addresses are read directly); the operation completes on the main thread, through the

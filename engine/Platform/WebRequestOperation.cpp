@@ -8,8 +8,9 @@
 namespace Engine {
 
 void WebRequestOperation::Finish(bool ok, std::string message, long status, std::string bytes,
-                                 std::shared_ptr<const Texture> picture) {
+                                 std::shared_ptr<const Texture> picture, bool fromLocalAddress) {
     succeeded = ok;
+    fromLocal = ok && fromLocalAddress;
     texture = std::move(picture);
     error = std::move(message);
     statusCode = status;

@@ -18,6 +18,9 @@ constexpr const char* defaultImage = "content:promo_skygarden";
 constexpr const char* defaultId = "com.ostrel.skygarden";
 
 std::string origin = "default";
+// Whether the record's picture address came from this machine or its network (built in, or named by a document
+// from a local address): one named from out there may not lead the download into it.
+bool pictureNamedLocally = true;
 
 Engine::WebRequestLimits DefaultPictureDownloadLimits() {
     Engine::WebRequestLimits limits;
@@ -26,6 +29,7 @@ Engine::WebRequestLimits DefaultPictureDownloadLimits() {
     limits.TimeoutSeconds = 15;
     limits.ConnectTimeoutSeconds = 5;
     limits.MaxBytes = 2u * 1024u * 1024u;
+    limits.MaxHeaderBytes = 64u * 1024u;
     limits.MaxRedirects = 3;
     return limits;
 }
@@ -66,12 +70,15 @@ void CrossPromotionController::ApplyRemoteSettings(const Sdk::RemoteConfig::Conf
             const std::string text = ConfigManager::AppConfig().GetJson("crossPromo", "{}");
             if (!text.empty()) {
                 std::string error;
+                const std::string pictureBefore = CrossPromo().imageURL;
                 // A refused value leaves the record, and so where it came from, as it was.
-                if (CrossPromo().Overwrite(text, error))
+                if (CrossPromo().Overwrite(text, error)) {
                     origin = Sdk::RemoteConfig::ToString(configResponse.requestOrigin);
-                else
+                    if (CrossPromo().imageURL != pictureBefore) pictureNamedLocally = configResponse.fromLocalAddress;
+                } else {
                     Engine::Log::Warning("CrossPromotion: the remote crossPromo value is refused (" + error +
                                          "); the record in force stays");
+                }
             }
             break;
         }
@@ -86,9 +93,11 @@ Engine::Routine CrossPromotionController::GetTexture() {
     }
     // The shipped picture belongs to the built-in address: another game's record waits for its own.
     if (CrossPromo().imageTexture == builtInPicture) CrossPromo().imageTexture = nullptr;
+    Engine::WebRequestLimits limits = PictureDownloadLimits();
+    limits.LocalAllowed = pictureNamedLocally;
     // Named, not temporary: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
     // Decoded on the download's thread: the largest picture allowed costs a frame and a half to decode.
-    auto request = Engine::WebRequest::GetTexture(CrossPromo().imageURL, PictureDownloadLimits(), PictureLimits());
+    auto request = Engine::WebRequest::GetTexture(CrossPromo().imageURL, limits, PictureLimits());
     Engine::WaitForOperation downloaded{request};
     co_await downloaded;
     Engine::SpriteRef picture;
@@ -127,6 +136,7 @@ void CrossPromotionController::ResetForTests() {
     defaultCrossPromoInfo = CrossPromotionInfo{defaultName, defaultImage, defaultId};
     crossPromo = &defaultCrossPromoInfo;
     origin = "default";
+    pictureNamedLocally = true;
     builtInPicture = nullptr;
     PictureDownloadLimits() = DefaultPictureDownloadLimits();
 }

@@ -26,12 +26,12 @@ ServiceState& State() {
     return state;
 }
 
-void Complete(ConfigOrigin origin, ConfigRequestStatus status, ConfigDocument document) {
+void Complete(ConfigOrigin origin, ConfigRequestStatus status, ConfigDocument document, bool fromLocalAddress) {
     ServiceState& s = State();
     s.config = std::move(document);
     s.origin = origin;
     Engine::Log::Info(std::string("RemoteConfig: configuration from ") + ToString(origin));
-    const ConfigResponse response{origin, status};
+    const ConfigResponse response{origin, status, fromLocalAddress};
     s.fetchCompleted.Raise(response);
 }
 
@@ -41,12 +41,13 @@ void Fallback() {
     if (!cached.empty()) {
         std::string error;
         if (auto document = ConfigDocument::Parse(cached, error)) {
-            Complete(ConfigOrigin::Cached, ConfigRequestStatus::Failed, std::move(*document));
+            const bool local = Engine::PlayerPrefs::GetString(ConfigManager::CacheSourceKey) == "local";
+            Complete(ConfigOrigin::Cached, ConfigRequestStatus::Failed, std::move(*document), local);
             return;
         }
         Engine::Log::Warning("RemoteConfig: the cached document is unusable (" + error + "); using the defaults");
     }
-    Complete(ConfigOrigin::Default, ConfigRequestStatus::Failed, ConfigDocument{});
+    Complete(ConfigOrigin::Default, ConfigRequestStatus::Failed, ConfigDocument{}, false);
 }
 }  // namespace
 
@@ -74,7 +75,8 @@ void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlo
     const uint64_t generation = s.generation;
     if (s.address.empty()) {
         world->Post([generation] {
-            if (generation == State().generation) Complete(ConfigOrigin::Default, ConfigRequestStatus::Success, ConfigDocument{});
+            if (generation == State().generation)
+                Complete(ConfigOrigin::Default, ConfigRequestStatus::Success, ConfigDocument{}, false);
         });
         return;
     }
@@ -104,8 +106,9 @@ void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlo
         }
         // The text as it came: it passed the checks, and a re-encoding could grow past the size limit.
         Engine::PlayerPrefs::SetString(CacheKey, request->Body());
+        Engine::PlayerPrefs::SetString(CacheSourceKey, request->FromLocalAddress() ? "local" : "outside");
         Engine::PlayerPrefs::Save();
-        Complete(ConfigOrigin::Remote, ConfigRequestStatus::Success, std::move(*document));
+        Complete(ConfigOrigin::Remote, ConfigRequestStatus::Success, std::move(*document), request->FromLocalAddress());
     });
 }
 

@@ -19,6 +19,10 @@ enum class ConfigRequestStatus { None, Failed, Success };
 struct ConfigResponse {
     ConfigOrigin requestOrigin = ConfigOrigin::Default;
     ConfigRequestStatus status = ConfigRequestStatus::None;
+    // Whether the document came from this machine or its network (a file, a developer's server on a local address;
+    // a cached document as it was fetched): only then may the downloads it names go to local addresses
+    // (Engine::WebRequestLimits::LocalAllowed).
+    bool fromLocalAddress = false;
 };
 
 // The remote-configuration service. The stand-in fetches one JSON document from the address it is given (http,
@@ -50,8 +54,10 @@ public:
     static void Restart();
     static void ResetForTests();
 
-    // The preferences key of the cached document.
+    // The preferences key of the cached document, and that of where it came from ("local" or "outside"; none
+    // counts as outside).
     static constexpr const char* CacheKey = "Sdk.RemoteConfig.Cache";
+    static constexpr const char* CacheSourceKey = "Sdk.RemoteConfig.CacheSource";
 };
 
 }  // namespace Sdk::RemoteConfig

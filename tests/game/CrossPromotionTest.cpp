@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/ContentAssets.h"
@@ -109,11 +110,14 @@ protected:
     // Serves the document (none: no address) and runs the game's fetch until the picture download is over too.
     void FetchWith(const std::string& document) {
         if (document.empty()) {
-            ConfigManager::SetAddress("");
+            FetchFrom("");
         } else {
             server.Serve("/config.json", document, "application/json");
-            ConfigManager::SetAddress(server.URL("/config.json"));
+            FetchFrom(server.URL("/config.json"));
         }
+    }
+    void FetchFrom(const std::string& address) {
+        ConfigManager::SetAddress(address);
         CrossPromotionController::Instance()->FetchCrossPromoInfo();
         int idle = 0;
         TestSupport::StepUntil(
@@ -193,6 +197,64 @@ TEST_F(CrossPromotionTest, ARemoteRecordAndItsPictureArriveOrLeaveTheRecordAsItW
             EXPECT_EQ(record.imageTexture->Size.x, 60.0f);
             ASSERT_NE(record.imageTexture->Pixels, nullptr);
             EXPECT_EQ(record.imageTexture->Pixels->Pixels[1], 0xC0);
+        }
+    }
+}
+
+// The local-address rule follows the document to the picture it names: a document from out there cannot aim the
+// picture's download (a transfer of its own, whose first connection would count as the configured one) into this
+// machine, fetched just now or kept from an earlier fetch; a developer's own document may.
+TEST_F(CrossPromotionTest, APictureNamedFromOutThereNeverLeadsIntoThisMachine) {
+    TestSupport::LocalHttpServer inside;  // this machine; `server` stands for out there
+    inside.Serve("/promo.png", TestSupport::EncodePng(60, 36, 0x20C080FFu), "image/png");
+    const TestSupport::LocalAddressStandIn thisMachine(inside.Port());
+    std::filesystem::create_directories(dataDir);
+    const std::filesystem::path file = dataDir / "config.json";
+    enum class From { Outside, Inside, File };
+    const struct {
+        const char* name;
+        From from;
+        bool cached;  // the document comes from the store, after a failed fetch
+        bool pictureInside;
+        bool picture;
+    } cases[] = {
+        {"out there, picture inside", From::Outside, false, true, false},
+        {"out there, picture out there", From::Outside, false, false, true},
+        {"inside, picture inside", From::Inside, false, true, true},
+        {"inside, picture out there", From::Inside, false, false, true},
+        {"a file, picture inside", From::File, false, true, true},
+        {"cached from out there, picture inside", From::Outside, true, true, false},
+        {"cached from inside, picture inside", From::Inside, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int hitsBefore = inside.Hits("/promo.png");
+        CrossPromotionController::ResetForTests();
+        CrossPromotionController::PictureDownloadLimits().TimeoutSeconds = 2;
+        ConfigManager::Restart();
+        Engine::PlayerPrefs::DeleteAll();
+        const std::string document =
+            Document(R"({"imageURL":")" + (c.pictureInside ? inside : server).URL("/promo.png") + R"("})");
+        std::string address;
+        if (c.from == From::File) {
+            std::ofstream(file) << document;
+            address = "file://" + file.string();
+        } else {
+            TestSupport::LocalHttpServer& host = c.from == From::Inside ? inside : server;
+            host.Serve("/config.json", document, "application/json");
+            address = host.URL("/config.json");
+        }
+        FetchFrom(address);
+        if (c.cached) {
+            CrossPromotionController::ResetForTests();
+            CrossPromotionController::PictureDownloadLimits().TimeoutSeconds = 2;
+            ConfigManager::Restart();
+            FetchFrom(server.URL("/missing"));
+            EXPECT_EQ(CrossPromotionController::Origin(), "cached");
+        }
+        EXPECT_EQ(CrossPromotionController::CrossPromo().imageTexture != nullptr, c.picture);
+        if (!c.picture) {
+            EXPECT_EQ(inside.Hits("/promo.png"), hitsBefore) << "the refused download never reached it";
         }
     }
 }

@@ -2,18 +2,23 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "engine/Platform/WebRequest.h"
 
 namespace TestSupport {
 
@@ -30,6 +35,37 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     std::string typed = std::string(type, 4) + data;
     out += typed;
     Big32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// A socket listening on 127.0.0.1 at a port the system picks.
+int ListenOnLoopback(int& port, const char* what) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error(std::string("cannot open ") + what);
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+std::string LoopbackURL(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+// Waits a short while for the socket to be ready for events; false when it is not (yet).
+bool Ready(int fd, short events) {
+    pollfd p{fd, events, 0};
+    return ::poll(&p, 1, 50) > 0;
+}
+
+std::atomic<int> standInPort{0};
+bool OnlyStandInPortIsLocal(const sockaddr* address) {
+    return address->sa_family == AF_INET &&
+           ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port) == standInPort.load();
 }
 
 std::string Ihdr(int width, int height) {
@@ -114,7 +150,7 @@ void LocalHttpServer::Redirect(const std::string& path, std::string location) {
     impl->redirects[path] = std::move(location);
 }
 
-std::string LocalHttpServer::URL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+std::string LocalHttpServer::URL(const std::string& path) const { return LoopbackURL(port, path); }
 
 int LocalHttpServer::Hits(const std::string& path) const {
     std::lock_guard lock(impl->mutex);
@@ -122,24 +158,80 @@ int LocalHttpServer::Hits(const std::string& path) const {
     return it == impl->hits.end() ? 0 : it->second;
 }
 
-SilentServer::SilentServer() {
-    socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(socket, 16) != 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot open a silent server");
-    port = ntohs(address.sin_port);
-}
+SilentServer::SilentServer() { socket = ListenOnLoopback(port, "a silent server"); }
 
 SilentServer::~SilentServer() {
     if (socket >= 0) ::close(socket);
 }
 
-std::string SilentServer::URL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+std::string SilentServer::URL(const std::string& path) const { return LoopbackURL(port, path); }
+
+RawHttpServer::RawHttpServer(Answer given) : answer(std::move(given)) {
+    socket = ListenOnLoopback(port, "a raw HTTP server");
+    thread = std::thread([this] {
+        while (!stop) {
+            if (!Ready(socket, POLLIN)) continue;
+            const int connection = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (connection < 0) continue;
+            Serve(connection);
+            ::close(connection);
+        }
+    });
+}
+
+RawHttpServer::~RawHttpServer() {
+    stop = true;
+    thread.join();
+    ::close(socket);
+}
+
+std::string RawHttpServer::URL(const std::string& path) const { return LoopbackURL(port, path); }
+
+void RawHttpServer::Serve(int connection) {
+    // The request, up to its blank line.
+    std::string request;
+    char buffer[4096];
+    while (!stop && request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+        if (!Ready(connection, POLLIN)) continue;
+        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0) return;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    const auto write = [&](const std::string& bytes) {
+        for (size_t done = 0; done < bytes.size();) {
+            if (stop) return false;
+            if (!Ready(connection, POLLOUT)) continue;
+            const ssize_t n = ::send(connection, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EINTR) continue;
+                return false;  // the client hung up
+            }
+            done += static_cast<size_t>(n);
+            sent += static_cast<uint64_t>(n);
+        }
+        return true;
+    };
+    if (!write(answer.head)) return;
+    std::string batch;
+    const uint64_t perBatch = answer.line.empty() ? 1 : std::max<uint64_t>(1, 65536 / answer.line.size());
+    for (uint64_t left = answer.lines; left > 0;) {
+        const uint64_t n = std::min(left, perBatch);
+        if (batch.size() != n * answer.line.size()) {
+            batch.clear();
+            for (uint64_t i = 0; i < n; ++i) batch += answer.line;
+        }
+        if (!write(batch)) return;
+        left -= n;
+    }
+    write(answer.tail);
+}
+
+LocalAddressStandIn::LocalAddressStandIn(int port) {
+    standInPort = port;
+    Engine::WebRequest::SetAddressClassifierForTests(&OnlyStandInPortIsLocal);
+}
+
+LocalAddressStandIn::~LocalAddressStandIn() { Engine::WebRequest::SetAddressClassifierForTests(nullptr); }
 
 std::string EncodePng(int width, int height, uint32_t rgba) {
     std::string raw;

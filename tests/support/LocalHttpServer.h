@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace httplib {
 class Server;
@@ -54,6 +57,46 @@ public:
 private:
     int socket = -1;
     int port = 0;
+};
+
+// A server on 127.0.0.1 that gives every request the same answer, written byte for byte: for answers httplib
+// cannot give (a flood of header lines, trailer lines after a chunked body). The answer is head, then line repeated
+// lines times, then tail; it stops early when the client hangs up.
+class RawHttpServer {
+public:
+    struct Answer {
+        std::string head;
+        std::string line;
+        uint64_t lines = 0;
+        std::string tail;
+        uint64_t Size() const { return head.size() + line.size() * lines + tail.size(); }
+    };
+    explicit RawHttpServer(Answer answer);
+    ~RawHttpServer();
+    RawHttpServer(const RawHttpServer&) = delete;
+    RawHttpServer& operator=(const RawHttpServer&) = delete;
+    std::string URL(const std::string& path) const;
+    // Bytes of answers the client took (all connections together).
+    uint64_t Sent() const { return sent; }
+
+private:
+    void Serve(int connection);
+    Answer answer;
+    int socket = -1;
+    int port = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> sent{0};
+    std::thread thread;
+};
+
+// While it lives, downloads take a connection to port for one to a local address, and every other for one out
+// there: the tests' servers are all on the loopback, so one of them stands for this machine.
+class LocalAddressStandIn {
+public:
+    explicit LocalAddressStandIn(int port);
+    ~LocalAddressStandIn();
+    LocalAddressStandIn(const LocalAddressStandIn&) = delete;
+    LocalAddressStandIn& operator=(const LocalAddressStandIn&) = delete;
 };
 
 // A PNG of width x height pixels, every pixel the colour 0xRRGGBBAA.

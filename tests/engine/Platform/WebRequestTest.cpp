@@ -40,6 +40,7 @@ protected:
         limits.TimeoutSeconds = 2;
         limits.ConnectTimeoutSeconds = 2;
         limits.MaxBytes = 1024 * 1024;
+        limits.MaxHeaderBytes = 16 * 1024;
         limits.MaxRedirects = 2;
         return limits;
     }
@@ -90,6 +91,54 @@ TEST_F(WebRequestTest, EveryBoundOnOutsideInputEndsTheDownloadWithAReason) {
         EXPECT_LT(took, 10.0);
     }
     EXPECT_EQ(server.Hits("/to-file"), 1);
+}
+
+// Header and trailer lines are bounded like the body: a flood of them ends the download at the bound, wherever it
+// comes (in the head, after a chunked body, spread over redirects), long before the server has sent it all.
+TEST_F(WebRequestTest, HeaderAndTrailerLinesAreBoundedLikeTheBody) {
+    using Answer = TestSupport::RawHttpServer::Answer;
+    const std::string field = "X-Filler: 0123456789abcdefghijklmnopqrstuvwxyz\r\n";  // 48 bytes
+    const std::string plain = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n";
+    const std::string chunked =
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n";
+    const uint64_t withinOneAnswer = Quick().MaxHeaderBytes * 3 / 4 / field.size();
+    const uint64_t flood = 2'000'000;  // 96 MB
+    TestSupport::RawHttpServer farEnd(Answer{plain, field, withinOneAnswer, "\r\nok"});
+    const std::string redirect = "HTTP/1.1 302 Found\r\nConnection: close\r\nContent-Length: 0\r\nLocation: " +
+                                 farEnd.URL("/") + "\r\n";
+    const struct {
+        const char* name;
+        Answer answer;
+        bool ok;
+        bool cutShort;  // the client hangs up long before the end
+    } cases[] = {
+        {"a few headers and trailers", Answer{chunked, "X-Sum: 1\r\n", 20, "\r\n"}, true, false},
+        {"headers within the bound", Answer{plain, field, withinOneAnswer, "\r\nok"}, true, false},
+        {"headers past the bound", Answer{plain, field, 4 * withinOneAnswer, "\r\nok"}, false, false},
+        {"a flood of headers", Answer{plain, field, flood, "\r\nok"}, false, true},
+        {"trailers past the bound", Answer{chunked, field, 4 * withinOneAnswer, "\r\n"}, false, false},
+        {"a flood of trailers", Answer{chunked, field, flood, "\r\n"}, false, true},
+        // Each answer within the bound, the two together past it.
+        {"headers over a redirect", Answer{redirect, field, withinOneAnswer, "\r\n"}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::RawHttpServer raw(c.answer);
+        auto op = WebRequest::Get(raw.URL("/"), Quick());
+        Await(*op);
+        ASSERT_TRUE(op->IsDone());
+        EXPECT_EQ(op->Succeeded(), c.ok) << op->Error();
+        if (c.ok) {
+            EXPECT_EQ(op->Body(), "ok");
+        } else {
+            EXPECT_TRUE(op->Body().empty());
+            EXPECT_NE(op->Error().find("bytes of headers and trailers"), std::string::npos) << op->Error();
+        }
+        // What the client took is bounded by the socket buffers, not by what the server had.
+        if (c.cutShort) {
+            EXPECT_LT(raw.Sent(), c.answer.Size() / 4);
+        }
+    }
 }
 
 TEST_F(WebRequestTest, ARedirectWithinTheLimitsIsFollowed) {
@@ -187,6 +236,7 @@ TEST_F(WebRequestTest, AFileAddressIsReadOnlyWhenItIsABoundedRegularFileAndNever
         ASSERT_TRUE(op->IsDone());
         EXPECT_LT(SecondsSince(start), 2.0);
         EXPECT_EQ(op->Succeeded(), c.ok) << op->Error();
+        EXPECT_EQ(op->FromLocalAddress(), c.ok);
         if (c.ok) EXPECT_EQ(op->Body(), "{\"a\":1}");
         else EXPECT_NE(op->Error().find(c.error), std::string::npos) << op->Error();
     }
@@ -245,18 +295,10 @@ TEST(WebRequestAddresses, LoopbackPrivateAndLinkLocalAddressesAreLocal) {
     }
 }
 
-// Every test server is on the loopback; this one's port stands for "this machine", the others for out there.
-std::atomic<int> localPort{0};
-bool OnlyLocalPortIsLocal(const sockaddr* address) {
-    return address->sa_family == AF_INET &&
-           ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port) == localPort.load();
-}
-
 TEST_F(WebRequestTest, ARedirectFromOutThereIntoThisMachineIsRefused) {
     TestSupport::LocalHttpServer inside;
     inside.Serve("/secret", "inside");
-    localPort = inside.Port();
-    WebRequest::SetAddressClassifierForTests(&OnlyLocalPortIsLocal);
+    const TestSupport::LocalAddressStandIn thisMachine(inside.Port());
     server.Redirect("/in", inside.URL("/secret"));
     server.Serve("/public", "public");
     server.Redirect("/on", server.URL("/public"));
@@ -264,25 +306,35 @@ TEST_F(WebRequestTest, ARedirectFromOutThereIntoThisMachineIsRefused) {
     inside.Redirect("/next", inside.URL("/secret"));
     const struct {
         std::string url;
+        bool localAllowed;
         std::string body;  // empty: refused
+        bool fromLocal;
     } cases[] = {
-        {server.URL("/in"), ""},                   // out there, then into this machine
-        {server.URL("/on"), "public"},             // out there, staying out there
-        {inside.URL("/secret"), "inside"},         // configured as local
-        {inside.URL("/next"), "inside"},           // local, redirected locally
-        {inside.URL("/out"), "public"},            // local, redirected out
+        {server.URL("/in"), true, "", false},            // out there, then into this machine
+        {server.URL("/on"), true, "public", false},      // out there, staying out there
+        {inside.URL("/secret"), true, "inside", true},   // configured as local
+        {inside.URL("/next"), true, "inside", true},     // local, redirected locally
+        {inside.URL("/out"), true, "public", false},     // local, redirected out
+        // Named by a document from out there: not even the first connection goes in.
+        {inside.URL("/secret"), false, "", false},
+        {inside.URL("/out"), false, "", false},
+        {server.URL("/in"), false, "", false},
+        {server.URL("/on"), false, "public", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        auto op = WebRequest::Get(c.url, Quick());
+        SCOPED_TRACE(c.url + (c.localAllowed ? "" : " named from out there"));
+        WebRequestLimits limits = Quick();
+        limits.LocalAllowed = c.localAllowed;
+        auto op = WebRequest::Get(c.url, limits);
         Await(*op);
         ASSERT_TRUE(op->IsDone());
         EXPECT_EQ(op->Succeeded(), !c.body.empty()) << op->Error();
         if (c.body.empty()) EXPECT_NE(op->Error().find("local or private"), std::string::npos) << op->Error();
         else EXPECT_EQ(op->Body(), c.body);
+        EXPECT_EQ(op->FromLocalAddress(), c.fromLocal);
     }
-    EXPECT_EQ(inside.Hits("/secret"), 2) << "the refused redirect never reached it";
-    WebRequest::SetAddressClassifierForTests(nullptr);
+    EXPECT_EQ(inside.Hits("/secret"), 2) << "the refused connections never reached it";
+    EXPECT_EQ(inside.Hits("/out"), 1);
 }
 
 // A decoder that takes its time, until the test lets it go.

@@ -3,6 +3,10 @@
 // limit, and a body past MaxBytes (announced or arriving) ends the transfer. The browser follows redirects
 // itself (http and https only) and caps them; the answer reaches the game through the world's queue, in a
 // later frame, as on the desktop. The web build compiles this file instead of engine/Platform/WebRequest.cpp.
+// Two of the desktop's bounds are the browser's here, as the page sees neither: the header lines (the browser
+// refuses an oversized head and hands no trailers to the page; MaxHeaderBytes), and which addresses a transfer
+// may reach (the page's origin rules, and the browser's own rule against public pages reaching private networks
+// where it has one; LocalAllowed). No answer counts as coming from a local address.
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 
