@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -90,9 +91,9 @@ Gnuplot RunGnuplot(const fs::path& folder, const std::string& script, std::strin
         return Gnuplot::NotRun;
     }
     // The script goes into the pipe whole before gnuplot starts, so that writing it never waits on gnuplot.
-    const int room = ::fcntl(input[1], F_GETPIPE_SZ);
-    if (room < static_cast<int>(script.size())) ::fcntl(input[1], F_SETPIPE_SZ, static_cast<int>(script.size()));
-    const int written = ::fcntl(input[1], F_GETPIPE_SZ) >= static_cast<int>(script.size()) ? WriteAll(input[1], script) : EFBIG;
+    const int size = static_cast<int>(std::min<size_t>(script.size(), INT_MAX));
+    if (::fcntl(input[1], F_GETPIPE_SZ) < size) ::fcntl(input[1], F_SETPIPE_SZ, size);
+    const int written = ::fcntl(input[1], F_GETPIPE_SZ) >= size ? WriteAll(input[1], script) : EFBIG;
     ::close(input[1]);
     if (written != 0) {
         ::close(input[0]);
