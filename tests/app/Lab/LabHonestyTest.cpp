@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -34,6 +33,7 @@
 #include "engine/Platform/Clock.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Namespaces.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScratchDir.h"
 
@@ -53,15 +53,7 @@ constexpr int NoNamespaces = 77;
 // In the child, before exec: a user and mount namespace of its own where folder is a file system of 4 KiB, so
 // that the first save in it finds the disk full. Only system calls here: this runs between fork and exec.
 void FullDiskAt(const char* folder, const char* uidMap, const char* gidMap) {
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(NoNamespaces);
-    const auto write = [](const char* file, const char* text) {
-        const int fd = ::open(file, O_WRONLY);
-        const bool ok = fd >= 0 && ::write(fd, text, std::strlen(text)) == static_cast<ssize_t>(std::strlen(text));
-        if (fd >= 0) ::close(fd);
-        return ok;
-    };
-    write("/proc/self/setgroups", "deny");
-    if (!write("/proc/self/uid_map", uidMap) || !write("/proc/self/gid_map", gidMap)) ::_exit(NoNamespaces);
+    if (!TestSupport::OwnNamespaces(CLONE_NEWNS, uidMap, gidMap)) ::_exit(NoNamespaces);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", folder, "tmpfs", 0, "size=4k") != 0)
         ::_exit(NoNamespaces);
@@ -78,8 +70,8 @@ LabRunResult RunLab(const std::vector<std::string>& args, const fs::path& tmp, i
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const std::string tmpdir = tmp.string();
-    const std::string uidMap = "0 " + std::to_string(::getuid()) + " 1";
-    const std::string gidMap = "0 " + std::to_string(::getgid()) + " 1";
+    const std::string uidMap = TestSupport::SelfMap(::getuid());
+    const std::string gidMap = TestSupport::SelfMap(::getgid());
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
