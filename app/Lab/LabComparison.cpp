@@ -64,6 +64,12 @@ bool LabComparison::Read(const std::filesystem::path& pathA, const std::filesyst
             error = "'" + side.folder.string() + "' is not a lab report (no readable run.json)";
             return false;
         }
+        if (const auto failed = run.find("failedSaves");
+            failed != run.end() && (!failed->is_number_integer() || failed->get<int64_t>() != 0)) {
+            error = "'" + side.folder.string() + "' was played by a game that could not save (" + failed->dump() +
+                    " failed saves): its numbers are not a healthy game's";
+            return false;
+        }
         const int players = run.value("players", 1);
         const int days = run.value("days", 0);
         side.description = std::to_string(players) + " " + run.value("player", std::string("?")) +
@@ -207,13 +213,15 @@ std::string LabComparison::PlotScript() const {
 }
 
 bool LabComparison::Write(std::string& error) const {
-    return LabReport::WriteReportFile(dir / "a-bands.csv", a.bandsCsv, error) &&
-           LabReport::WriteReportFile(dir / "b-bands.csv", b.bandsCsv, error) &&
-           LabReport::WriteReportFile(dir / "milestones.csv", MilestonesCsv(), error) &&
-           LabReport::WriteReportFile(dir / "comparison.md", Markdown(), error) &&
-           LabReport::WriteReportFile(dir / "plots.gp", PlotScript(), error);
+    return ReportFiles::WriteEach(dir,
+                                  {{"a-bands.csv", a.bandsCsv},
+                                   {"b-bands.csv", b.bandsCsv},
+                                   {"milestones.csv", MilestonesCsv()},
+                                   {"comparison.md", Markdown()},
+                                   {"plots.gp", PlotScript()}},
+                                  error);
 }
 
-bool LabComparison::Plot(std::string& error) const { return LabReport::RunGnuplot(dir, error); }
+bool LabComparison::Plot(std::string& error) const { return ReportFiles::Plot(dir, PlotScript(), error); }
 
 }  // namespace App::Lab

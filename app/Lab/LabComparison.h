@@ -16,14 +16,16 @@ public:
     explicit LabComparison(std::filesystem::path dir);
 
     // Reads both reports (run.json, bands.csv, milestone_bands.csv); false with error set when one is not a
-    // lab report.
+    // lab report or was played by a game that could not save.
     bool Read(const std::filesystem::path& a, const std::filesystem::path& b, std::string& error);
 
     std::string Markdown() const;
     std::string MilestonesCsv() const;
     std::string PlotScript() const;
-    // comparison.md, milestones.csv, plots.gp and the two reports' bands (a-bands.csv, b-bands.csv) that it draws.
+    // comparison.md, milestones.csv, plots.gp and the two reports' bands (a-bands.csv, b-bands.csv) that it draws;
+    // false with a line in error for each file that could not be written.
     bool Write(std::string& error) const;
+    // Draws the plots; false with a line in error for each picture not drawn whole.
     bool Plot(std::string& error) const;
 
     // "level 20: 6.1 → 4.9 days, −1.2" for one milestone's median calendar days in A and B.

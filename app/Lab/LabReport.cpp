@@ -1,14 +1,7 @@
 #include "app/Lab/LabReport.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -36,47 +29,6 @@ const Milestone* Find(const SimulationResult& r, Milestone::Kind kind, int value
     for (const Milestone& m : r.milestones)
         if (m.kind == kind && m.value == value) return &m;
     return nullptr;
-}
-
-bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    return ReportFiles::Write(path, text, error);
-}
-
-bool Gnuplot(const std::filesystem::path& dir, std::string& error) {
-    // gnuplot runs inside the report's folder on the script written there, so no name from the command line
-    // ever appears in a script or a shell command.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    char program[] = "gnuplot";
-    char script[] = "plots.gp";
-    char* argv[] = {program, script, nullptr};
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned == ENOENT) {
-        error = "gnuplot was not found (Debian package gnuplot-nox); the plots were not drawn";
-        return false;
-    }
-    if (spawned != 0) {
-        error = std::string("cannot start gnuplot: ") + std::strerror(spawned);
-        return false;
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) {
-            error = std::string("waiting for gnuplot: ") + std::strerror(errno);
-            return false;
-        }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        error = "gnuplot was not found (Debian package gnuplot-nox); the plots were not drawn";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "gnuplot failed to draw the plots (see its messages above)";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -193,6 +145,11 @@ std::string LabReport::TuningLine(const std::string& name, const std::string& do
 
 std::vector<std::string> LabReport::Flags() const {
     std::vector<std::string> flags;
+    if (result.failedSaves > 0)
+        flags.push_back("**The game could not save**: " + std::to_string(result.failedSaves) + " of its " +
+                        std::to_string(result.saves) +
+                        " saves failed. A game that cannot save says so in a popup that the player has to close, "
+                        "so it played differently: these are not a healthy game's numbers.");
     const int topPiece = Ostrel::Games::Merge::Piece::MaxLevel;
     if (const Milestone* top = Find(result, Milestone::Kind::Piece, topPiece))
         flags.push_back("**Content exhausted**: the highest piece, " + std::to_string(topPiece) + " (" + PieceName(topPiece) +
@@ -241,6 +198,8 @@ std::string LabReport::RunJson() const {
     j["piecesRemoved"] = result.piecesRemoved;
     j["firstStuckCalendarDays"] =
         result.piecesRemoved > 0 ? nlohmann::json(result.firstStuckCalendarSeconds / Day) : nlohmann::json();
+    j["saves"] = result.saves;
+    j["failedSaves"] = result.failedSaves;
     j["flags"] = Flags();
     return j.dump(2) + "\n";
 }
@@ -362,20 +321,19 @@ std::string LabReport::PlotScript() const {
 }
 
 bool LabReport::Write(std::string& error) const {
-    return WriteFile(dir / "timeline.csv", TimelineCsv(), error) &&
-           WriteFile(dir / "milestones.csv", MilestonesCsv(), error) && WriteFile(dir / "summary.md", Summary(), error) &&
-           WriteFile(dir / "plots.gp", PlotScript(), error) && WriteFile(dir / "sessions.csv", SessionsCsv(), error) &&
-           WriteFile(dir / "days.csv", DaysCsv(), error) && WriteFile(dir / "shop.csv", ShopCsv(), error) &&
-           WriteFile(dir / "run.json", RunJson(), error);
+    return ReportFiles::WriteEach(dir,
+                                  {{"timeline.csv", TimelineCsv()},
+                                   {"milestones.csv", MilestonesCsv()},
+                                   {"summary.md", Summary()},
+                                   {"plots.gp", PlotScript()},
+                                   {"sessions.csv", SessionsCsv()},
+                                   {"days.csv", DaysCsv()},
+                                   {"shop.csv", ShopCsv()},
+                                   {"run.json", RunJson()}},
+                                  error);
 }
 
-bool LabReport::Plot(std::string& error) const { return Gnuplot(dir, error); }
-
-bool LabReport::RunGnuplot(const std::filesystem::path& folder, std::string& error) { return Gnuplot(folder, error); }
-
-bool LabReport::WriteReportFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    return WriteFile(path, text, error);
-}
+bool LabReport::Plot(std::string& error) const { return ReportFiles::Plot(dir, PlotScript(), error); }
 
 std::string LabReport::PieceName(int level) { return Lab::PieceName(level); }
 

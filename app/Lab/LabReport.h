@@ -32,9 +32,10 @@ class LabReport {
 public:
     LabReport(std::filesystem::path dir, RunDescription run, const SimulationResult& result);
 
-    // The CSV files, the summary and the gnuplot script; false with error set when a file cannot be written.
+    // The CSV files, the summary, run.json and the gnuplot script; false with a line in error for each file that
+    // could not be written.
     bool Write(std::string& error) const;
-    // Runs gnuplot on the script inside the report's directory; false with error set when it did not draw.
+    // Draws the plots with gnuplot; false with a line in error for each picture not drawn whole.
     bool Plot(std::string& error) const;
 
     std::string TimelineCsv() const;
@@ -56,10 +57,6 @@ public:
     // Coins with the game's suffixes (1.23m), decimal point whatever the machine's language.
     static std::string Money(double coins);
 
-    // Writes text to a file of the report; false with error set when it could not be written whole.
-    static bool WriteReportFile(const std::filesystem::path& path, const std::string& text, std::string& error);
-    // Runs gnuplot on the script plots.gp inside dir.
-    static bool RunGnuplot(const std::filesystem::path& dir, std::string& error);
     // The name of a piece level ("Egg", ...).
     static std::string PieceName(int level);
 

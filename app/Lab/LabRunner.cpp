@@ -59,6 +59,16 @@ Lab::RunDescription Describe(const Options& o, uint32_t seed, const std::optiona
     return d;
 }
 
+// Each line of a list of errors as a message of its own.
+void SayErrors(const std::string& errors) {
+    size_t start = 0;
+    while (start <= errors.size()) {
+        const size_t end = std::min(errors.find('\n', start), errors.size());
+        std::fprintf(stderr, "ostrel-merge: %s\n", errors.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
 // This program, to play each player in a process of its own.
 std::string SelfPath() {
     std::error_code ec;
@@ -89,11 +99,9 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
     };
     while (done < o.Players) {
         while (static_cast<int>(running.size()) < jobs && next < o.Players) {
-            const uint32_t seed = firstSeed + static_cast<uint32_t>(next++);
+            const uint32_t seed = firstSeed + static_cast<uint32_t>(next);
             const std::filesystem::path folder = out / ("seed-" + std::to_string(seed));
             reports.push_back(folder);
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
             std::vector<std::string> args = {self,     "--simulate",          "--days",  std::to_string(o.Days),
                                              "--player", o.Player,            "--ads",   o.Ads,
                                              "--seed",   std::to_string(seed), "--out",   folder.string()};
@@ -109,7 +117,21 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
             const std::string log = (folder / "lab.log").string();
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
             pid_t child = 0;
-            const int spawned = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
+            int spawned = 0;
+            {
+                // The folder, the player and their registration for a stop happen together.
+                const Lab::StopSignals::Hold hold;
+                Lab::StopSignals::SetPlayerFolders(firstSeed, ++next);
+                std::error_code ec;
+                std::filesystem::create_directories(folder, ec);
+                posix_spawnattr_t attributes;
+                posix_spawnattr_init(&attributes);
+                posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+                posix_spawnattr_setsigmask(&attributes, &hold.Previous());
+                spawned = ::posix_spawn(&child, self.c_str(), &actions, &attributes, argv.data(), environ);
+                posix_spawnattr_destroy(&attributes);
+                if (spawned == 0) Lab::StopSignals::AddChild(child);
+            }
             posix_spawn_file_actions_destroy(&actions);
             if (spawned != 0) {
                 std::fprintf(stderr, "\nostrel-merge: cannot start the player of seed %u: %s\n", seed, std::strerror(spawned));
@@ -118,7 +140,6 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
                 continue;
             }
             running[child] = seed;
-            Lab::StopSignals::AddChild(child);
         }
         if (running.empty()) break;
         int status = 0;
@@ -149,16 +170,21 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
     const Lab::RunDescription description = Describe(o, firstSeed, tuning);
     Lab::PlayerBands bands(out, description, o.Players);
     std::string error;
-    if (!bands.Read(reports, error) || !bands.Write(error)) {
+    if (!bands.Read(reports, error)) {
         std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
         return 1;
     }
-    const bool plotted = bands.Plot(error);
-    if (!plotted) std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+    std::string errors;
+    if (!bands.Write(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!bands.Plot(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!errors.empty()) {
+        SayErrors(errors);
+        return 1;
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::fprintf(stderr, "ostrel-merge: %d players over %d day(s) on %d processes in %.1f s; the report is in %s\n",
                  o.Players, o.Days, jobs, wall, out.string().c_str());
-    return plotted ? 0 : 1;
+    return 0;
 }
 
 }  // namespace
@@ -178,14 +204,15 @@ int RunComparison(const Options& o) {
         std::fprintf(stderr, "ostrel-merge: --compare: %s\n", error.c_str());
         return 2;
     }
-    if (!comparison.Write(error)) {
-        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+    std::string errors;
+    if (!comparison.Write(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!comparison.Plot(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!errors.empty()) {
+        SayErrors(errors);
         return 1;
     }
-    const bool plotted = comparison.Plot(error);
-    if (!plotted) std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
     std::fprintf(stderr, "ostrel-merge: the comparison is in %s\n", out.string().c_str());
-    return plotted ? 0 : 1;
+    return 0;
 }
 
 int RunSimulation(const Options& o) {
@@ -258,17 +285,26 @@ int RunSimulation(const Options& o) {
 
     const Lab::RunDescription description = Describe(o, seed, tuning);
     const Lab::LabReport report(out, description, result);
-    std::string error;
+    // Everything that can be written is, and everything that could not be is named.
+    std::string errors, error;
+    if (result.failedSaves > 0)
+        Lab::ReportFiles::AddError(
+            errors, "the simulated game could not save: " + std::to_string(result.failedSaves) + " of its " +
+                        std::to_string(result.saves) + " saves failed in its scratch folder " +
+                        sandbox.Folder().string() + " (the game's errors are above); the report in " + out.string() +
+                        " is flagged, its numbers are not a healthy game's");
+    if (!report.Write(error)) Lab::ReportFiles::AddError(errors, error);
     // The bands of one player, so that any report can be compared with any other.
     Lab::PlayerBands bands(out, description, 1);
-    if (!report.Write(error) || !bands.Read({out}, error) || !bands.WriteBands(error)) {
-        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
-        return 1;
+    if (!bands.Read({out}, error)) {
+        const std::string why = error;
+        for (const char* name : {"bands.csv", "milestone_bands.csv"}) Lab::ReportFiles::NotWritten(out / name, why, errors);
+    } else if (!bands.WriteBands(error)) {
+        Lab::ReportFiles::AddError(errors, error);
     }
-    // gnuplot does not always fail when its pictures cannot be written whole: look at them.
-    const bool plotted = report.Plot(error) && Lab::ReportFiles::CheckPictures(out, error);
-    if (!plotted) {
-        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+    if (!report.Plot(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!errors.empty()) {
+        SayErrors(errors);
         return 1;
     }
     std::fprintf(stderr, "ostrel-merge: %.1f h of play over %d day(s) in %.1f s; the report is in %s\n",

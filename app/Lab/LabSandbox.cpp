@@ -2,7 +2,6 @@
 
 #include "app/Lab/StopSignals.h"
 
-#include <signal.h>
 #include <stdlib.h>
 
 #include <ctime>
@@ -19,14 +18,12 @@ namespace App::Lab {
 LabSandbox::LabSandbox(int64_t start, uint32_t seed) {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "ostrel-lab-XXXXXX").string();
-    // A stop between making the folder and registering it would leave it behind.
-    sigset_t stops, previous;
-    sigemptyset(&stops);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
-    ::sigprocmask(SIG_BLOCK, &stops, &previous);
-    if (!ec && ::mkdtemp(pattern.data())) folder = pattern;
-    StopSignals::SetScratch(folder);
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    {
+        // A stop between making the folder and registering it would leave it behind.
+        const StopSignals::Hold hold;
+        if (!ec && ::mkdtemp(pattern.data())) folder = pattern;
+        StopSignals::SetScratch(folder);
+    }
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     if (!folder.empty()) {

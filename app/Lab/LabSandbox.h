@@ -18,6 +18,7 @@ public:
 
     // False when the scratch folder could not be made.
     bool Ready() const { return !folder.empty(); }
+    const std::filesystem::path& Folder() const { return folder; }
 
     // Monday 2027-03-01 00:00 UTC: the lab's first midnight. Any fixed date does; it keeps runs comparable.
     static int64_t DefaultStart();

@@ -288,14 +288,20 @@ std::string PlayerBands::RunJson() const {
 }
 
 bool PlayerBands::WriteBands(std::string& error) const {
-    return LabReport::WriteReportFile(dir / "bands.csv", BandsCsv(), error) &&
-           LabReport::WriteReportFile(dir / "milestone_bands.csv", MilestoneBandsCsv(), error);
+    return ReportFiles::WriteEach(dir, {{"bands.csv", BandsCsv()}, {"milestone_bands.csv", MilestoneBandsCsv()}},
+                                  error);
 }
 
 bool PlayerBands::Write(std::string& error) const {
-    return WriteBands(error) && LabReport::WriteReportFile(dir / "summary.md", Summary(), error) &&
-           LabReport::WriteReportFile(dir / "plots.gp", PlotScript(), error) &&
-           LabReport::WriteReportFile(dir / "run.json", RunJson(), error);
+    return ReportFiles::WriteEach(dir,
+                                  {{"bands.csv", BandsCsv()},
+                                   {"milestone_bands.csv", MilestoneBandsCsv()},
+                                   {"summary.md", Summary()},
+                                   {"plots.gp", PlotScript()},
+                                   {"run.json", RunJson()}},
+                                  error);
 }
+
+bool PlayerBands::Plot(std::string& error) const { return ReportFiles::Plot(dir, PlotScript(), error); }
 
 }  // namespace App::Lab

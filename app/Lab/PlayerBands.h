@@ -43,11 +43,13 @@ public:
     std::string PlotScript() const;
     std::string RunJson() const;
 
-    // bands.csv and milestone_bands.csv only (a single run's report has its own summary and plots).
+    // bands.csv and milestone_bands.csv only (a single run's report has its own summary and plots); false with a
+    // line in error for each file that could not be written.
     bool WriteBands(std::string& error) const;
     // Everything, for many players.
     bool Write(std::string& error) const;
-    bool Plot(std::string& error) const { return LabReport::RunGnuplot(dir, error); }
+    // Draws the plots of many players; false with a line in error for each picture not drawn whole.
+    bool Plot(std::string& error) const;
 
     const std::vector<Row>& Rows() const { return rows; }
     const std::vector<MilestoneBand>& Milestones() const { return milestones; }

@@ -11,6 +11,7 @@
 #include "engine/Core/Input.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
+#include "engine/Platform/PlayerPrefs.h"
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/Progress.h"
@@ -37,6 +38,15 @@ Simulation::~Simulation() = default;
 
 SimulationResult Simulation::Run(const ProgressCallback& onProgress) {
     result = {};
+    struct SaveCount {
+        explicit SaveCount(SimulationResult& r) {
+            Engine::PlayerPrefs::SetSavedHook([&r](bool saved) {
+                ++r.saves;
+                if (!saved) ++r.failedSaves;
+            });
+        }
+        ~SaveCount() { Engine::PlayerPrefs::SetSavedHook(nullptr); }
+    } counting(result);
     for (int day = 0; day < settings.days; ++day) {
         for (const PlayerSchedule::Visit& visit : settings.schedule.visits) {
             const int64_t begin = settings.start + static_cast<int64_t>((day * Day + visit.start) * Engine::Clock::TicksPerSecond);

@@ -94,6 +94,10 @@ struct SimulationResult {
     // that never became usable, an overlay that stayed): a sign of a stuck game or a stuck player.
     double longestBlocked = 0;
     std::string blockedBy;
+    // The game's saves of its store, and how many of them failed (its disk full, say). A game that cannot save
+    // says so in a popup and plays on differently from a healthy one.
+    int saves = 0;
+    int failedSaves = 0;
     int64_t frames = 0;
     double playSeconds = 0;
     double calendarSeconds = 0;

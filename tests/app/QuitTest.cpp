@@ -27,6 +27,7 @@
 #include "game/GameData.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/Namespaces.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScratchDir.h"
 
@@ -49,15 +50,7 @@ constexpr int NoNamespaces = 77;
 // socket on 127.0.0.1:53 takes every name lookup and never answers, and /etc/resolv.conf names only it. Only
 // system calls here: this runs between fork and exec.
 void IsolateResolver(const char* resolvConf, const char* uidMap, const char* gidMap) {
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0) ::_exit(NoNamespaces);
-    const auto write = [](const char* file, const char* text) {
-        const int fd = ::open(file, O_WRONLY);
-        const bool ok = fd >= 0 && ::write(fd, text, std::strlen(text)) == static_cast<ssize_t>(std::strlen(text));
-        if (fd >= 0) ::close(fd);
-        return ok;
-    };
-    write("/proc/self/setgroups", "deny");
-    if (!write("/proc/self/uid_map", uidMap) || !write("/proc/self/gid_map", gidMap)) ::_exit(NoNamespaces);
+    if (!TestSupport::OwnNamespaces(CLONE_NEWNET | CLONE_NEWNS, uidMap, gidMap)) ::_exit(NoNamespaces);
     const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
     ifreq lo{};
     std::strcpy(lo.ifr_name, "lo");
@@ -83,8 +76,8 @@ TimedRun RunGame(const std::vector<std::string>& args, const std::string& input,
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const std::string uidMap = "0 " + std::to_string(::getuid()) + " 1";
-    const std::string gidMap = "0 " + std::to_string(::getgid()) + " 1";
+    const std::string uidMap = TestSupport::SelfMap(::getuid());
+    const std::string gidMap = TestSupport::SelfMap(::getgid());
 
     const pid_t pid = ::fork();
     if (pid == 0) {
