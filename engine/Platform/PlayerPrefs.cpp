@@ -368,7 +368,8 @@ void RemoveLeftoverTemporaries(const std::string& store) {
         }
     }
     if (removed > 0)
-        Log::Info("PlayerPrefs: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves of " + store);
+        Log::Info("PlayerPrefs: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves of " +
+                  store);
 }
 
 // Once per run and store, before the store or its backup is first read or written.
