@@ -289,7 +289,8 @@ TEST_F(ConsoleHardeningTest, ADamagedSaveLoadsTheBackupAndADefaultedOneIsToldAnd
         Engine::PlayerPrefs::Reload();
         a = Run({"text UIBoard/moneyText", "text UIBoard/levelText"});
         EXPECT_EQ(a[0].at("text"), withBackup ? "111" : "0");
-        EXPECT_EQ(a[1].at("text"), withBackup ? "1" : "4") << "the rest of the record loads";
+        EXPECT_EQ(a[1].at("text"), withBackup ? "1" : "4")
+            << (withBackup ? "the backup's level" : "the rest of the record loads");
         EXPECT_NE(result.Stderr.find("Economy.Coins (not a number)"), std::string::npos) << result.Stderr;
         EXPECT_TRUE(fs::exists(store.string() + ".kept-2"));
     }
