@@ -110,6 +110,15 @@ def log_lines(path, needles):
     return [line for line in text.splitlines() if any(n in line for n in needles)]
 
 
+def verdict(bad, logs):
+    """The exit status; the runs' logs stay for a look only when something was wrong."""
+    if bad:
+        print("logs: %s" % logs)
+        return 1
+    shutil.rmtree(logs, ignore_errors=True)
+    return 0
+
+
 def saved_date(game):
     """The LastCloseDate of the stored record, or None without one."""
     exported = game.ask("export").get("json")
@@ -173,7 +182,7 @@ def run_kills(args):
     failed_saves += len(log_lines(log_path, FAILED_SAVE))
     left_at_end = temporaries(folder)
 
-    print("data folder:               %s" % folder)
+    print("data folder:               %s" % (folder if args.data_dir else "a fresh one, removed"))
     print("kills:                     %d" % args.kills)
     grew = sum(1 for before, after in zip(after_start, left_by_kills[1:]) if after > before)
     print("kills that left one:       %d" % grew)
@@ -186,12 +195,7 @@ def run_kills(args):
         " ... " if len(left_at_end) > 3 else " "), code))
     if not args.data_dir:
         shutil.rmtree(folder, ignore_errors=True)
-    bad = sum(after_start) or failed_saves or lost_games or went_back or left_at_end or code
-    if not bad:
-        shutil.rmtree(logs, ignore_errors=True)
-    else:
-        print("logs:                      %s" % logs)
-    return 1 if bad else 0
+    return verdict(sum(after_start) or failed_saves or lost_games or went_back or left_at_end or code, logs)
 
 
 def run_two_games(args):
@@ -218,12 +222,7 @@ def run_two_games(args):
     for line in failed_saving[:3]:
         print("  " + line)
     shutil.rmtree(folder, ignore_errors=True)
-    bad = failed_saving or failed or saves == 0
-    if not bad:
-        shutil.rmtree(logs, ignore_errors=True)
-    else:
-        print("logs:                        %s" % logs)
-    return 1 if bad else 0
+    return verdict(failed_saving or failed or saves == 0, logs)
 
 
 def run_small_disk(args):
