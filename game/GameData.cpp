@@ -97,25 +97,25 @@ Json ToJson(const GameData& d) {
 
 struct Reader {
     std::vector<std::string>* Defaulted = nullptr;
-    std::vector<std::string>* Unusable = nullptr;
+    std::vector<std::string>* Damaged = nullptr;
     std::string Path;
 
-    // The text holds the field with a value it cannot take.
-    void Note(std::string_view what) const {
-        if (!Defaulted) return;
-        Add(what);
-        if (Unusable) Unusable->push_back(Defaulted->back());
+    // A field that keeps its new-game value because the text has none (as in an earlier version's save).
+    void Note(std::string_view what) const { Add(Defaulted, what); }
+    // A field the text held but whose value is of no use: damage.
+    void Unusable(std::string_view what) const {
+        Add(Defaulted, what);
+        Add(Damaged, what);
     }
-    // The text does not hold the field (or not all of its entries).
-    void Missing(std::string_view what) const {
-        if (Defaulted) Add(what);
-    }
+    // Damage that costs no field of its own.
+    void Damage(std::string_view what) const { Add(Damaged, what); }
 
 private:
-    void Add(std::string_view what) const {
+    void Add(std::vector<std::string>* notes, std::string_view what) const {
+        if (!notes) return;
         std::string entry = Path.empty() ? std::string("(the whole record)") : Path;
         entry.append(" (").append(what).append(")");
-        Defaulted->push_back(std::move(entry));
+        notes->push_back(std::move(entry));
     }
 };
 
@@ -155,21 +155,41 @@ void Read(Reader& r, const Json& value, SettingsData& record);
 void Read(Reader& r, const Json& value, DoubleProductionData& record);
 void Read(Reader& r, const Json& value, GameData& record);
 
-template <class Field>
-void ReadMember(Reader& r, const Json& object, const char* key, Field& field) {
-    const Within in(r, key);
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        r.Missing("missing");
-        return;
+// Reads a record's members by key. A key that names none of them, in a record that lacks one, is one of their
+// keys with damaged letters; beside all of them it is a later version's, and no harm.
+class Members {
+public:
+    Members(Reader& reader, const Json& object) : r(reader), o(object) {}
+
+    template <class Field>
+    Members& Read(const char* key, Field& field) {
+        const Within in(r, key);
+        const auto it = o.find(key);
+        if (it == o.end()) {
+            r.Note("missing");
+            missing = true;
+        } else {
+            ++found;
+            Merge::Read(r, *it, field);
+        }
+        return *this;
     }
-    Read(r, *it, field);
-}
+    // After the last member.
+    void Done() const {
+        if (missing && found < o.size()) r.Damage("a key that names no field");
+    }
+
+private:
+    Reader& r;
+    const Json& o;
+    std::size_t found = 0;
+    bool missing = false;
+};
 
 // A record given as anything but an object keeps all its defaults.
 bool IsRecord(Reader& r, const Json& value) {
     if (value.is_object()) return true;
-    r.Note("not an object");
+    r.Unusable("not an object");
     return false;
 }
 
@@ -181,16 +201,16 @@ void Read(Reader& r, const Json& value, Integer& field) {
             field = static_cast<Integer>(v);
             return;
         }
-        r.Note("out of range");
+        r.Unusable("out of range");
     } else if (value.is_number_integer()) {
         const auto v = value.get<int64_t>();
         if (v >= std::numeric_limits<Integer>::min() && v <= std::numeric_limits<Integer>::max()) {
             field = static_cast<Integer>(v);
             return;
         }
-        r.Note("out of range");
+        r.Unusable("out of range");
     } else {
-        r.Note("not an integer");
+        r.Unusable("not an integer");
     }
 }
 
@@ -198,20 +218,20 @@ void Read(Reader& r, const Json& value, bool& field) {
     if (value.is_boolean())
         field = value.get<bool>();
     else
-        r.Note("not a bool");
+        r.Unusable("not a bool");
 }
 
 // No save holds a number past the largest float (an infinite balance is saved as that). Its text reads a little
 // above it as a double: what still rounds to it is that float, anything further out is no float at all.
 void Read(Reader& r, const Json& value, float& field) {
     if (!value.is_number()) {
-        r.Note("not a number");
+        r.Unusable("not a number");
         return;
     }
     constexpr double roundsToInfinity = 0x1.ffffffp127;  // half a unit past FLT_MAX
     const auto v = value.get<double>();
     if (!(std::abs(v) < roundsToInfinity)) {
-        r.Note("out of range");
+        r.Unusable("out of range");
         return;
     }
     // A plain conversion of a double past FLT_MAX would be undefined.
@@ -227,14 +247,14 @@ void Read(Reader& r, const Json& value, TutorialState& field) {
     if (v >= static_cast<int32_t>(TutorialState::Intro) && v <= static_cast<int32_t>(TutorialState::Done))
         field = static_cast<TutorialState>(v);
     else
-        r.Note("not a tutorial step");
+        r.Unusable("not a tutorial step");
 }
 
 // Entries past the text's end keep their defaults, entries past N are dropped: readers index up to N - 1.
 template <std::integral Integer, std::size_t N>
 void Read(Reader& r, const Json& value, std::array<Integer, N>& field) {
     if (!value.is_array()) {
-        r.Note("not an array");
+        r.Unusable("not an array");
         return;
     }
     const std::size_t count = std::min(value.size(), N);
@@ -242,71 +262,78 @@ void Read(Reader& r, const Json& value, std::array<Integer, N>& field) {
         const Within in(r, i);
         Read(r, value[i], field[i]);
     }
-    if (value.size() < N) r.Missing(std::to_string(value.size()) + " of " + std::to_string(N) + " entries");
+    if (value.size() < N) r.Note(std::to_string(value.size()) + " of " + std::to_string(N) + " entries");
 }
 
 void Read(Reader& r, const Json& value, TutorialData& record) {
-    if (IsRecord(r, value)) ReadMember(r, value, "State", record.State);
+    if (IsRecord(r, value)) Members(r, value).Read("State", record.State).Done();
 }
 
 void Read(Reader& r, const Json& value, BoardData& record) {
-    if (IsRecord(r, value)) ReadMember(r, value, "Tiles", record.Tiles);
+    if (IsRecord(r, value)) Members(r, value).Read("Tiles", record.Tiles).Done();
 }
 
 void Read(Reader& r, const Json& value, AchievementData& record) {
     if (!IsRecord(r, value)) return;
-    ReadMember(r, value, "Progress", record.Progress);
-    ReadMember(r, value, "Milestone", record.Milestone);
-    ReadMember(r, value, "Redeemed", record.Redeemed);
+    Members(r, value)
+        .Read("Progress", record.Progress)
+        .Read("Milestone", record.Milestone)
+        .Read("Redeemed", record.Redeemed)
+        .Done();
 }
 
 void Read(Reader& r, const Json& value, ProgressData& record) {
     if (!IsRecord(r, value)) return;
-    ReadMember(r, value, "LevelProgress", record.LevelProgress);
-    ReadMember(r, value, "Level", record.Level);
-    ReadMember(r, value, "DiscoveredNewPieces", record.DiscoveredNewPieces);
-    ReadMember(r, value, "ReachedLevel", record.ReachedLevel);
-    ReadMember(r, value, "BoughtPieces", record.BoughtPieces);
-    ReadMember(r, value, "MergesDone", record.MergesDone);
-    ReadMember(r, value, "BoxTapped", record.BoxTapped);
-    ReadMember(r, value, "OpenedBoxes", record.OpenedBoxes);
-    ReadMember(r, value, "OpenedMysteryBoxes", record.OpenedMysteryBoxes);
-    ReadMember(r, value, "UpgradedPieces", record.UpgradedPieces);
-    ReadMember(r, value, "AchievementsCTA", record.AchievementsCTA);
+    Members(r, value)
+        .Read("LevelProgress", record.LevelProgress)
+        .Read("Level", record.Level)
+        .Read("DiscoveredNewPieces", record.DiscoveredNewPieces)
+        .Read("ReachedLevel", record.ReachedLevel)
+        .Read("BoughtPieces", record.BoughtPieces)
+        .Read("MergesDone", record.MergesDone)
+        .Read("BoxTapped", record.BoxTapped)
+        .Read("OpenedBoxes", record.OpenedBoxes)
+        .Read("OpenedMysteryBoxes", record.OpenedMysteryBoxes)
+        .Read("UpgradedPieces", record.UpgradedPieces)
+        .Read("AchievementsCTA", record.AchievementsCTA)
+        .Done();
 }
 
 void Read(Reader& r, const Json& value, EconomyData& record) {
-    if (IsRecord(r, value)) ReadMember(r, value, "Coins", record.Coins);
+    if (IsRecord(r, value)) Members(r, value).Read("Coins", record.Coins).Done();
 }
 
 void Read(Reader& r, const Json& value, ShopData& record) {
     if (!IsRecord(r, value)) return;
-    ReadMember(r, value, "BoughtPieces", record.BoughtPieces);
-    ReadMember(r, value, "HighestSeenPiece", record.HighestSeenPiece);
+    Members(r, value)
+        .Read("BoughtPieces", record.BoughtPieces)
+        .Read("HighestSeenPiece", record.HighestSeenPiece)
+        .Done();
 }
 
 void Read(Reader& r, const Json& value, SettingsData& record) {
     if (!IsRecord(r, value)) return;
-    ReadMember(r, value, "Sound", record.Sound);
-    ReadMember(r, value, "Music", record.Music);
+    Members(r, value).Read("Sound", record.Sound).Read("Music", record.Music).Done();
 }
 
 void Read(Reader& r, const Json& value, DoubleProductionData& record) {
-    if (IsRecord(r, value)) ReadMember(r, value, "EndDate", record.EndDate);
+    if (IsRecord(r, value)) Members(r, value).Read("EndDate", record.EndDate).Done();
 }
 
 void Read(Reader& r, const Json& value, GameData& record) {
     if (!IsRecord(r, value)) return;
-    ReadMember(r, value, "Tutorial", record.Tutorial);
-    ReadMember(r, value, "Board", record.Board);
-    ReadMember(r, value, "Progress", record.Progress);
-    ReadMember(r, value, "Economy", record.Economy);
-    ReadMember(r, value, "Shop", record.Shop);
-    ReadMember(r, value, "Settings", record.Settings);
-    ReadMember(r, value, "DoubleProduction", record.DoubleProduction);
-    ReadMember(r, value, "LastCloseDate", record.LastCloseDate);
-    ReadMember(r, value, "HighestPieceDiscovered", record.HighestPieceDiscovered);
-    ReadMember(r, value, "HighestFreeShopPiece", record.HighestFreeShopPiece);
+    Members(r, value)
+        .Read("Tutorial", record.Tutorial)
+        .Read("Board", record.Board)
+        .Read("Progress", record.Progress)
+        .Read("Economy", record.Economy)
+        .Read("Shop", record.Shop)
+        .Read("Settings", record.Settings)
+        .Read("DoubleProduction", record.DoubleProduction)
+        .Read("LastCloseDate", record.LastCloseDate)
+        .Read("HighestPieceDiscovered", record.HighestPieceDiscovered)
+        .Read("HighestFreeShopPiece", record.HighestFreeShopPiece)
+        .Done();
 }
 
 // Clamping: what no play can reach is brought to the nearest value that it can.
@@ -419,8 +446,8 @@ Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils:
     if (!j.is_object()) return Utils::JsonReadResult::NotObject;
     data = GameData{};
     notes.Defaulted.clear();
-    notes.Unusable.clear();
-    Reader reader{&notes.Defaulted, &notes.Unusable, {}};
+    notes.Damaged.clear();
+    Reader reader{&notes.Defaulted, &notes.Damaged, {}};
     Read(reader, j, data);
     return Utils::JsonReadResult::Read;
 }

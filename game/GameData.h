@@ -119,9 +119,10 @@ std::string ToJsonTextThroughTree(const GameData& data);
 }  // namespace detail
 
 // Reads a saved text into data. A text that is a JSON object always loads: a missing key, a value of the
-// wrong type or out of its type's range (for the balance: past the largest float), gives that field the new-game
+// wrong type or out of its type's range (for the balance: past the largest float) gives that field the new-game
 // value; arrays are cut or padded to 40.
-// Otherwise data is left as it was and the result says why. notes lists every field that was defaulted.
+// Otherwise data is left as it was and the result says why. notes lists every field that was defaulted and, as
+// damage, those whose value was of no use and records with a key that names no field where one is missing.
 Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils::JsonReadNotes& notes) noexcept;
 Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data) noexcept;
 

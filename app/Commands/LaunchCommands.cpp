@@ -108,9 +108,9 @@ Json Import(Console& console, const ConsoleArgs& args) {
         throw CommandError("import: " + std::string(Ostrel::Utils::Describe(read)));
     // A missing field starts as in a new game; one given with a value the store's reader would not take is the
     // caller's mistake, not a wish for the new-game value.
-    if (!notes.Unusable.empty()) {
+    if (!notes.Damaged.empty()) {
         std::string fields;
-        for (const std::string& field : notes.Unusable) fields += (fields.empty() ? "" : ", ") + field;
+        for (const std::string& field : notes.Damaged) fields += (fields.empty() ? "" : ", ") + field;
         throw CommandError("import: " + fields);
     }
     // A save reads back whatever balance it holds, but no play runs into debt: a negative one given is a mistake.

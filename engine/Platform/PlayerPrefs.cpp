@@ -1,6 +1,7 @@
 #include "engine/Platform/PlayerPrefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,8 @@ struct PrefsState {
     std::string loadedDirectory;
     std::string loadedIdentifier;
     Values values;
+    // The store whose leftover temporaries this run has cleared.
+    std::string clearedFor;
 };
 
 PrefsState& State() {
@@ -301,29 +304,6 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return {};
 }
 
-// mkstemp's names for the store's temporary files: "<file>.tmp." and six characters.
-bool IsTemporaryOf(const std::string& fileName, const std::string& storeName) {
-    const std::string prefix = storeName + ".tmp.";
-    return fileName.size() == prefix.size() + 6 && fileName.compare(0, prefix.size(), prefix) == 0;
-}
-
-// A save cut off between creating its temporary file and the rename leaves the file behind; the next start
-// clears them away (only regular files of exactly that name pattern).
-void RemoveLeftoverTemporaries(const std::string& path) {
-    const fs::path target(path);
-    const std::string storeName = target.filename().string();
-    std::error_code ec;
-    const fs::path directory = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    int removed = 0;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!IsTemporaryOf(it->path().filename().string(), storeName) || !it->is_regular_file(typeError)) continue;
-        if (::unlink(it->path().c_str()) == 0) ++removed;
-    }
-    if (removed > 0)
-        Log::Info("PlayerPrefs: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves next to " + path);
-}
-
 // The file a save replaces. A store that is a link (kept in a synced folder, say) stays one: the save replaces
 // the file it points to. Only a link to a regular file, or to a name not there yet, is followed.
 std::string WriteTarget(const std::string& path) {
@@ -338,11 +318,71 @@ std::string WriteTarget(const std::string& path) {
     return type == fs::file_type::regular || type == fs::file_type::not_found ? current.string() : path;
 }
 
+std::string BackupOf(const std::string& store) { return store + ".backup"; }
+
+// mkstemp's names for a file's temporaries: "<file>.tmp." and six characters.
+bool IsTemporaryOf(const std::string& fileName, const std::string& name) {
+    const std::string prefix = name + ".tmp.";
+    return fileName.size() == prefix.size() + 6 && fileName.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A save holds a lock on its temporary file for as long as the file has its name (see CreateTemporary), so that
+// a start in another process on the same data folder can tell a save under way from one that was cut off: a
+// temporary is removed only when its lock can be had, and only while its name is still that file's.
+bool RemoveIfAbandoned(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Where the file system has no locks the writer could take none either: such a temporary goes as it always did.
+    if (!abandoned && errno != EWOULDBLOCK && errno != EINTR) abandoned = true;
+    struct stat opened {};
+    struct stat named {};
+    const bool removed = abandoned && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         ::lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+                         named.st_ino == opened.st_ino && ::unlink(file.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// A save cut off between creating its temporary file and the rename leaves the file behind. The first use of the
+// store in a run clears away those of the store and of its backup, beside them and beside the files their links
+// point to, whichever of them is read later (only regular files of exactly that name pattern).
+void RemoveLeftoverTemporaries(const std::string& store) {
+    std::map<fs::path, std::vector<std::string>> namesIn;
+    for (const std::string& file : {store, BackupOf(store)}) {
+        for (const fs::path& target : {fs::path(file), fs::path(WriteTarget(file))}) {
+            auto& names = namesIn[target.parent_path().empty() ? fs::path(".") : target.parent_path()];
+            if (std::find(names.begin(), names.end(), target.filename().string()) == names.end())
+                names.push_back(target.filename().string());
+        }
+    }
+    int removed = 0;
+    for (const auto& [directory, names] : namesIn) {
+        std::error_code ec;
+        for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string fileName = it->path().filename().string();
+            const bool ours = std::any_of(names.begin(), names.end(),
+                                          [&](const std::string& name) { return IsTemporaryOf(fileName, name); });
+            std::error_code typeError;
+            if (ours && it->is_regular_file(typeError) && RemoveIfAbandoned(it->path())) ++removed;
+        }
+    }
+    if (removed > 0)
+        Log::Info("PlayerPrefs: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves of " +
+                  store);
+}
+
+// Once per run and store, before the store or its backup is first read or written.
+void RemoveLeftoverTemporariesOnce(const std::string& store) {
+    auto& s = State();
+    if (s.clearedFor == store) return;
+    s.clearedFor = store;
+    RemoveLeftoverTemporaries(store);
+}
+
 Values LoadFile(const std::string& path) {
     Values values;
     std::error_code ec;
-    RemoveLeftoverTemporaries(path);
-    if (const std::string target = WriteTarget(path); target != path) RemoveLeftoverTemporaries(target);
     if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return values;
     // A link whose file is not there yet (a synced folder before its first save) is an empty store, not a bad one.
     if (fs::status(path, ec).type() == fs::file_type::not_found && ec == std::errc::no_such_file_or_directory)
@@ -393,6 +433,42 @@ bool WriteAll(int fd, std::string_view data) {
 
 bool waitForDisk = true;
 
+// Closes its descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+private:
+    int fd;
+};
+
+// Creates a save's temporary file beside path, locked for as long as it has its name (see RemoveIfAbandoned).
+// A start elsewhere may remove the file between its creation and the lock: then the lock is busy or finds the
+// file without a name, and another one is made. Returns the descriptor, or -1 (errno says why).
+int CreateTemporary(const std::string& path, std::string& temporary) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        temporary = path + ".tmp.XXXXXX";
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // A file system without locks: the save goes on unlocked.
+            if (errno != EWOULDBLOCK && errno != EINTR) return fd;
+            ::close(fd);
+            continue;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EBUSY;
+    return -1;
+}
+
 // Writes next to the target and renames over it, so that a crash at any point leaves either the old
 // file or the new one, never a mix.
 bool WriteAtomically(const std::string& store, std::string_view contents) {
@@ -412,12 +488,14 @@ bool WriteAtomically(const std::string& store, std::string_view contents) {
         return false;
     }
 
-    std::string temporary = path + ".tmp.XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         Log::Error("PlayerPrefs: cannot create a temporary file next to " + path + ": " + ErrorText(errno));
         return false;
     }
+    // The lock goes with the last descriptor of the file: this one keeps it until the temporary has gone.
+    const Descriptor lock(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 
     const char* step = nullptr;
     if (!WriteAll(fd, contents)) {
@@ -457,6 +535,7 @@ PrefsState& Store() {
         return s;
     std::string path = PlayerPrefs::FilePath();
     if (!s.loaded || s.loadedPath != path) {
+        RemoveLeftoverTemporariesOnce(path);
         s.values = LoadFile(path);
         s.loadedPath = std::move(path);
         s.loaded = true;
@@ -508,11 +587,15 @@ bool PlayerPrefs::Save() {
     return saved;
 }
 
-std::string PlayerPrefs::BackupFilePath() { return FilePath() + ".backup"; }
+std::string PlayerPrefs::BackupFilePath() { return BackupOf(FilePath()); }
 
-std::map<std::string, std::string> PlayerPrefs::ReadBackup() { return LoadFile(BackupFilePath()); }
+std::map<std::string, std::string> PlayerPrefs::ReadBackup() {
+    RemoveLeftoverTemporariesOnce(FilePath());
+    return LoadFile(BackupFilePath());
+}
 
 bool PlayerPrefs::SaveBackup(const std::map<std::string, std::string>& values) {
+    RemoveLeftoverTemporariesOnce(FilePath());
     return WriteAtomically(BackupFilePath(), Serialize(values));
 }
 
@@ -581,6 +664,7 @@ void PlayerPrefs::Reload() {
     s.loaded = false;
     s.loadedPath.clear();
     s.values.clear();
+    s.clearedFor.clear();
 }
 
 }  // namespace Engine

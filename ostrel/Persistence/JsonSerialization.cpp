@@ -242,6 +242,18 @@ void JsonSerialization::KeepUnusable(const StoredEntry& entry, std::string_view 
                        KeptNote(file) + " (" + std::to_string(entry.Value.size()) + " characters).");
 }
 
+void JsonSerialization::PassOver(const StoredEntry& entry, const JsonReadNotes& notes) {
+    std::string problem = "it reads, but with damage: ";
+    for (size_t i = 0; i < notes.Damaged.size(); ++i) problem += (i > 0 ? ", " : "") + notes.Damaged[i];
+    KeepUnusable(entry, problem);
+    // Out of the store, so that the next save cannot take it for the backup: unsealed, it would pass for good.
+    for (const auto& [key, sealKey] : {std::pair{ValueKey(), SealKey()}, std::pair{BackupKey(), BackupSealKey()}}) {
+        if (entry.Name != key) continue;
+        Engine::PlayerPrefs::DeleteKey(key);
+        Engine::PlayerPrefs::DeleteKey(sealKey);
+    }
+}
+
 void JsonSerialization::ReportDefaulted(const StoredEntry& entry, const JsonReadNotes& notes) {
     std::string fields;
     for (const std::string& field : notes.Defaulted) {

@@ -27,11 +27,12 @@ enum class JsonReadResult : uint8_t {
 std::string_view Describe(JsonReadResult result);
 
 // What a lenient reader had to fill in: the paths of the fields that took their new-record value because the
-// text had none or an unusable one ("Economy.Coins (not a number)").
+// text had none or an unusable one ("Economy.Coins (not a number)"). Damaged holds what tells damage from an
+// earlier version's text, which only lacks fields: a field the text held whose value is of no use, a key that
+// names no field where one is missing.
 struct JsonReadNotes {
     std::vector<std::string> Defaulted;
-    // Those of them that the text held, with a value the field cannot take (not those it lacked).
-    std::vector<std::string> Unusable;
+    std::vector<std::string> Damaged;
 };
 
 // A record that can be saved: default-constructible (a new game) with the two text functions found
@@ -61,7 +62,9 @@ class JsonSerialization {
 public:
     // The stored record, or a new one when none is stored. A stored value that cannot be read, or whose seal does
     // not match, is logged and kept aside in a file beside the store, and the backup is loaded instead (logged),
-    // as it is when the value is missing but a backup is there; only when that fails too does a new record start. A readable record in which fields had to be defaulted is
+    // as it is when the value is missing but a backup is there; only when that fails too does a new record start.
+    // A readable record without a seal that shows damage (JsonReadNotes::Damaged) gives way the same way to an
+    // intact backup, and loads only when there is none. A readable record in which fields had to be defaulted is
     // loaded, the fields are logged, and its stored value is kept aside once.
     template <JsonRecord T>
     static T LoadJSON();
@@ -100,6 +103,8 @@ public:
     static void ReportLoaded(const StoredEntry& entry, bool valueStored);
     // Logs and keeps aside a stored value that could not be used.
     static void KeepUnusable(const StoredEntry& entry, std::string_view problem);
+    // The same for a readable value that shows damage, which also leaves the store (not its file) until the next save.
+    static void PassOver(const StoredEntry& entry, const JsonReadNotes& notes);
     // Logs the defaulted fields of a readable value, and keeps that value aside (once).
     static void ReportDefaulted(const StoredEntry& entry, const JsonReadNotes& notes);
     // Puts a new value (with its seal) in place, the replaced one becoming the pending backup if it is good.
@@ -124,7 +129,14 @@ T JsonSerialization::LoadJSON() {
     const std::vector<StoredEntry> stored = StoredEntries();
     const bool valueStored = !stored.empty() && stored.front().Name == ValueKey();
     bool any = !stored.empty();
-    // The backup file is read only when nothing in the store loads.
+    // The first readable record that shows damage, in case nothing intact follows.
+    struct Damaged {
+        StoredEntry Entry;
+        T Data;
+        JsonReadNotes Notes;
+    };
+    std::optional<Damaged> damaged;
+    // The backup file is read only when nothing in the store loads intact.
     for (int pass = 0; pass < 2; ++pass) {
         const std::vector<StoredEntry> entries = pass == 0 ? stored : BackupFileEntries();
         any = any || !entries.empty();
@@ -134,15 +146,31 @@ T JsonSerialization::LoadJSON() {
                 T data{};
                 JsonReadNotes notes;
                 const JsonReadResult result = FromJsonText(std::string_view(*text), data, notes);
-                if (result == JsonReadResult::Read) {
+                // A value whose seal checked out is as the game wrote it: only an unsealed one can be damaged.
+                const bool intact = notes.Damaged.empty() || entry.Seal;
+                if (result == JsonReadResult::Read && intact) {
+                    if (damaged) PassOver(damaged->Entry, damaged->Notes);
                     if (!notes.Defaulted.empty()) ReportDefaulted(entry, notes);
                     ReportLoaded(entry, valueStored);
                     return data;
+                }
+                if (result == JsonReadResult::Read) {
+                    if (damaged) {
+                        PassOver(entry, notes);
+                    } else {
+                        damaged.emplace(Damaged{entry, std::move(data), std::move(notes)});
+                    }
+                    continue;
                 }
                 problem = Describe(result);
             }
             KeepUnusable(entry, problem);
         }
+    }
+    if (damaged) {
+        ReportDefaulted(damaged->Entry, damaged->Notes);
+        ReportLoaded(damaged->Entry, valueStored);
+        return std::move(damaged->Data);
     }
     if (any) Engine::Log::Error("No readable saved state is left; starting a new game.");
     return T{};

@@ -286,20 +286,26 @@ TEST_F(ConsoleHardeningTest, ADamagedSaveLoadsTheBackupAndADefaultedOneIsToldAnd
     EXPECT_NE(result.Stderr.find("loaded from its backup"), std::string::npos) << result.Stderr;
     EXPECT_TRUE(fs::exists(store.string() + ".kept-1"));
 
-    // A readable record with a field of the wrong type, as a file could hold it: told by name, original kept.
-    Engine::Application::SetDataDirectory((dir / "data").string());
-    Engine::PlayerPrefs::Reload();
-    const std::string defaulted =
-        Ostrel::Utils::EncryptionHelper::Encrypt(R"({"Tutorial":{"State":6},"Economy":{"Coins":"12"},"Progress":{"Level":4}})");
-    Engine::PlayerPrefs::SetString(Engine::Application::Identifier(), defaulted);
-    Engine::PlayerPrefs::DeleteKey(Engine::Application::Identifier() + ".hmac");
-    ASSERT_TRUE(Engine::PlayerPrefs::Save());
-    Engine::PlayerPrefs::Reload();
-    a = Run({"text UIBoard/moneyText", "text UIBoard/levelText"});
-    EXPECT_EQ(a[0].at("text"), "0");
-    EXPECT_EQ(a[1].at("text"), "4") << "the rest of the record loads";
-    EXPECT_NE(result.Stderr.find("Economy.Coins (not a number)"), std::string::npos) << result.Stderr;
-    EXPECT_TRUE(fs::exists(store.string() + ".kept-2"));
+    // A readable record with a field of the wrong type, as a file could hold it, unsealed: it loses to the intact
+    // backup; without one it loads, told by name. Either way the original is kept.
+    for (const bool withBackup : {true, false}) {
+        SCOPED_TRACE(withBackup ? "with the backup" : "without a backup");
+        if (!withBackup) fs::remove(store.string() + ".backup");
+        Engine::Application::SetDataDirectory((dir / "data").string());
+        Engine::PlayerPrefs::Reload();
+        const std::string defaulted = Ostrel::Utils::EncryptionHelper::Encrypt(
+            R"({"Tutorial":{"State":6},"Economy":{"Coins":"12"},"Progress":{"Level":4}})");
+        Engine::PlayerPrefs::SetString(Engine::Application::Identifier(), defaulted);
+        Engine::PlayerPrefs::DeleteKey(Engine::Application::Identifier() + ".hmac");
+        ASSERT_TRUE(Engine::PlayerPrefs::Save());
+        Engine::PlayerPrefs::Reload();
+        a = Run({"text UIBoard/moneyText", "text UIBoard/levelText"});
+        EXPECT_EQ(a[0].at("text"), withBackup ? "111" : "0");
+        EXPECT_EQ(a[1].at("text"), withBackup ? "1" : "4")
+            << (withBackup ? "the backup's level" : "the rest of the record loads");
+        EXPECT_NE(result.Stderr.find("Economy.Coins (not a number)"), std::string::npos) << result.Stderr;
+        EXPECT_TRUE(fs::exists(store.string() + ".kept-2"));
+    }
     Engine::Application::ResetForTests();
 }
 

@@ -274,10 +274,10 @@ TEST(GameDataJson, ValuesHeldButUnusableAreToldApartFromMissingOnes) {
     for (const auto& c : cases) {
         GameData d;
         Ostrel::Utils::JsonReadNotes notes;
-        notes.Unusable = {"left from before"};
+        notes.Damaged = {"left from before"};
         ASSERT_EQ(FromJsonText(c.text, d, notes), JsonReadResult::Read) << c.text;
-        EXPECT_EQ(notes.Unusable, c.unusable) << c.text;
-        for (const std::string& field : notes.Unusable)
+        EXPECT_EQ(notes.Damaged, c.unusable) << c.text;
+        for (const std::string& field : notes.Damaged)
             EXPECT_NE(std::find(notes.Defaulted.begin(), notes.Defaulted.end(), field), notes.Defaulted.end()) << field;
     }
 }

@@ -1,8 +1,11 @@
 #include "engine/Platform/PlayerPrefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,6 +328,97 @@ TEST_F(PlayerPrefsTest, TemporariesOfInterruptedSavesAreRemovedAtTheNextStart) {
     EXPECT_EQ(PlayerPrefs::GetString("k"), "saved");
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"com.ostrel.test.prefs", "com.ostrel.test.prefs.tmp.long-name",
                                                      "other.prefs.tmp.AbC123"}));
+}
+
+// How a run first touches the store after the interrupted saves of an earlier one.
+struct FirstUse {
+    const char* Kind;
+    std::function<void(const fs::path& store)> Before;  // what happened to the files meanwhile
+    std::function<void()> Use;
+    bool Linked;  // the store and its backup are links into another folder, as in a synced setup
+};
+
+// A save under way in another process holds its temporary locked, as WriteAtomically does.
+class HeldTemporary {
+public:
+    explicit HeldTemporary(const fs::path& file) {
+        WriteFile(file, "OstrelPlayerPrefs 1 1\nk\tbeing written\n");
+        fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldTemporary() { ::close(fd); }
+    HeldTemporary(const HeldTemporary&) = delete;
+    HeldTemporary& operator=(const HeldTemporary&) = delete;
+
+private:
+    int fd = -1;
+};
+
+TEST_F(PlayerPrefsTest, EveryKindOfTemporaryGoesAtTheNextStartWhicheverFileIsReadButNotOneASaveHolds) {
+    const std::vector<FirstUse> uses = {
+        {"the store is read", [](const fs::path&) {}, [] { PlayerPrefs::GetString("k"); }, false},
+        {"the store is damaged, so the backup is read too", [](const fs::path& store) { WriteFile(store, "garbage"); },
+         [] { PlayerPrefs::GetString("k"); PlayerPrefs::ReadBackup(); }, false},
+        {"there is no store", [](const fs::path& store) { fs::remove(store); }, [] { PlayerPrefs::HasKey("k"); },
+         false},
+        {"only the backup is read", [](const fs::path&) {}, [] { PlayerPrefs::ReadBackup(); }, false},
+        {"only the backup is written", [](const fs::path&) {}, [] { ASSERT_TRUE(PlayerPrefs::SaveBackup({{"b", "2"}})); },
+         false},
+        {"the first thing is a save", [](const fs::path&) {}, [] { ASSERT_TRUE(PlayerPrefs::Save()); }, false},
+        {"the store is a link that is read", [](const fs::path&) {}, [] { PlayerPrefs::GetString("k"); }, true},
+        {"the store is a link, only its backup is written", [](const fs::path&) {},
+         [] { ASSERT_TRUE(PlayerPrefs::SaveBackup({{"b", "2"}})); }, true},
+    };
+    for (const FirstUse& use : uses) {
+        SCOPED_TRACE(use.Kind);
+        PlayerPrefs::Reload();
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "synced");
+        if (use.Linked) {
+            fs::create_symlink(root / "synced" / "game.prefs", Prefs());
+            fs::create_symlink(root / "synced" / "game.prefs.backup", PlayerPrefs::BackupFilePath());
+        }
+        PlayerPrefs::SetString("k", "saved");
+        ASSERT_TRUE(PlayerPrefs::Save());
+        ASSERT_TRUE(PlayerPrefs::SaveBackup({{"b", "1"}}));
+        const std::string save = ReadFile(Prefs());
+
+        // The temporaries of cut-off saves: of the store and of its backup, beside each file that was replaced,
+        // fourteen of the backup's among them, each as large as a save.
+        std::vector<fs::path> leftovers;
+        std::vector<fs::path> places = {Prefs(), PlayerPrefs::BackupFilePath()};
+        if (use.Linked) places = {root / "synced" / "game.prefs", root / "synced" / "game.prefs.backup"};
+        for (int n = 0; n < 16; ++n) {
+            leftovers.push_back(places[n < 2 ? 0 : 1].string() + ".tmp.Ab" + std::to_string(1000 + n));
+            WriteFile(leftovers.back(), save);
+        }
+        leftovers.push_back(places[0].string() + ".tmp.XyZ789");
+        WriteFile(leftovers.back(), "OstrelPlayerPrefs 1 2\nk\tha");
+        // Saves under way in another process.
+        const fs::path storeSaving = places[0].string() + ".tmp.Live01";
+        const fs::path backupSaving = places[1].string() + ".tmp.Live02";
+        std::optional<HeldTemporary> saving[2];
+        saving[0].emplace(storeSaving);
+        saving[1].emplace(backupSaving);
+
+        PlayerPrefs::Reload();
+        use.Before(Prefs());
+        use.Use();
+        for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_TRUE(fs::exists(storeSaving));
+        EXPECT_TRUE(fs::exists(backupSaving));
+
+        // Once those saves are gone, the next start removes what they left.
+        saving[0].reset();
+        saving[1].reset();
+        PlayerPrefs::Reload();
+        use.Use();
+        EXPECT_FALSE(fs::exists(storeSaving));
+        EXPECT_FALSE(fs::exists(backupSaving));
+        PlayerPrefs::SetString("k", "saved again");
+        EXPECT_TRUE(PlayerPrefs::Save());
+    }
 }
 
 TEST_F(PlayerPrefsTest, KeptValuesGoBesideTheStoreNotIntoIt) {

@@ -280,6 +280,93 @@ TEST_F(SavedStateDamage, AMissingValueLoadsTheBackupWhichOnlyAPlayedGameReplaces
     EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), played);
 }
 
+// The values the store holds in turn, made from the saved value and its clear text.
+using Values = std::function<std::vector<std::string>(const std::string& value, const std::string& text)>;
+
+// Damage past the seal: its line lost, the value still deciphers and parses, but as something else than was saved.
+// The last case is no damage: a seal that matches says the game wrote the value so.
+struct ReadableDamage {
+    const char* Kind;
+    Values Make;
+    bool FromBackup;      // false: the value itself loads, with new-game values for the fields it lacks
+    bool Sealed = false;  // the value keeps a seal that matches it: the game wrote it so
+};
+
+// The clear text with one edit, enciphered again.
+Values TextEdit(std::string what, std::string with) {
+    return [=](const std::string&, const std::string& text) {
+        return std::vector<std::string>{EncryptionHelper::Encrypt(Replace(text, what, with))};
+    };
+}
+
+// The cipher text with one bit flipped, for each of its bytes.
+std::vector<std::string> EveryByteFlipped(const std::string& value, const std::string&) {
+    std::string bytes;
+    EXPECT_TRUE(Ostrel::Utils::detail::Base64Decode(value, bytes));
+    std::vector<std::string> values;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::string flipped = bytes;
+        flipped[i] = static_cast<char>(flipped[i] ^ (1 << (i % 8)));
+        values.push_back(Ostrel::Utils::detail::Base64Encode(flipped));
+    }
+    return values;
+}
+
+const std::vector<ReadableDamage>& ReadableDamages() {
+    static const std::vector<ReadableDamage> damages = {
+        {"one bit of the cipher text flipped, at every byte", EveryByteFlipped, true},
+        {"a letter of the level's key changed", TextEdit("\"Level\":", "\"Lovel\":"), true},
+        {"a letter of a nested key changed", TextEdit("\"Coins\":", "\"Coims\":"), true},
+        {"a number turned into text", TextEdit("\"Level\":12", "\"Level\":\"12\""), true},
+        {"a count past its type's range", TextEdit("\"Level\":12", "\"Level\":1e30"), true},
+        {"a record turned into a number", TextEdit("{\"State\":6}", "6"), true},
+        {"an earlier version's value, without the last field", TextEdit(",\"HighestFreeShopPiece\":1}", "}"), false},
+        {"an earlier version's value, without a nested field", TextEdit(",\"AchievementsCTA\":false", ""), false},
+        {"a later version's value, with a field more",
+         TextEdit("\"LastCloseDate\":", "\"Pets\":[1,2],\"LastCloseDate\":"), false},
+        {"a number as text in a value whose seal matches", TextEdit("\"Level\":12", "\"Level\":\"12\""), false, true},
+    };
+    return damages;
+}
+
+TEST_F(SavedStateDamage, AValueThatReadsOnlyWithDamageLosesToAnIntactBackupAndAnEarlierVersionsValueLoads) {
+    SaveTwo();
+    const std::string value = PlayerPrefs::GetString(JsonSerialization::ValueKey());
+    const std::string text = Ostrel::Games::Merge::ToJsonText(second);
+    for (const ReadableDamage& d : ReadableDamages()) {
+        SCOPED_TRACE(d.Kind);
+        const std::vector<std::string> values = d.Make(value, text);
+        int wrong = 0;
+        for (size_t n = 0; n < values.size(); ++n) {
+            PlayerPrefs::Reload();
+            PlayerPrefs::SetString(JsonSerialization::ValueKey(), values[n]);
+            if (d.Sealed)
+                PlayerPrefs::SetString(JsonSerialization::SealKey(), EncryptionHelper::Seal(values[n]));
+            else
+                PlayerPrefs::DeleteKey(JsonSerialization::SealKey());
+            GameData expected = first;
+            if (!d.FromBackup) {
+                Ostrel::Utils::JsonReadNotes notes;
+                ASSERT_EQ(FromJsonText(*EncryptionHelper::Decrypt(values[n]), expected, notes),
+                          Ostrel::Utils::JsonReadResult::Read);
+                ASSERT_NE(expected, first);
+            }
+            LogCapture log;
+            if (JsonSerialization::LoadJSON<GameData>() != expected) ++wrong;
+            if (n > 0 || !d.FromBackup) continue;
+            // The next save keeps the intact backup: the damaged value never takes its place.
+            GameData later = first;
+            later.Economy.Coins += 1.0f;
+            ASSERT_TRUE(JsonSerialization::SaveJSON(later));
+            EXPECT_EQ(EncryptionHelper::Decrypt(PlayerPrefs::ReadBackup().at(JsonSerialization::BackupKey())),
+                      Ostrel::Games::Merge::ToJsonText(first));
+            ClearDirectory();
+            SaveTwo();
+        }
+        EXPECT_EQ(wrong, 0) << "of " << values.size() << " values";
+    }
+}
+
 TEST_F(SavedStateDamage, AStoreOfTheEarlierLayoutLoadsAndItsBackupMovesToTheBackupFile) {
     // What the build before this one wrote: value, seal, backup and its seal, all in the store file.
     const std::string firstValue = EncryptionHelper::Encrypt(Ostrel::Games::Merge::ToJsonText(first));
