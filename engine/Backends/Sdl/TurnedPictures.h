@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Backends/Sdl/SdlHandles.h"
+#include "engine/Backends/Sdl/TextureBudget.h"
 
 namespace Engine {
 
@@ -66,6 +67,9 @@ public:
         entries.clear();
         inks.clear();
     }
+    // The turned textures kept, as the renderer's texture budget counts them.
+    void Uses(std::vector<TextureBudget::Use>& out) const;
+    size_t Bytes() const;
     // Pixels turned since the start (into a texture or the screen; a still frame turns none into a texture).
     int64_t PixelCount() const { return pixelCount; }
 
