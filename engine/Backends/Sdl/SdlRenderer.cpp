@@ -180,7 +180,8 @@ struct SdlRenderer::Impl {
 
     size_t keptTextureBytes = KeptTextureBytes;
     std::vector<TextureBudget::Use> uses;  // kept between frames: no allocation once it has grown
-    size_t CachedBytes() const;
+    // Of the textures last drawn before frame `before` (all of them by default).
+    size_t CachedBytes(int64_t before = INT64_MAX) const;
     // Drops the least recently drawn textures of every cache beyond the budget.
     void KeepWithinBudget();
 
@@ -350,13 +351,14 @@ void SdlRenderer::Impl::Draw(World& world) {
         std::erase_if(solids, [this](const Solid& s) { return s.LastUsed < frame - EvictAfterFrames; });
     }
     // After the frame, as above: what goes is what this frame did not draw.
-    if (CachedBytes() > keptTextureBytes) KeepWithinBudget();
+    if (CachedBytes(frame) > keptTextureBytes) KeepWithinBudget();
     last.Frames = frame;
 }
 
-size_t SdlRenderer::Impl::CachedBytes() const {
-    size_t bytes = sprites.Bytes() + texts.Bytes() + turned.Bytes();
-    for (const Solid& s : solids) bytes += TextureBudget::BytesOf(s.Width, s.Height);
+size_t SdlRenderer::Impl::CachedBytes(int64_t before) const {
+    size_t bytes = sprites.Bytes(before) + texts.Bytes(before) + turned.Bytes(before);
+    for (const Solid& s : solids)
+        if (s.LastUsed < before) bytes += TextureBudget::BytesOf(s.Width, s.Height);
     return bytes;
 }
 

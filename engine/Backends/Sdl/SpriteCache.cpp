@@ -373,10 +373,11 @@ void SpriteCache::Uses(std::vector<TextureBudget::Use>& out) const {
         for (const Entry& e : source.Entries) out.push_back({e.LastUsed, TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight)});
 }
 
-size_t SpriteCache::Bytes() const {
+size_t SpriteCache::Bytes(int64_t before) const {
     size_t bytes = 0;
     for (const auto& [path, source] : sources)
-        for (const Entry& e : source.Entries) bytes += TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight);
+        for (const Entry& e : source.Entries)
+            if (e.LastUsed < before) bytes += TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight);
     return bytes;
 }
 

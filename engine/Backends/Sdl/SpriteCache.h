@@ -71,7 +71,8 @@ public:
     void Clear();
     // The rasters kept, as the renderer's texture budget counts them.
     void Uses(std::vector<TextureBudget::Use>& out) const;
-    size_t Bytes() const;
+    // Of the rasters last drawn before frame `before` (all of them by default).
+    size_t Bytes(int64_t before = INT64_MAX) const;
 
     // How many rasters were made (tests and benchmarks check that still frames make none).
     int64_t RasterCount() const { return rasterCount; }

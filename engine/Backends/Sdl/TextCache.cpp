@@ -444,9 +444,10 @@ void TextCache::Uses(std::vector<TextureBudget::Use>& out) const {
     for (const auto& [owner, e] : entries) out.push_back({e.LastUsed, BytesOf(e)});
 }
 
-size_t TextCache::Bytes() const {
+size_t TextCache::Bytes(int64_t before) const {
     size_t bytes = 0;
-    for (const auto& [owner, e] : entries) bytes += BytesOf(e);
+    for (const auto& [owner, e] : entries)
+        if (e.LastUsed < before) bytes += BytesOf(e);
     return bytes;
 }
 

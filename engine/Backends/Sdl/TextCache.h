@@ -72,7 +72,8 @@ public:
     void Clear();
     // The blocks kept (their textures and copies), as the renderer's texture budget counts them.
     void Uses(std::vector<TextureBudget::Use>& out) const;
-    size_t Bytes() const;
+    // Of the blocks last drawn before frame `before` (all of them by default).
+    size_t Bytes(int64_t before = INT64_MAX) const;
     // How many times a label was laid out (a still frame lays out none).
     int64_t LayoutCount() const { return layoutCount; }
     size_t CachedBlocks() const { return entries.size(); }

@@ -420,10 +420,10 @@ void TurnedPictures::Uses(std::vector<TextureBudget::Use>& out) const {
         if (e.Texture) out.push_back({e.LastUsed, TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight)});
 }
 
-size_t TurnedPictures::Bytes() const {
+size_t TurnedPictures::Bytes(int64_t before) const {
     size_t bytes = 0;
     for (const Entry& e : entries)
-        if (e.Texture) bytes += TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight);
+        if (e.Texture && e.LastUsed < before) bytes += TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight);
     return bytes;
 }
 

@@ -69,7 +69,8 @@ public:
     }
     // The turned textures kept, as the renderer's texture budget counts them.
     void Uses(std::vector<TextureBudget::Use>& out) const;
-    size_t Bytes() const;
+    // Of the textures last drawn before frame `before` (all of them by default).
+    size_t Bytes(int64_t before = INT64_MAX) const;
     // Pixels turned since the start (into a texture or the screen; a still frame turns none into a texture).
     int64_t PixelCount() const { return pixelCount; }
 
