@@ -356,9 +356,9 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 void SpriteCache::Evict(int64_t oldestKept) {
     for (auto& [path, source] : sources)
         std::erase_if(source.Entries, [oldestKept](const Entry& e) { return e.LastUsed < oldestKept; });
-    // A picture made at run time (each download is a new one) goes with its last raster; the content's pictures
-    // stay, only their bytes' place. Links are only a shortcut to a picture: those of sprites not drawn lately
-    // go too, since a sprite's address is all they know of it.
+    // A picture made at run time (each download is a new one) goes with its last raster, pixels and all; a
+    // content picture keeps only where its bytes are. Links are only a shortcut to a picture, and a sprite's
+    // address is all they know of it: those of sprites not drawn lately go too.
     const auto forgotten = [](const Source& s) { return s.Pixels && s.Entries.empty(); };
     std::erase_if(links, [&](const auto& link) { return link.second.LastUsed < oldestKept || forgotten(*link.second.Target); });
     std::erase_if(sources, [&](const auto& source) { return forgotten(source.second); });
