@@ -1,8 +1,9 @@
 // The player's own drawing path: SDL's software renderer drawing incrementally (only what differs from the frame
 // before), over the screens a player spends time on, each with something moving. Per screen: the time one frame
 // takes to draw (the game's step is not timed), the counter "drawn_px", the pixels redrawn per frame on
-// average, against "screen_px", "base_px", the pixels of the kept lower layers recomposed per frame, and
-// "turned_px", the pixels of turned pictures turned by hand per frame.
+// average, against "screen_px", "base_px", the pixels of the kept lower layers recomposed per frame,
+// "turned_px", the pixels of turned pictures turned by hand per frame, and "cached_mib", the textures kept at the
+// end (against SdlRenderer::KeptTextureBytes beyond the frame's own).
 //   ./incremental_render_bench [--benchmark_filter=Screens/shop]   (540 x 960; OSTREL_BENCH_SIZE=1080 for 1080 x 1920;
 //   OSTREL_BENCH_ITERATIONS=N frames per screen instead of 200, for a profiler)
 #include <benchmark/benchmark.h>
@@ -96,6 +97,7 @@ void Screens(benchmark::State& state, const Screen& screen) {
         state.counters["base_px"] = static_cast<double>(recomposed) / static_cast<double>(frames > 0 ? frames : 1);
         state.counters["screen_px"] = static_cast<double>(width) * height;
         state.counters["turned_px"] = static_cast<double>(renderer.Drawer().Stats().TurnedPixels - turnedBefore) / static_cast<double>(frames > 0 ? frames : 1);
+        state.counters["cached_mib"] = static_cast<double>(renderer.Drawer().Stats().CachedBytes) / (1 << 20);
         state.counters["ad_showing"] = Sdk::MobileAds::Sandbox::IsShowing() ? 1 : 0;
     }, [] {
         // No interstitial fill: the game's interstitial would otherwise cover the screen measured (the shop's

@@ -111,9 +111,11 @@ Json DialogCommand(Console&, const ConsoleArgs& args) {
         // The callback is known only once the id is; the id goes in through a shared slot.
         auto slot = std::make_shared<int32_t>(0);
         auto record = [slot](bool result) {
-            Received& r = Answers()[*slot];
-            r.answer = result;
-            ++r.calls;
+            // A refused dialog's answer comes in a later frame, after its entry went.
+            const auto it = Answers().find(*slot);
+            if (it == Answers().end()) return;
+            it->second.answer = result;
+            ++it->second.calls;
         };
         int32_t id = 0;
         if (verb == "show")
@@ -121,6 +123,9 @@ Json DialogCommand(Console&, const ConsoleArgs& args) {
         else
             id = title.empty() ? manager->ShowSelectDialog(message, record) : manager->ShowSelectDialog(title, message, record);
         *slot = id;
+        if (!IsOpen(id))
+            throw CommandError("dialog " + std::to_string(id) + " refused: " + std::to_string(NativeDialog::MaxOpen) +
+                               " dialogs are open already");
         Answers()[id] = Received{};
         Json answer = Ok();
         answer["id"] = id;
@@ -137,12 +142,15 @@ Json DialogCommand(Console&, const ConsoleArgs& args) {
         } else {
             NativeDialog::Cancel(id);
         }
+        // Closed now, so its record goes: the console keeps one per open dialog at most.
         const auto it = Answers().find(id);
-        if (it == Answers().end() || it->second.calls == 0)
+        const Received received = it == Answers().end() ? Received{} : it->second;
+        if (it != Answers().end()) Answers().erase(it);
+        if (received.calls == 0)
             throw CommandError("dialog " + std::to_string(id) + " was answered but its callback was not called");
         Json answer = Ok();
-        answer["answer"] = *it->second.answer;
-        answer["calls"] = it->second.calls;
+        answer["answer"] = *received.answer;
+        answer["calls"] = received.calls;
         return answer;
     }
     throw CommandError(std::string("usage: ") + dialogUsage);

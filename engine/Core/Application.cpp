@@ -108,6 +108,8 @@ void Application::OpenURL(const std::string& url) {
         return;
     }
     s.lastUrl = url;
+    // A record, not a history: a long automation run opens links without end.
+    if (s.openedUrls.size() >= RecordedURLs) s.openedUrls.erase(s.openedUrls.begin());
     s.openedUrls.push_back(url);
     Log::Info("OpenURL: " + url);
     if (s.urlHandler) s.urlHandler(url);

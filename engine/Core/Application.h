@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ public:
     using UrlHandler = std::function<void(const std::string&)>;
     static void SetUrlHandler(UrlHandler handler);
     static const std::string& LastOpenedURL();
-    // Every link handed on since start-up, in order.
+    // The links handed on since start-up, in order: the last RecordedURLs of them.
     static const std::vector<std::string>& OpenedURLs();
+    static constexpr size_t RecordedURLs = 256;
 
     // Asks the runner to end after the current frame.
     static void Quit();

@@ -52,6 +52,12 @@ int32_t NativeDialog::ShowSubmitTitleDialog(const std::string& title, const std:
 int32_t NativeDialog::Show(DialogKind kind, const std::string& title, const std::string& msg) {
     DialogState& s = State();
     const int32_t id = ++s.lastId;
+    if (s.open.size() >= MaxOpen) {
+        Engine::Log::Warning("NativeDialog: dialog " + std::to_string(id) + " refused, " + std::to_string(MaxOpen) +
+                             " dialogs are open already");
+        Engine::Messages::Post(receiver, "OnCancel", std::to_string(id));
+        return id;
+    }
     s.open.push_back({id, kind, title, msg});
     if (Engine::MessageBoxPresenter* desktop = Engine::MessageBoxPresenter::Current()) {
         Engine::MessageBoxRequest request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +24,14 @@ struct OpenDialog {
 //
 // In the player the desktop shows each dialog as its own message box (the engine's message-box presenter),
 // without holding up the game; headless runs keep the dialogs open until a test or the console answers them.
+//
+// At most MaxOpen dialogs are open at once. One more is refused with a log line and answered as declined
+// (OnCancel) at the start of the next frame, without showing it: what is on the screen stays as the user left
+// it, and the caller still hears of its dialog once.
 class NativeDialog {
 public:
+    static constexpr size_t MaxOpen = 16;
+
     // ---- the component's methods ----
     static void SetLabel(const std::string& decide, const std::string& cancel, const std::string& close);
     static int32_t ShowSelectDialog(const std::string& msg);

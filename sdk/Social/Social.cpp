@@ -88,6 +88,7 @@ std::vector<Score> Rivals(const std::string& leaderboardID) {
 
 void ShowView(const std::string& kind) {
     SandboxState& s = State();
+    if (s.viewsShown.size() >= Social::RecordedViews) s.viewsShown.erase(s.viewsShown.begin());
     s.viewsShown.push_back(kind);
     if (s.view) s.view->Close();
     s.openView = kind;

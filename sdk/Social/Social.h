@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,8 +55,10 @@ public:
     // The outcome of the next sign-in only; later ones get the standing answer.
     static void SetNextSignIn(bool succeeds);
     static void SignOut();
-    // The views shown so far, in order ("achievements", "leaderboards"), and the one up now (empty when none).
+    // The views shown so far, in order ("achievements", "leaderboards"): the last RecordedViews of them; and the
+    // one up now (empty when none).
     static const std::vector<std::string>& ViewsShown();
+    static constexpr size_t RecordedViews = 64;
     static std::string OpenView();
     // Closes the view that is up (as its close button does); false when none is.
     static bool CloseView();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/NativeDialog/NativeDialog.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -124,6 +125,23 @@ TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
     EXPECT_EQ(a[16].at("ok"), false) << "not UTF-8";
     EXPECT_EQ(a[17].at("ok"), false) << "not UTF-8";
     EXPECT_EQ(a[18].at("id"), 5);
+}
+
+TEST(ServiceConsoleTest, DialogsBeyondTheLimitAreRefused) {
+    const size_t limit = Sdk::NativeDialog::NativeDialog::MaxOpen;
+    std::vector<std::string> commands(limit, "dialog show Open");
+    commands.insert(commands.end(), {"dialog select One too many", "step 2", "state", "dialog submit 1",
+                                     "dialog select Room again"});
+    std::string log;
+    const auto a = RunConsole(commands, {}, &log);
+    ASSERT_EQ(a.size(), commands.size());
+    EXPECT_EQ(a[limit - 1].at("id"), static_cast<int>(limit));
+    EXPECT_EQ(a[limit].at("ok"), false);
+    EXPECT_NE(a[limit].value("error", "").find("refused"), std::string::npos) << a[limit];
+    EXPECT_NE(log.find("refused"), std::string::npos) << "and the log says so";
+    EXPECT_EQ(a[limit + 2].at("dialogs").size(), limit);
+    EXPECT_EQ(a[limit + 3].at("answer"), true);
+    EXPECT_EQ(a[limit + 4].at("id"), static_cast<int>(limit + 2)) << "numbers are never handed out twice";
 }
 
 TEST(ServiceConsoleTest, TheAdsSceneShowsAFetchedInterstitialOnceLoadedAndOnlyFetchesTheBanner) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/Core/Log.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Text.h"
@@ -51,6 +54,15 @@ TEST_F(DebugLogTest, EveryFocusAndPauseChangeGoesToTheEngineLogWithThePrefix) {
         EXPECT_EQ(Label(), expected) << "the label only grows, hidden or not";
     }
     EXPECT_FALSE(Merge::Game::UIDebug()->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(DebugLogTest, TheLabelKeepsTheLastLinesOnly) {
+    for (size_t i = 0; i < Merge::UIDebug::MaxLines; ++i) world->SendApplicationFocus(i % 2 == 0);
+    world->SendApplicationPause(true);
+    const std::string& text = Label();
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), Merge::UIDebug::MaxLines);
+    EXPECT_EQ(text.substr(0, 12), "\nLOST FOCUS\n") << "the first line went";
+    EXPECT_EQ(text.substr(text.size() - 9), "\nON PAUSE");
 }
 
 TEST_F(DebugLogTest, AShownLogLetsEveryTouchThrough) {

@@ -146,6 +146,15 @@ TEST_F(SocialTest, AViewIsATopCanvasThatCloses) {
     EXPECT_EQ(Social::ViewsShown(), (std::vector<std::string>{"achievements", "leaderboards"}));
 }
 
+TEST_F(SocialTest, TheRecordOfViewsKeepsTheLastOnes) {
+    for (size_t i = 0; i < Social::RecordedViews; ++i) Social::ShowAchievementsUI();
+    Social::ShowLeaderboardUI();
+    Step();
+    ASSERT_EQ(Social::ViewsShown().size(), Social::RecordedViews);
+    EXPECT_EQ(Social::ViewsShown().back(), "leaderboards");
+    EXPECT_EQ(Social::ViewsShown().front(), "achievements");
+}
+
 TEST_F(SocialTest, TheLeaderboardsViewShowsTheBestScoreAndItsPlace) {
     SignIn();
     const std::vector<Score> rivals = Load("weekly");

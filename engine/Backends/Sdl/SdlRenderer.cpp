@@ -13,6 +13,7 @@
 #include "engine/Backends/Sdl/SdlHandles.h"
 #include "engine/Backends/Sdl/SpriteCache.h"
 #include "engine/Backends/Sdl/TextCache.h"
+#include "engine/Backends/Sdl/TextureBudget.h"
 #include "engine/Backends/Sdl/TurnedPictures.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
@@ -176,6 +177,13 @@ struct SdlRenderer::Impl {
     };
     std::vector<Solid> solids;
     bool software = false;
+
+    size_t keptTextureBytes = KeptTextureBytes;
+    std::vector<TextureBudget::Use> uses;  // kept between frames: no allocation once it has grown
+    // Of the textures last drawn before frame `before` (all of them by default).
+    size_t CachedBytes(int64_t before = INT64_MAX) const;
+    // Drops the least recently drawn textures of every cache beyond the budget.
+    void KeepWithinBudget();
 
     // The frame's drawing, recorded, then run: whole, or (incremental) only where it differs from the frame before.
     struct Command {
@@ -342,7 +350,29 @@ void SdlRenderer::Impl::Draw(World& world) {
         turned.Evict(frame - EvictAfterFrames);
         std::erase_if(solids, [this](const Solid& s) { return s.LastUsed < frame - EvictAfterFrames; });
     }
+    // After the frame, as above: what goes is what this frame did not draw.
+    if (CachedBytes(frame) > keptTextureBytes) KeepWithinBudget();
     last.Frames = frame;
+}
+
+size_t SdlRenderer::Impl::CachedBytes(int64_t before) const {
+    size_t bytes = sprites.Bytes(before) + texts.Bytes(before) + turned.Bytes(before);
+    for (const Solid& s : solids)
+        if (s.LastUsed < before) bytes += TextureBudget::BytesOf(s.Width, s.Height);
+    return bytes;
+}
+
+void SdlRenderer::Impl::KeepWithinBudget() {
+    uses.clear();
+    sprites.Uses(uses);
+    texts.Uses(uses);
+    turned.Uses(uses);
+    for (const Solid& s : solids) uses.push_back({s.LastUsed, TextureBudget::BytesOf(s.Width, s.Height)});
+    const int64_t oldestKept = TextureBudget::OldestKept(uses, keptTextureBytes, frame);
+    sprites.Evict(oldestKept);
+    texts.Evict(oldestKept);
+    turned.Evict(oldestKept);
+    std::erase_if(solids, [oldestKept](const Solid& s) { return s.LastUsed < oldestKept; });
 }
 
 void SdlRenderer::Impl::Collect(GameObject* go) {
@@ -1344,8 +1374,11 @@ SdlRenderer::Counters SdlRenderer::Stats() const {
     c.TurnedPixels = impl->turned.PixelCount();
     c.CachedRasters = impl->sprites.CachedRasters();
     c.CachedTexts = impl->texts.CachedBlocks();
+    c.CachedBytes = impl->CachedBytes();
     return c;
 }
+
+void SdlRenderer::SetKeptTextureBytes(size_t bytes) { impl->keptTextureBytes = bytes; }
 
 SdlRenderer::TextSize SdlRenderer::DrawnTextSize(const Text& label) const {
     const TextCache::Block block = impl->texts.Peek(&label);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -14,7 +15,8 @@ class World;
 
 // Draws a world's frame through an SDL renderer: the sprites and text labels of the world in sorting order through
 // the main camera, then every enabled canvas in scene order, each in hierarchy order. Pictures and text are
-// rasterised once and kept while they are drawn unchanged (dropped after EvictAfterFrames frames unused).
+// rasterised once and kept while they are drawn unchanged: dropped after EvictAfterFrames frames unused, and beyond
+// KeptTextureBytes of textures that the last frame did not draw, the least recently drawn first.
 class Text;
 
 class SdlRenderer {
@@ -64,6 +66,7 @@ public:
         int BaseCopies = 0;           // rectangles of the last frame drawn over a copy of the kept lower layers
         size_t CachedRasters = 0;
         size_t CachedTexts = 0;
+        size_t CachedBytes = 0;       // pixels of every texture kept: rasters, text blocks, turned copies, solids
     };
     Counters Stats() const;
 
@@ -76,6 +79,13 @@ public:
     TextSize DrawnTextSize(const Text& label) const;
 
     static constexpr int EvictAfterFrames = 300;
+    // The textures kept beyond those the frame drew: the screens a player goes back and forth between (a popup's
+    // opening and closing, the shop's scrolled rows) stay drawn from memory, while a long automation run that
+    // shows ever new boards, labels and sizes stays within bounds. A frame's own textures always stay, whatever
+    // they weigh, so a screen drawn frame after frame never loses one.
+    static constexpr size_t KeptTextureBytes = size_t{64} << 20;
+    // Another budget than KeptTextureBytes (tests).
+    void SetKeptTextureBytes(size_t bytes);
 
 private:
     struct Impl;

@@ -127,7 +127,11 @@ Color SpriteCache::Placeholder(const Sprite& sprite) {
 
 SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
     auto link = links.find(&sprite);
-    if (link != links.end() && link->second.SourcePath == sprite.Source) return *link->second.Target;
+    // The address may be a later sprite's, or the sprite may hold new pixels under its old name.
+    if (link != links.end() && link->second.SourcePath == sprite.Source && link->second.Target->Pixels == sprite.Pixels) {
+        link->second.LastUsed = lastFrame;
+        return *link->second.Target;
+    }
     if (sprite.Pixels) {
         // Kept apart from the content's pictures; new pixels under an old name replace the old rasters.
         Source& source = sources["#pixels:" + sprite.Source];
@@ -136,7 +140,7 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
             source.Pixels = sprite.Pixels;
             source.Looked = true;
         }
-        links[&sprite] = SpriteLink{sprite.Source, &source};
+        links[&sprite] = SpriteLink{sprite.Source, &source, lastFrame};
         return source;
     }
     Source& source = sources[sprite.Source];
@@ -144,7 +148,7 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
         source.Looked = true;
         if (assets) source.Bytes = assets(sprite.Source);
     }
-    links[&sprite] = SpriteLink{sprite.Source, &source};
+    links[&sprite] = SpriteLink{sprite.Source, &source, lastFrame};
     return source;
 }
 
@@ -287,6 +291,7 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
 SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tintColour) {
     const int w = Pixels(width);
     const int h = Pixels(height);
+    lastFrame = std::max(lastFrame, frame);
     Source& source = SourceOf(sprite);
     if ((!source.Bytes && !source.Pixels) || source.Broken) return {nullptr, w, h};
 
@@ -351,10 +356,29 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 void SpriteCache::Evict(int64_t oldestKept) {
     for (auto& [path, source] : sources)
         std::erase_if(source.Entries, [oldestKept](const Entry& e) { return e.LastUsed < oldestKept; });
+    // A picture made at run time (each download is a new one) goes with its last raster, pixels and all; a
+    // content picture keeps only where its bytes are. Links are only a shortcut to a picture, and a sprite's
+    // address is all they know of it: those of sprites not drawn lately go too.
+    const auto forgotten = [](const Source& s) { return s.Pixels && s.Entries.empty(); };
+    std::erase_if(links, [&](const auto& link) { return link.second.LastUsed < oldestKept || forgotten(*link.second.Target); });
+    std::erase_if(sources, [&](const auto& source) { return forgotten(source.second); });
 }
 
 void SpriteCache::Clear() {
     for (auto& [path, source] : sources) source.Entries.clear();
+}
+
+void SpriteCache::Uses(std::vector<TextureBudget::Use>& out) const {
+    for (const auto& [path, source] : sources)
+        for (const Entry& e : source.Entries) out.push_back({e.LastUsed, TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight)});
+}
+
+size_t SpriteCache::Bytes(int64_t before) const {
+    size_t bytes = 0;
+    for (const auto& [path, source] : sources)
+        for (const Entry& e : source.Entries)
+            if (e.LastUsed < before) bytes += TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight);
+    return bytes;
 }
 
 size_t SpriteCache::CachedRasters() const {

@@ -12,6 +12,7 @@
 
 #include "engine/Backends/Sdl/AssetSource.h"
 #include "engine/Backends/Sdl/SdlHandles.h"
+#include "engine/Backends/Sdl/TextureBudget.h"
 #include "engine/Math/Color.h"
 #include "engine/Render/Sprite.h"
 
@@ -64,9 +65,14 @@ public:
     // bucket on the way. Off by default.
     void SetScaleWhileChanging(bool on) { scaleWhileChanging = on; }
 
-    // Drops rasters not used since frame `oldestKept`.
+    // Drops rasters not used since frame `oldestKept`, and what is kept of pictures made at run time that have
+    // none left (their pixels).
     void Evict(int64_t oldestKept);
     void Clear();
+    // The rasters kept, as the renderer's texture budget counts them.
+    void Uses(std::vector<TextureBudget::Use>& out) const;
+    // Of the rasters last drawn before frame `before` (all of them by default).
+    size_t Bytes(int64_t before = INT64_MAX) const;
 
     // How many rasters were made (tests and benchmarks check that still frames make none).
     int64_t RasterCount() const { return rasterCount; }
@@ -102,6 +108,7 @@ private:
     struct SpriteLink {
         std::string SourcePath;  // to notice a sprite object reused for another picture
         Source* Target;
+        int64_t LastUsed;
     };
 
     static SDL_Rect OpaqueCore(SDL_Surface* surface);
@@ -118,6 +125,7 @@ private:
     std::unordered_map<std::string, Source> sources;     // nodes stay put, so links may point into it
     std::unordered_map<const Sprite*, SpriteLink> links;
     int64_t rasterCount = 0;
+    int64_t lastFrame = 0;  // the latest frame Get was asked for
     bool scaleWhileChanging = false;
 };
 

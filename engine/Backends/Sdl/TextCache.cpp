@@ -434,4 +434,21 @@ void TextCache::Evict(int64_t oldestKept) {
 
 void TextCache::Clear() { entries.clear(); }
 
+size_t TextCache::BytesOf(const Entry& e) {
+    if (!e.Texture) return 0;
+    const int copies = 1 + (e.Pixels ? 1 : 0) + (e.Faded ? 1 : 0);
+    return copies * TextureBudget::BytesOf(e.Ink.w, e.Ink.h);
+}
+
+void TextCache::Uses(std::vector<TextureBudget::Use>& out) const {
+    for (const auto& [owner, e] : entries) out.push_back({e.LastUsed, BytesOf(e)});
+}
+
+size_t TextCache::Bytes(int64_t before) const {
+    size_t bytes = 0;
+    for (const auto& [owner, e] : entries)
+        if (e.LastUsed < before) bytes += BytesOf(e);
+    return bytes;
+}
+
 }  // namespace Engine

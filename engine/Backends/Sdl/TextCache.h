@@ -11,6 +11,7 @@
 
 #include "engine/Backends/Sdl/AssetSource.h"
 #include "engine/Backends/Sdl/SdlHandles.h"
+#include "engine/Backends/Sdl/TextureBudget.h"
 #include "engine/Math/Color.h"
 #include "engine/Render/Sprite.h"
 #include "engine/UI/RichText.h"
@@ -69,6 +70,10 @@ public:
 
     void Evict(int64_t oldestKept);
     void Clear();
+    // The blocks kept (their textures and copies), as the renderer's texture budget counts them.
+    void Uses(std::vector<TextureBudget::Use>& out) const;
+    // Of the blocks last drawn before frame `before` (all of them by default).
+    size_t Bytes(int64_t before = INT64_MAX) const;
     // How many times a label was laid out (a still frame lays out none).
     int64_t LayoutCount() const { return layoutCount; }
     size_t CachedBlocks() const { return entries.size(); }
@@ -95,6 +100,7 @@ private:
     };
 
     static Block BlockOf(const Entry& entry);
+    static size_t BytesOf(const Entry& entry);
     static SDL_Rect InkOf(const SDL_Surface* block);
     TTF_Font* Font(int pixels);
     SdlDetail::SurfacePtr Layout(const Request& request);

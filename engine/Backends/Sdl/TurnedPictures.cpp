@@ -415,4 +415,16 @@ void TurnedPictures::Evict(int64_t oldestKept) {
     std::erase_if(inks, [oldestKept](const Ink& i) { return i.LastUsed < oldestKept; });
 }
 
+void TurnedPictures::Uses(std::vector<TextureBudget::Use>& out) const {
+    for (const Entry& e : entries)
+        if (e.Texture) out.push_back({e.LastUsed, TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight)});
+}
+
+size_t TurnedPictures::Bytes(int64_t before) const {
+    size_t bytes = 0;
+    for (const Entry& e : entries)
+        if (e.Texture && e.LastUsed < before) bytes += TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight);
+    return bytes;
+}
+
 }  // namespace Engine

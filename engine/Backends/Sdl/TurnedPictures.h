@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Backends/Sdl/SdlHandles.h"
+#include "engine/Backends/Sdl/TextureBudget.h"
 
 namespace Engine {
 
@@ -66,6 +67,10 @@ public:
         entries.clear();
         inks.clear();
     }
+    // The turned textures kept, as the renderer's texture budget counts them.
+    void Uses(std::vector<TextureBudget::Use>& out) const;
+    // Of the textures last drawn before frame `before` (all of them by default).
+    size_t Bytes(int64_t before = INT64_MAX) const;
     // Pixels turned since the start (into a texture or the screen; a still frame turns none into a texture).
     int64_t PixelCount() const { return pixelCount; }
 

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Backends/Sdl/OffscreenRenderer.h"
 #include "engine/Backends/Sdl/SdlRenderer.h"
@@ -692,6 +694,71 @@ TEST_F(SdlRendererTest, UnusedTexturesAreDroppedAfterAWhile) {
     sprite->SetEnabled(false);
     for (int i = 0; i < Engine::SdlRenderer::EvictAfterFrames + 120; ++i) Render();
     EXPECT_EQ(renderer->Drawer().Stats().CachedRasters, 0u);
+}
+
+// Beyond the budget (none here) only what the frame drew stays: pictures, labels and translucent blocks shown for
+// a frame and hidden go, what every frame draws is never made again, and one shown again after it went is made
+// anew from its own picture.
+TEST_F(SdlRendererTest, TexturesBeyondTheBudgetGoAndWhatEveryFrameDrawsStays) {
+    struct Case {
+        const char* Name;
+        std::function<GameObject*(int n)> Make;  // the n-th of eight things shown one frame each
+        int64_t RastersEach;
+        int64_t LayoutsEach;
+        std::function<void()> CheckFirst;        // the first one drawn again
+    };
+    GameObject* canvas = MakeCanvas();
+    const Case cases[] = {
+        {"pictures",
+         [&](int n) {
+             return AddSprite("red", {0.0f, 0.0f, 0.0f}, 0, 10.0f * std::pow(1.25f, static_cast<float>(n)))->GetGameObject();
+         },
+         1, 0, [&] { EXPECT_PIXEL(50, 100, red); }},
+        {"labels",
+         [&](int n) {
+             auto* text = Stretched("label", canvas)->AddComponent<Engine::Text>();
+             text->SetText("label " + std::to_string(n));
+             text->SetFontSize(192.0f);
+             return text->GetGameObject();
+         },
+         0, 1, [&] { EXPECT_GE(InkColumns(*renderer, 85, 115).first, 0); }},
+        {"translucent blocks",
+         [&](int n) {
+             GameObject* go = Stretched("block", canvas);
+             ColourBlock(go, Color{1.0f, 0.0f, 0.0f, 0.3f + 0.05f * static_cast<float>(n)});
+             return go;
+         },
+         0, 0, [&] { EXPECT_PIXEL(50, 100, 0x4D0000FFu); }},
+    };
+    renderer->Drawer().SetKeptTextureBytes(0);
+    AddSprite("blue", {-0.35f, 0.8f, 0.0f});  // drawn in every frame
+    Render();
+    const size_t steadyBytes = renderer->Drawer().Stats().CachedBytes;
+    ASSERT_GT(steadyBytes, 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto before = renderer->Drawer().Stats();
+        std::vector<GameObject*> shown;
+        for (int n = 0; n < 8; ++n) {
+            shown.push_back(c.Make(n));
+            Render();
+            shown.back()->SetActive(false);
+        }
+        Render();
+        const auto after = renderer->Drawer().Stats();
+        EXPECT_EQ(after.CachedBytes, steadyBytes);
+        EXPECT_EQ(after.Rasters - before.Rasters, 8 * c.RastersEach);
+        EXPECT_EQ(after.Layouts - before.Layouts, 8 * c.LayoutsEach);
+
+        shown.front()->SetActive(true);
+        Render();
+        EXPECT_EQ(renderer->Drawer().Stats().Rasters - after.Rasters, c.RastersEach);
+        EXPECT_EQ(renderer->Drawer().Stats().Layouts - after.Layouts, c.LayoutsEach);
+        c.CheckFirst();
+        for (GameObject* go : shown) GameObject::Destroy(go);
+        Step();
+        Render();
+    }
 }
 
 TEST_F(SdlRendererTest, SavesThePictureAsAPng) {

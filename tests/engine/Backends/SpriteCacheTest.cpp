@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -45,6 +47,46 @@ TEST(SpriteCacheTest, RastersComeOutAtExactlyTheSizeAskedFor) {
             EXPECT_EQ(r.Height, 54) << file;
         }
         EXPECT_EQ(wrong, 0);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+std::shared_ptr<const Engine::Texture> Plain(uint32_t rgba) {
+    auto t = std::make_shared<Engine::Texture>();
+    t->Width = t->Height = 4;
+    for (int i = 0; i < 16; ++i)
+        for (int shift : {24, 16, 8, 0}) t->Pixels.push_back(static_cast<uint8_t>(rgba >> shift));
+    return t;
+}
+
+// The colour a raster draws with, as 0xRRGGBB.
+uint32_t Drawn(SDL_Renderer* renderer, SDL_Surface* target, const Engine::SpriteCache::Raster& raster) {
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, raster.Texture, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    return *static_cast<const uint32_t*>(target->pixels) & 0xFFFFFFu;
+}
+
+// A picture made at run time (a download): drawn from the pixels its sprite holds now, even under the same name in
+// the same sprite, and forgotten, pixels and all, once its last raster goes.
+TEST(SpriteCacheTest, ARuntimePictureIsDrawnFromItsOwnPixelsAndForgottenWithItsRasters) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        auto sprite = std::make_shared<Engine::Sprite>();
+        sprite->Source = "crossPromo#1";
+        sprite->Pixels = Plain(0xFF0000FFu);
+        EXPECT_EQ(Drawn(renderer, target, cache.Get(*sprite, 4.0f, 4.0f, 1)), 0xFF0000u);
+        std::weak_ptr<const Engine::Texture> pixels = sprite->Pixels = Plain(0x0000FFFFu);
+        EXPECT_EQ(Drawn(renderer, target, cache.Get(*sprite, 4.0f, 4.0f, 2)), 0x0000FFu) << "new pixels, same name";
+
+        sprite.reset();
+        cache.Evict(3);
+        EXPECT_EQ(cache.CachedRasters(), 0u);
+        EXPECT_TRUE(pixels.expired()) << "the cache still holds the pixels of a picture it has no raster of";
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);

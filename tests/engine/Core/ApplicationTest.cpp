@@ -68,6 +68,16 @@ TEST_F(OpenUrlTest, EveryLinkHandedOnIsRecordedInOrderAndRefusedOnesAreNot) {
     EXPECT_EQ(Application::LastOpenedURL(), "https://a.example/");
 }
 
+TEST_F(OpenUrlTest, TheRecordKeepsTheLastLinksOnly) {
+    Engine::LogCapture log;
+    const size_t opened = Application::RecordedURLs + 3;
+    for (size_t i = 0; i < opened; ++i) Application::OpenURL("https://a.example/" + std::to_string(i));
+    ASSERT_EQ(Application::OpenedURLs().size(), Application::RecordedURLs);
+    EXPECT_EQ(Application::OpenedURLs().front(), "https://a.example/3");
+    EXPECT_EQ(Application::OpenedURLs().back(), "https://a.example/" + std::to_string(opened - 1));
+    EXPECT_EQ(handed.size(), opened) << "every one is still handed on";
+}
+
 TEST_F(OpenUrlTest, HeadlessRunsOnlyRecordAndLogTheLink) {
     Application::SetUrlHandler(nullptr);
     Engine::LogCapture log;

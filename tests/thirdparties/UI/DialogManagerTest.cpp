@@ -173,6 +173,32 @@ TEST_F(DialogManagerTest, TheDesktopShowsEachDialogAndItsAnswerComesBackAsAMessa
     EXPECT_EQ(calls.back(), "late:true");
 }
 
+// Beyond the limit a new dialog is neither opened nor shown; its callback hears "declined" in the next frame, once,
+// and the dialogs on the screen stay. An answer makes room again.
+TEST_F(DialogManagerTest, OneDialogBeyondTheLimitIsRefusedAndAnsweredAsDeclined) {
+    FakeDesktop desktop;
+    Engine::MessageBoxPresenter::SetCurrent(&desktop);
+    DialogManager* manager = DialogManager::Instance();
+    std::vector<int32_t> open;
+    for (size_t i = 0; i < NativeDialog::MaxOpen; ++i) open.push_back(manager->ShowSubmitDialog("open", Note("open")));
+    Engine::LogCapture log;
+    const int32_t refused = manager->ShowSelectDialog("Question", "One too many?", Note("refused"));
+    EXPECT_EQ(NativeDialog::OpenDialogs().size(), NativeDialog::MaxOpen);
+    EXPECT_EQ(desktop.shown.size(), NativeDialog::MaxOpen);
+    EXPECT_TRUE(desktop.closed.empty()) << "the dialogs on the screen stay";
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "dialog " + std::to_string(refused) + " refused"));
+    EXPECT_TRUE(calls.empty()) << "not within the call that showed it";
+    Step();
+    Step();
+    EXPECT_EQ(calls, std::vector<std::string>{"refused:false"});
+    EXPECT_FALSE(NativeDialog::Submit(refused));
+
+    EXPECT_TRUE(NativeDialog::Submit(open.front()));
+    const int32_t next = manager->ShowSubmitDialog("Room again", Note("next"));
+    EXPECT_EQ(NativeDialog::OpenDialogs().back().Id, next);
+    EXPECT_EQ(desktop.shown.size(), NativeDialog::MaxOpen + 1);
+}
+
 TEST_F(DialogManagerTest, AfterTheManagerIsGoneAnswersReachNobody) {
     DialogManager* manager = DialogManager::Instance();
     const int32_t id = manager->ShowSubmitDialog("one", Note("a"));
