@@ -25,7 +25,7 @@ public:
     bool Event(json::parse_event_t event, const json& parsed) {
         switch (event) {
             case json::parse_event_t::object_start: levels.push_back({}); break;
-            case json::parse_event_t::array_start: levels.push_back({.array = true}); break;
+            case json::parse_event_t::array_start: levels.push_back(Level{.array = true, .index = 0, .key = {}, .keys = {}}); break;
             case json::parse_event_t::key: {
                 Level& level = levels.back();
                 level.key = parsed.get<std::string>();

@@ -187,7 +187,7 @@ TEST(ServiceConsoleTest, TestScenesStartByNameAndLeadToEachOther) {
     EXPECT_EQ(services[0].at("scene"), "TestGameServices");
     EXPECT_EQ(services[2].at("scene"), "TestAds");
 
-    for (const std::string& bad : {"Bogus", "MainScene", "testads"}) {
+    for (const std::string bad : {"Bogus", "MainScene", "testads"}) {
         const auto r = TestSupport::RunProcess(TestSupport::GameBinary(), {"--headless", "--frames", "1", "--scene", bad});
         EXPECT_EQ(r.ExitCode, 2) << bad;
         EXPECT_NE(r.Stderr.find("--scene: '" + bad + "' is not a scene to start in"), std::string::npos) << r.Stderr;

@@ -52,7 +52,9 @@ TEST_F(OpenUrlTest, OnlyWebAndStoreLinksReachThePlatform) {
         Application::OpenURL(c.url);
         EXPECT_EQ(handed.size(), c.opens ? 1u : 0u) << c.url;
         EXPECT_EQ(Application::IsOpenableURL(c.url), c.opens) << c.url;
-        if (!c.opens) EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "refused")) << c.url;
+        if (!c.opens) {
+            EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "refused")) << c.url;
+        }
     }
 }
 
