@@ -8,6 +8,7 @@
 
 #include "sdk/NativeDialog/NativeDialog.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ using Json = nlohmann::json;
 // Runs the real executable's console over the commands and returns one answer per command.
 std::vector<Json> RunConsole(const std::vector<std::string>& commands, std::vector<std::string> extraArgs = {},
                              std::string* stderrText = nullptr) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ostrel-service-console-test";
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-service-console-test");
     std::string script;
     for (const auto& c : commands) script += c + "\n";
     std::vector<std::string> args = {"--headless", "--console", "--data-dir", dir.string(), "--seed", "5"};

@@ -15,6 +15,7 @@
 #include "engine/Platform/PlayerPrefs.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "sdk/Social/Social.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/UiHelpers.h"
 #include "thirdparties/Ads/Ads.h"
 #include "thirdparties/Ads/Test/PanelTestAds.h"
@@ -32,8 +33,7 @@ protected:
     void SetUp() override {
         Engine::Application::ResetForTests();
         Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
-        dir = std::filesystem::path(::testing::TempDir()) / "ostrel-test-scenes-test";
-        std::filesystem::remove_all(dir);
+        dir = TestSupport::ScratchDir("ostrel-test-scenes-test");
         Engine::Application::SetDataDirectory(dir.string());
         Engine::PlayerPrefs::Reload();
         Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1'700'000'000.0));

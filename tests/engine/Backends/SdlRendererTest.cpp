@@ -22,6 +22,7 @@
 #include "engine/UI/Image.h"
 #include "engine/Core/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/WorldFixture.h"
 
 using Engine::Color;
@@ -764,7 +765,8 @@ TEST_F(SdlRendererTest, TexturesBeyondTheBudgetGoAndWhatEveryFrameDrawsStays) {
 TEST_F(SdlRendererTest, SavesThePictureAsAPng) {
     AddSprite("red", {0.0f, 0.0f, 0.0f});
     Render();
-    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "sdl_renderer_test.png";
+    const std::filesystem::path file = TestSupport::ScratchDir("sdl_renderer_test") / "shot.png";
+    std::filesystem::create_directories(file.parent_path());
     std::string error;
     ASSERT_TRUE(renderer->SavePng(file.string(), error)) << error;
     std::ifstream in(file, std::ios::binary);
@@ -778,7 +780,7 @@ TEST_F(SdlRendererTest, SavesThePictureAsAPng) {
     };
     EXPECT_EQ(word(16), screenWidth);
     EXPECT_EQ(word(20), screenHeight);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(file.parent_path());
 }
 
 }  // namespace
