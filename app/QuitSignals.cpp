@@ -17,6 +17,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a
 // Never emptied, so that it stays readable however late a poll() starts.
 int wake[2] = {-1, -1};
 
+#ifndef __EMSCRIPTEN__
 void OnSignal(int signal) {
     const int saved = errno;
     int none = 0;
@@ -27,10 +28,12 @@ void OnSignal(int signal) {
     (void)ignored;
     errno = saved;
 }
+#endif
 
 }  // namespace
 
 void QuitSignals::Install() {
+    // A page in a browser gets no signals.
 #ifndef __EMSCRIPTEN__
     if (wake[0] < 0 && ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
     struct sigaction action {};
