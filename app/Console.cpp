@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Commands/ConsoleCommand.h"
+#include "app/QuitSignals.h"
 #include "app/Session.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Core/Application.h"
@@ -56,7 +57,9 @@ int Console::Run() {
                              " frames");
     std::string line;
     bool tooLong = false;
-    while (!finished && ReadLine(in, line, tooLong)) {
+    // A stop signal ends the run after the command under way, as the end of input would; lines already read
+    // wait unanswered.
+    while (!finished && !QuitSignals::Requested() && ReadLine(in, line, tooLong)) {
         const Json answer = tooLong ? Failure("the line is longer than " + std::to_string(MaxLineBytes) +
                                               " bytes; it is ignored")
                                     : Execute(line);
@@ -105,7 +108,8 @@ Json Console::FrameInfo() const {
 }
 
 void Console::Frames(int count, float dt) {
-    for (int i = 0; i < count && !Engine::Application::QuitRequested(); ++i) session.Backend().Frame(dt);
+    for (int i = 0; i < count && !Engine::Application::QuitRequested() && !QuitSignals::Requested(); ++i)
+        session.Backend().Frame(dt);
 }
 
 void Console::PointerFrame(float x, float y, bool pressed) {

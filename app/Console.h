@@ -37,7 +37,7 @@ public:
 
     // ---- what the commands drive ----
     Session& GetSession() { return session; }
-    // Runs frames of dt seconds, stopping early when the game asks to quit.
+    // Runs frames of dt seconds, stopping early when the game asks to quit or a stop signal has come.
     void Frames(int count, float dt);
     // Reports the pointer at a top-left screen point and runs one frame.
     void PointerFrame(float x, float y, bool pressed);

@@ -8,6 +8,7 @@
 
 #include "app/ContentAssets.h"
 #include "app/Options.h"
+#include "app/QuitSignals.h"
 #include "app/Screenshot.h"
 #include "app/Session.h"
 #include "engine/Backends/Sdl/SdlBackend.h"
@@ -45,7 +46,7 @@ int RunPlayer(const Options& o) {
     auto lastFrame = statsFrom;
     double longest = 0.0;
     int64_t statsDrawn = backend.FramesDrawn();
-    while ((!o.Frames || frames < *o.Frames) && backend.Frame(session.World())) {
+    while ((!o.Frames || frames < *o.Frames) && !QuitSignals::Requested() && backend.Frame(session.World())) {
         ++frames;
         if (frameStats) {
             const auto now = std::chrono::steady_clock::now();

@@ -1,11 +1,10 @@
 #include "app/Runner.h"
 
+#include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "app/Lab/LabRunner.h"
 #include "app/Options.h"
 #include "app/PlayerRunner.h"
+#include "app/QuitSignals.h"
 #include "app/Screenshot.h"
 #include "app/Session.h"
 #include "content/ContentRegistry.h"
@@ -35,9 +35,6 @@
 namespace App {
 
 namespace {
-std::atomic<bool> stopSignal{false};
-
-void OnSignal(int) { stopSignal = true; }
 
 void ApplyPlatform(const Options& o) {
     Engine::Application::SetScreen(o.ScreenWidth, o.ScreenHeight);
@@ -87,6 +84,36 @@ private:
     int fd;
 };
 
+// Standard input of the console, which ends as the end of input does once a stop signal has come: a read that
+// waits for the next line wakes on the signal's pipe too.
+class StoppableInput : public std::streambuf {
+public:
+    explicit StoppableInput(int descriptor) : fd(descriptor) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        while (!QuitSignals::Requested()) {
+            pollfd waits[2] = {{fd, POLLIN, 0}, {QuitSignals::WakeDescriptor(), POLLIN, 0}};
+            if (::poll(waits, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (waits[0].revents == 0) continue;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) break;
+            setg(buffer, buffer, buffer + n);
+            return traits_type::to_int_type(*gptr());
+        }
+        return traits_type::eof();
+    }
+
+private:
+    int fd;
+    char buffer[65536];
+};
+
 int RunConsole(Session& session) {
     // Standard output carries the answers and nothing else: they keep a descriptor of their own, and
     // descriptor 1 goes to standard error so that a stray print anywhere lands with the log.
@@ -98,7 +125,9 @@ int RunConsole(Session& session) {
     }
     DescriptorBuffer buffer(answers);
     std::ostream out(&buffer);
-    Console console(session, std::cin, out);
+    StoppableInput input(STDIN_FILENO);
+    std::istream in(&input);
+    Console console(session, in, out);
     const int code = console.Run();
     ::close(answers);
     return code;
@@ -111,19 +140,21 @@ int RunHeadless(const Options& o) {
 
     session.Launch();
     Engine::HeadlessBackend& backend = session.Backend();
-    if (o.Frames) {
-        backend.Frames(*o.Frames);
-    } else {
-        // No frame budget: run at the target pace until asked to stop.
-        std::signal(SIGINT, OnSignal);
-        std::signal(SIGTERM, OnSignal);
-        auto next = std::chrono::steady_clock::now();
-        const auto frame = std::chrono::microseconds(1'000'000 / 60);
-        while (!stopSignal && !Engine::Application::QuitRequested()) {
-            backend.Frame();
-            next += frame;
-            std::this_thread::sleep_until(next);
+    // A frame budget runs as fast as it can; without one the run keeps the target pace until asked to stop.
+    auto next = std::chrono::steady_clock::now();
+    const auto frame = std::chrono::microseconds(1'000'000 / 60);
+    bool reported = false;
+    for (int ran = 0; (!o.Frames || ran < *o.Frames) && !QuitSignals::Requested() &&
+                      !Engine::Application::QuitRequested();
+         ++ran) {
+        backend.Frame();
+        if (!reported && session.GameReady()) {
+            reported = true;
+            Engine::Log::Info("the main scene is up");
         }
+        if (o.Frames) continue;
+        next += frame;
+        std::this_thread::sleep_until(next);
     }
     int code = 0;
     std::string error;
@@ -163,7 +194,12 @@ int Run(int argc, char** argv) {
     ApplyPlatform(o);
     if (!o.CompareA.empty()) return RunComparison(o);
     if (o.Simulate) return RunSimulation(o);
-    const int code = o.Headless ? RunHeadless(o) : RunPlayer(o);
+    QuitSignals::Install();
+    int code = o.Headless ? RunHeadless(o) : RunPlayer(o);
+    if (const int signal = QuitSignals::Signal()) {
+        std::fprintf(stderr, "ostrel-merge: stopped (%s) after quitting the game\n", QuitSignals::Describe(signal));
+        code = 128 + signal;
+    }
     // The game is saved by now. Downloads and picture decodes get half a second; one blocked past that (a name
     // lookup that never answers, a file that never opens, a picture that decodes for ever) is left behind, and
     // the program ends at once rather than run its static destructors under that thread's feet.

@@ -3,6 +3,7 @@
 
 #include "app/Commands/ConsoleCommand.h"
 #include "app/Console.h"
+#include "app/QuitSignals.h"
 #include "engine/Platform/WebRequest.h"
 #include "sdk/Review/StoreReview.h"
 #include "sdk/Social/Social.h"
@@ -105,7 +106,8 @@ Json Downloads(Console& console, const ConsoleArgs& args) {
     // One download may start another when it lands (the configuration, then its picture): a frame after the last
     // one finished must still see none.
     int idleFrames = 0;
-    while (idleFrames < 2 && std::chrono::steady_clock::now() < deadline && !console.Finished()) {
+    while (idleFrames < 2 && std::chrono::steady_clock::now() < deadline && !console.Finished() &&
+           !QuitSignals::Requested()) {
         console.Frames(1, DefaultFrameTime);
         ++frames;
         if (Engine::WebRequest::InFlight() == 0) {

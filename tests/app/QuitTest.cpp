@@ -1,6 +1,6 @@
 // Quitting never waits on the network or a picture: the game saves first, then gives downloads and decodes a
-// moment and leaves without them. Each case runs the game's executable and measures from its last answer (the
-// end of its input) to its exit.
+// moment and leaves without them; a stop signal quits the same way. Each case runs the game's executable and
+// measures from its last answer (the end of its input) to its exit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -39,9 +39,17 @@ struct TimedRun {
     int ExitCode = -1;
     std::string Stdout;
     std::string Stderr;
-    double SecondsAfterLastAnswer = 0;  // from the last answer line to the end of the process
+    double SecondsAfterLastAnswer = 0;  // from the last answer line (or the stop signal) to the end of the process
     bool Killed = false;                // still running at the deadline
     bool Skipped = false;               // the isolated resolver could not be set up here
+    int DiedOf = 0;                     // the signal that ended the process, or 0 when it exited
+};
+
+// A stop signal sent once the run shows Awaited on standard output or error; standard input stays open until then.
+struct StopAfter {
+    int Signal = 0;
+    std::string Awaited;
+    std::vector<std::string> Environment;  // NAME=VALUE for the game
 };
 
 constexpr int NoNamespaces = 77;
@@ -68,7 +76,8 @@ void IsolateResolver(const char* resolvConf, const char* uidMap, const char* gid
         ::_exit(NoNamespaces);
 }
 
-TimedRun RunGame(const std::vector<std::string>& args, const std::string& input, const std::string& resolvConf = "") {
+TimedRun RunGame(const std::vector<std::string>& args, const std::string& input, const std::string& resolvConf = "",
+                 const StopAfter& stop = {}) {
     TimedRun run;
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
@@ -79,9 +88,13 @@ TimedRun RunGame(const std::vector<std::string>& args, const std::string& input,
     const std::string uidMap = TestSupport::SelfMap(::getuid());
     const std::string gidMap = TestSupport::SelfMap(::getgid());
 
+    std::vector<char*> environment;
+    for (const auto& e : stop.Environment) environment.push_back(const_cast<char*>(e.c_str()));
+
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (!resolvConf.empty()) IsolateResolver(resolvConf.c_str(), uidMap.c_str(), gidMap.c_str());
+        for (char* e : environment) ::putenv(e);
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
@@ -94,7 +107,8 @@ TimedRun RunGame(const std::vector<std::string>& args, const std::string& input,
     ::close(err[1]);
     // The scripts are small: they fit in the pipe.
     if (::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE() << "input";
-    ::close(in[1]);
+    bool signalled = stop.Signal == 0;
+    if (signalled) ::close(in[1]);
 
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::seconds(30);
@@ -121,7 +135,15 @@ TimedRun RunGame(const std::vector<std::string>& args, const std::string& input,
             (i == 0 ? run.Stdout : run.Stderr).append(buffer, static_cast<size_t>(r));
             if (i == 0) lastAnswer = std::chrono::steady_clock::now();
         }
+        if (!signalled && (run.Stdout.find(stop.Awaited) != std::string::npos ||
+                           run.Stderr.find(stop.Awaited) != std::string::npos)) {
+            ::kill(pid, stop.Signal);
+            signalled = true;
+            ::close(in[1]);
+            lastAnswer = std::chrono::steady_clock::now();
+        }
     }
+    if (!signalled) ::close(in[1]);
     ::close(out[0]);
     ::close(err[0]);
     int status = 0;
@@ -129,6 +151,7 @@ TimedRun RunGame(const std::vector<std::string>& args, const std::string& input,
     run.SecondsAfterLastAnswer =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - lastAnswer).count();
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.DiedOf = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.Skipped = !resolvConf.empty() && run.ExitCode == NoNamespaces;
     return run;
 }
@@ -163,6 +186,26 @@ protected:
         const auto saved = Ostrel::Utils::JsonSerialization::LoadJSON<Ostrel::Games::Merge::GameData>();
         EXPECT_EQ(saved.Economy.Coins, 4321.0f);
         EXPECT_NE(saved.LastCloseDate, 0) << "saved at quit";
+    }
+
+    // A played game in the store, with two pieces of the first level side by side and no save by a quit yet.
+    static void StorePlayedGame(const fs::path& folder) {
+        Engine::Application::ResetForTests();
+        Engine::Application::SetDataDirectory(folder.string());
+        Engine::PlayerPrefs::Reload();
+        Ostrel::Games::Merge::GameData played;
+        played.Tutorial.State = Ostrel::Games::Merge::TutorialState::Done;
+        played.Economy.Coins = 4321.0f;
+        played.Board.Tiles[16] = 1;
+        played.Board.Tiles[17] = 1;
+        ASSERT_TRUE(Ostrel::Utils::JsonSerialization::SaveJSON(played));
+    }
+
+    static Ostrel::Games::Merge::GameData Stored(const fs::path& folder) {
+        Engine::Application::ResetForTests();
+        Engine::Application::SetDataDirectory(folder.string());
+        Engine::PlayerPrefs::Reload();
+        return Ostrel::Utils::JsonSerialization::LoadJSON<Ostrel::Games::Merge::GameData>();
     }
 
     static void ExpectQuick(const TimedRun& run) {
@@ -218,6 +261,48 @@ TEST_F(QuitTest, APictureThatWouldDecodeForSecondsIsRefusedAndDoesNotDelayQuitti
     ExpectSaved();
     EXPECT_GE(server.Hits("/slow.jpg"), 1) << "the picture was fetched (by each launch)";
     EXPECT_NE(run.Stderr.find("more than 100 scans"), std::string::npos) << run.Stderr;
+}
+
+// Every stop signal quits as quit does, in every mode: the game saves, downloads get their moment, and the
+// process exits with 128 + the signal instead of dying of it. The console's merge exists only in the running
+// game until that save; the save at quit is the one that sets the moment of closing.
+TEST_F(QuitTest, EachStopSignalSavesTheGameFirstInEveryMode) {
+    const std::vector<std::string> noDisplay{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    const struct {
+        const char* Mode;
+        std::vector<std::string> Args;
+        std::string Input;
+        std::string Awaited;
+        bool Merged;
+    } modes[] = {
+        // Waiting for the next line.
+        {"console", {"--headless", "--console"}, "drag 16 17\n", "{\"ok\":true", true},
+        // In the middle of a command that would run frames for minutes.
+        {"console running", {"--headless", "--console"}, "drag 16 17\nrun 100000\n", "{\"ok\":true", true},
+        {"headless", {"--headless"}, "", "the main scene is up", false},
+        {"headless with a frame budget", {"--headless", "--frames", "100000000"}, "", "the main scene is up", false},
+        {"window player", {}, "", "first frame of the main scene drawn", false},
+    };
+    int runs = 0;
+    for (const auto& mode : modes)
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(mode.Mode) + ", signal " + std::to_string(signal));
+            const fs::path data = dir / ("data-" + std::to_string(++runs));
+            StorePlayedGame(data);
+            std::vector<std::string> args = mode.Args;
+            args.insert(args.end(), {"--data-dir", data.string()});
+            const TimedRun run = RunGame(args, mode.Input, "", {signal, mode.Awaited, noDisplay});
+            EXPECT_FALSE(run.Killed) << "the game did not end";
+            EXPECT_EQ(run.DiedOf, 0) << "it died of the signal";
+            EXPECT_EQ(run.ExitCode, 128 + signal) << run.Stderr;
+            const char* word = signal == SIGINT ? "interrupted" : signal == SIGHUP ? "hang-up" : "terminated";
+            EXPECT_NE(run.Stderr.find(std::string("stopped (") + word + ")"), std::string::npos) << run.Stderr;
+            const Ostrel::Games::Merge::GameData saved = Stored(data);
+            EXPECT_NE(saved.LastCloseDate, 0) << "saved by the quit";
+            EXPECT_GE(saved.Economy.Coins, 4321.0f);
+            EXPECT_EQ(saved.Board.Tiles[16], mode.Merged ? 0 : 1);
+            EXPECT_EQ(saved.Board.Tiles[17], mode.Merged ? 2 : 1);
+        }
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "engine/Backends/Sdl/SdlHandles.h"
+#include "engine/Backends/Sdl/SdlImageDecoder.h"
 #include "engine/Backends/Sdl/SdlRenderer.h"
 
 namespace Engine {
@@ -150,9 +152,13 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string& message) c
     rw->write = StreamWrite;
     rw->close = StreamClose;
     rw->hidden.unknown.data1 = &stream;
-    if (IMG_SavePNG_RW(impl->surface.get(), rw, /*freedst=*/1) != 0) {
-        message = std::string("cannot encode the picture: ") + IMG_GetError();
-        return false;
+    {
+        // A download may be decoding a picture meanwhile.
+        std::lock_guard turn(SdlImageDecoder::LibraryTurn());
+        if (IMG_SavePNG_RW(impl->surface.get(), rw, /*freedst=*/1) != 0) {
+            message = std::string("cannot encode the picture: ") + IMG_GetError();
+            return false;
+        }
     }
     if (stream.Bytes.empty()) {
         message = "cannot encode the picture: no bytes came out";

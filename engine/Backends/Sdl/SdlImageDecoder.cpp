@@ -11,10 +11,8 @@
 namespace Engine {
 
 std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDecoder::Format format, std::string& error) {
-    // SDL_image's loaders touch its initialisation flags, so they take turns; the SVG rasteriser of the renderer
-    // touches none of that.
-    static std::mutex decoding;
-    std::lock_guard lock(decoding);
+    // The SVG rasteriser of the renderer touches none of SDL_image's flags and needs no turn.
+    std::lock_guard lock(LibraryTurn());
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();
@@ -44,7 +42,13 @@ std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDe
     return texture;
 }
 
+std::mutex& SdlImageDecoder::LibraryTurn() {
+    static std::mutex turn;
+    return turn;
+}
+
 void SdlImageDecoder::Install() {
+    std::lock_guard lock(LibraryTurn());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     ImageDecoder::SetHook(&SdlImageDecoder::Decode);
 }
