@@ -47,8 +47,8 @@ BAND = {
     VIBES: ("Vibraphone", smf.GM_VIBRAPHONE, 90, 72, 60, 16),
     FLUTE: ("Flute", smf.GM_FLUTE, 76, 80, 62, 8),
     HARP: ("Harp", smf.GM_HARP, 86, 40, 56, 0),
-    PAD: ("Warm pad", smf.GM_WARM_PAD, 56, 64, 72, 40),
-    STRINGS: ("Slow strings", smf.GM_SLOW_STRINGS, 56, 74, 70, 24),
+    PAD: ("Warm pad", smf.GM_WARM_PAD, 70, 64, 72, 40),
+    STRINGS: ("Slow strings", smf.GM_SLOW_STRINGS, 70, 74, 70, 24),
     BASS: ("Acoustic bass", smf.GM_ACOUSTIC_BASS, 76, 62, 24, 0),
     GLOCK: ("Glockenspiel", smf.GM_GLOCKENSPIEL, 90, 90, 76, 0),
     DRUMS: ("Drum kit", 0, 80, 64, 40, 0),
@@ -300,8 +300,14 @@ class Chord:
         return [root, root + fifth, root + top, root + third + 12, root + fifth + 12]
 
     def close_voicing(self, low):
-        """Every chord tone inside the octave from `low` up: neighbouring chords then share or step."""
-        return sorted(low + (pc - low) % 12 for pc in self.pitch_classes())
+        """Every chord tone inside the octave from `low` up, so that neighbouring chords share tones or
+        step; a tone a semitone under the next one (B under C in Cmaj7) goes up an octave, as a
+        cluster would cloud the pad."""
+        pitches = sorted(low + (pc - low) % 12 for pc in self.pitch_classes())
+        for i in range(len(pitches) - 1):
+            if pitches[i + 1] - pitches[i] == 1:
+                pitches[i] += 12
+        return sorted(pitches)
 
 
 def parse_beats(text):
@@ -379,10 +385,13 @@ def velocity(beat, level, pitch=None, contour=0.0):
     return max(1, min(127, round(level + swell + accent + lift)))
 
 
+# The sustained parts, whose loudness follows the same four-bar swell through CC11, gently.
+SWELLING = (PAD, STRINGS)
+
+
 def expression(beat):
-    """CC11 for the sustained parts: the same four-bar swell, kept gentle."""
     phrase = float(beat % PHRASE_BEATS) / PHRASE_BEATS
-    return round(84 + 22 * math.sin(math.pi * phrase))
+    return round(96 + 31 * math.sin(math.pi * phrase))
 
 
 # ----------------------------------------------------------------------------------------------
@@ -404,7 +413,7 @@ def compose():
         track.control(0, channel, smf.CC_PAN, pan)
         track.control(0, channel, smf.CC_REVERB, reverb)
         track.control(0, channel, smf.CC_CHORUS, chorus)
-        track.control(0, channel, smf.CC_EXPRESSION, expression(0))
+        track.control(0, channel, smf.CC_EXPRESSION, expression(0) if channel in SWELLING else 127)
         tracks[channel] = track
 
     def line(channel, bar_start, bar_text, where, vel):
@@ -440,9 +449,13 @@ def compose():
             for offset, beats, chord in parse_chord_bar(section["chords"][i], where):
                 voicing = chord.harp_voicing()
                 chord_end = start + offset + beats
-                for k in range(int(beats / step)):
+                strokes = figure[:int(beats / step)]
+                for k, voice in enumerate(strokes):
                     beat = start + offset + k * step
-                    tracks[HARP].note(beat, HARP, voicing[figure[k]], chord_end - beat,
+                    # A string rings on until the chord changes or the figure plucks it again.
+                    again = strokes.index(voice, k + 1) if voice in strokes[k + 1:] else None
+                    end = chord_end if again is None else start + offset + again * step
+                    tracks[HARP].note(beat, HARP, voicing[voice], end - beat,
                                       velocity(beat, level + HARP_LEVEL[section["harp"]]))
                 for pitch in chord.close_voicing(55):
                     held[PAD].append((start + offset, chord_end, pitch))
@@ -472,8 +485,7 @@ def compose():
         for pitch, (s, e) in sorted(open_notes.items()):
             tracks[channel].note(s, channel, pitch, e - s, base)
 
-    # Their swell, beat by beat.
-    for channel in (PAD, STRINGS):
+    for channel in SWELLING:
         for beat in range(1, LOOP_BEATS):
             tracks[channel].control(beat, channel, smf.CC_EXPRESSION, expression(beat))
 
