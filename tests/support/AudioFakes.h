@@ -22,9 +22,11 @@ public:
     void Stop(Engine::AudioSource& s) override { ++stops[&s]; }
     void VolumeChanged(Engine::AudioSource& s) override { ++volumeChanges[&s]; }
     bool IsPlaying(const Engine::AudioSource&) const override { return deviceSounds; }
+    void SetHeld(bool value) override { held = value; }
 
     std::map<const Engine::AudioSource*, int> plays, stops, volumeChanges;
     bool deviceSounds = true;
+    bool held = false;
 };
 
 }  // namespace TestSupport
