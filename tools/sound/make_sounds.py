@@ -59,9 +59,11 @@ def build_music(tools, work):
 def level(tools, work, name, source, target_db, channels, fades=True):
     """The sound at the target loudness as a 16-bit WAV; fails when that would take its peak too high."""
     if fades:
-        # A few milliseconds of fade at each end, so that no clip starts or stops on a click.
+        # A few milliseconds of fade at each end, so that no clip starts or stops on a click, and as much silence
+        # outside them, so that Vorbis' smearing of a sharp attack falls into silence rather than onto the edge.
         faded = os.path.join(work, f"{name}-edges.wav")
-        tools.sox_run([source], faded, ["fade", "q", "0.003", "-0", "0.008"], channels=channels)
+        tools.sox_run([source], faded, ["fade", "q", "0.006", "-0", "0.008", "pad", "0.003", "0.003"],
+                      channels=channels)
         source = faded
     samples, got_channels = tools.read_float(source)
     loudness = audio.gated_rms_db(samples, got_channels, audio.RATE)
