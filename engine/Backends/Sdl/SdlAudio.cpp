@@ -276,6 +276,16 @@ bool SdlAudio::IsPlaying(const AudioSource& source) const {
     return c.Playing && Mix_Playing(it->second) && Mix_GetChunk(it->second) == c.Playing;
 }
 
+double SdlAudio::DecodedLength(const AudioSource& source) const {
+    if (!impl->open || !source.Clip()) return 0.0;
+    if (auto it = impl->streams.find(source.Clip().get()); it != impl->streams.end())
+        return std::max(0.0, Mix_MusicDuration(it->second.Data));
+    auto it = impl->chunks.find(source.Clip().get());
+    if (it == impl->chunks.end() || impl->frequency <= 0) return 0.0;
+    const int frameBytes = SDL_AUDIO_BITSIZE(impl->format) / 8 * impl->channelsOut;
+    return static_cast<double>(it->second.Data->alen) / frameBytes / impl->frequency;
+}
+
 int SdlAudio::ChannelCount() const { return static_cast<int>(impl->channels.size()); }
 
 }  // namespace Engine

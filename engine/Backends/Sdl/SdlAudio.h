@@ -30,6 +30,7 @@ public:
     void Stop(AudioSource& source) override;
     void VolumeChanged(AudioSource& source) override;
     bool IsPlaying(const AudioSource& source) const override;
+    double DecodedLength(const AudioSource& source) const override;
 
     int ChannelCount() const;
 

@@ -113,6 +113,8 @@ TEST_F(SdlAudioTest, AStreamedClipPlaysOnTheMixersStreamAndALaterOneTakesItOver)
     EXPECT_TRUE(first->IsPlaying());
     EXPECT_TRUE(Mix_PlayingMusic());
     EXPECT_TRUE(effect->IsPlaying()) << "an encoded effect on a channel of its own";
+    EXPECT_NEAR(audio.DecodedLength(*first), sounds.music->Length(), 0.001);
+    EXPECT_NEAR(audio.DecodedLength(*effect), sounds.clickButton->Length(), 0.001);
     first->SetVolume(0.5f);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
     second->Play();
