@@ -173,14 +173,14 @@ bool SdlAudio::Open(std::string& error) {
         return false;
     }
     impl->subsystem = true;
-    // Without the OGG decoder the game plays on, silent.
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("no OGG Vorbis decoder: ") + Mix_GetError());
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         error = Mix_GetError();
         impl->Close();
         return false;
     }
     impl->open = true;
+    // Without the OGG decoder the game plays on, silent.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("no OGG Vorbis decoder: ") + Mix_GetError());
     Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channelsOut);
     impl->channels.assign(firstChannels, {});
     Mix_AllocateChannels(firstChannels);
