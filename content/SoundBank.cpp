@@ -13,8 +13,11 @@ Engine::AudioClipRef Clip(std::string_view name) {
         auto clip = std::make_shared<Engine::AudioClip>();
         clip->Name = data.Name;
         clip->SampleRate = data.SampleRate;
-        clip->Channels = 1;
-        clip->Samples.assign(data.Samples, data.Samples + data.Count);
+        clip->Channels = data.Channels;
+        clip->Encoded = {data.Ogg, data.Size};
+        clip->EncodedFrames = data.Frames;
+        // The theme runs for minutes: decoded whole it would take tens of megabytes and a long first play.
+        clip->Streamed = name == "music";
         return clip;
     }
     return nullptr;  // an absent clip is simply not played

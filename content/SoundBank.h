@@ -4,7 +4,7 @@
 
 namespace Content {
 
-// The game's sound clips, from the ones synthesised at build time.
+// The game's sound clips, from the ones rendered at build time.
 Ostrel::Games::Merge::SoundRefs MakeSounds();
 
 }  // namespace Content

@@ -6,12 +6,15 @@
 
 namespace Content {
 
-// One synthesised clip: 16-bit mono PCM, made by tools/make-sounds.cpp when the game is built.
+// One clip as built by tools/sound/make_sounds.py: an OGG Vorbis file, with the rate, channels and length in
+// frames that decoding it gives.
 struct SoundData {
     const char* Name;
+    const unsigned char* Ogg;
+    size_t Size;
     int SampleRate;
-    const int16_t* Samples;
-    size_t Count;
+    int Channels;
+    size_t Frames;
 };
 
 std::span<const SoundData> SoundClips();

@@ -49,6 +49,8 @@ done
 not_root=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 [ -z "$not_root" ] || fail "files not owned by root/root: $not_root"
 grep -q "MIT License" "$root/usr/share/doc/ostrel-merge/copyright" || fail "the copyright file is not the licence"
+grep -q "MuseScore General SoundFont" "$root/usr/share/doc/ostrel-merge/copyright" ||
+    fail "the copyright file does not name the SoundFont the sounds are played with"
 for size in 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
     if [ ! -f "$png" ]; then fail "no ${size} px icon"; continue; fi

@@ -26,8 +26,24 @@ configure_file(app/ostrel-merge.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/${OS
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${OSTREL_APP_IDENTIFIER}.metainfo.xml DESTINATION ${ostrel_datadir}/metainfo)
 install(FILES content/Sprites/app_icon.svg DESTINATION ${ostrel_icondir}/scalable/apps
   RENAME ${OSTREL_APP_IDENTIFIER}.svg)
-# Debian keeps the licence as the package's copyright file.
-install(FILES LICENSE DESTINATION ${ostrel_docdir} RENAME copyright)
+# Debian keeps the licences as the package's copyright file: the game's, then that of the SoundFont its music
+# and sounds are played with (the SoundFont's package's own copyright file, which names its authors).
+find_file(OSTREL_SOUNDFONT_COPYRIGHT copyright HINTS /usr/share/doc/musescore-general-soundfont-small
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "The copyright file of the SoundFont's Debian package")
+file(READ LICENSE ostrel_copyright)
+string(APPEND ostrel_copyright "\n\nThe music and the sound effects are rendered while the game is built with the "
+  "MuseScore General SoundFont (MuseScore_General_Lite.sf3, Debian package musescore-general-soundfont-small), "
+  "under the MIT licence:\n\n")
+if(OSTREL_SOUNDFONT_COPYRIGHT)
+  file(READ ${OSTREL_SOUNDFONT_COPYRIGHT} ostrel_soundfont_copyright)
+  string(APPEND ostrel_copyright "${ostrel_soundfont_copyright}")
+elseif(OSTREL_PACKAGE)
+  message(FATAL_ERROR "the SoundFont's copyright file was not found (Debian package musescore-general-soundfont-small)")
+endif()
+# Copied only when it changed, so that a new configure does not reinstall it.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright.new "${ostrel_copyright}")
+configure_file(${CMAKE_CURRENT_BINARY_DIR}/copyright.new ${CMAKE_CURRENT_BINARY_DIR}/copyright COPYONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${ostrel_docdir})
 
 if(OSTREL_PACKAGE)
   find_program(OSTREL_RSVG_CONVERT rsvg-convert REQUIRED)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libraries the web build links (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType, OpenSSL's
-# libcrypto) with Emscripten, from Debian's own source packages, into a cache outside the clone:
+# Builds the libraries the web build links (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer with the stb_vorbis its source
+# ships for the OGG sounds, FreeType, OpenSSL's libcrypto) with Emscripten, from Debian's own source packages,
+# into a cache outside the clone:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-web/<key>/      key = the source versions, the recipe and Emscripten
 # Each key is built once per machine: into a temporary folder beside it, renamed into place when every library
 # is installed, with a stamp written last that lists every file's SHA-256. A folder without its stamp, or whose
@@ -11,7 +12,7 @@
 set -euo pipefail
 
 # Bump when the recipe below changes, so that a machine builds the new recipe instead of reusing the old one.
-RECIPE=1
+RECIPE=2
 JOBS=${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-web
 mkdir -p "$ROOT"
@@ -165,7 +166,7 @@ cm sdl2_image "$(srcdir libsdl2-image)" -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_BACK
     -DSDL2IMAGE_SAMPLES=OFF &
 p2=$!
 cm sdl2_mixer "$(srcdir libsdl2-mixer)" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_FLAC=OFF \
-    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=STB \
     -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SAMPLES=OFF
 wait $p1
 wait $p2

@@ -48,9 +48,6 @@ endif()
 set(OSTREL_FONT_REGULAR /fonts/DejaVuSans.ttf)
 set(OSTREL_FONT_BOLD /fonts/DejaVuSans-Bold.ttf)
 
-# Build-time tools run under Node, with the host's files (Node alone: the toolchain's extra option is one
-# that today's Node refuses).
-list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 OSTREL_HOST_RUN)
 set(OSTREL_DOWNLOADS "")
 
 # The page: the module and its loader, the data file, the page's own HTML and scripts next to them.
@@ -59,8 +56,6 @@ set(OSTREL_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page's 
 function(ostrel_web_page target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OSTREL_WEB_PAGE_DIR})
   file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-  # Node 20 has a fetch of its own, which this Emscripten's loader would use on a file path: compile at once.
-  set_target_properties(make-sounds PROPERTIES LINK_FLAGS "-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1

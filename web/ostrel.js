@@ -44,10 +44,13 @@
   document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
 
   // ---- sound: browsers allow it only after a touch, a click or a key ----
-  function unlockSound() {
+  function audioContext() {
     var sdl = Module['SDL2'];
-    var context = sdl && sdl.audioContext;
-    if (context && context.state === 'suspended') context.resume();
+    return sdl && sdl.audioContext;
+  }
+  function unlockSound() {
+    var context = audioContext();
+    if (context && context.state === 'suspended' && document.visibilityState === 'visible') context.resume();
     if (context && context.state === 'running') {
       ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
         document.removeEventListener(type, unlockSound, true);
@@ -59,12 +62,29 @@
   });
 
   // ---- the page's life: hidden is the phone's background; hiding and closing save ----
+  // Hidden, the page is silent at once (portals require it): the game pauses its mixer, and the browser's audio
+  // stops too, so that nothing is even computed; what it stopped comes back with the page.
+  var suspendedWhileHidden = false;
+  function followVisibility() {
+    var visible = document.visibilityState === 'visible';
+    var context = audioContext();
+    if (!context) return;
+    if (!visible && context.state === 'running') {
+      suspendedWhileHidden = true;
+      context.suspend();
+    } else if (visible && suspendedWhileHidden) {
+      suspendedWhileHidden = false;
+      context.resume();
+    }
+  }
   document.addEventListener('visibilitychange', function () {
     call('ostrel_web_visibility', document.visibilityState === 'visible' ? 1 : 0);
+    followVisibility();
   });
   window.addEventListener('pagehide', function () { call('ostrel_web_pagehide'); });
   window.addEventListener('pageshow', function () {
     if (document.visibilityState === 'visible') call('ostrel_web_visibility', 1);
+    followVisibility();
   });
   window.addEventListener('resize', function () { call('ostrel_web_viewport_changed'); });
   window.addEventListener('orientationchange', function () { call('ostrel_web_viewport_changed'); });

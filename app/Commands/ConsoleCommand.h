@@ -66,7 +66,7 @@ std::span<const ConsoleCommand> BoardCommands();   // pointer, tap, tile, tap-ti
 std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, where, text, active, state, screenshot
 std::span<const ConsoleCommand> LaunchCommands();  // clock, focus, pause, export, prefs, import, relaunch
 std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review, services, downloads
-std::span<const ConsoleCommand> ServiceCommands(); // urls, dialog, scene
+std::span<const ConsoleCommand> ServiceCommands(); // urls, dialog, scene, audio
 std::span<const ConsoleCommand> AdsCommands();     // the sandbox ad network: ads ...
 
 // ---- helpers the groups share ----

@@ -3,14 +3,16 @@
 
 #include "app/Commands/ConsoleCommand.h"
 #include "app/Console.h"
+#include "engine/Audio/AudioSource.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
+#include "ostrel/Audio/AudioManager.h"
 #include "sdk/NativeDialog/NativeDialog.h"
 #include "thirdparties/UI/DialogManager.h"
 
-// urls, dialog, scene: the platform's services as a player would see them: the links handed to the platform,
-// the native dialogs, and which scene runs.
+// urls, dialog, scene, audio: the platform's services as a player would see them: the links handed to the
+// platform, the native dialogs, which scene runs, and the music's track.
 //
 //   urls                               {"urls":[...]}: every link handed on so far, in order
 //   dialog show [--title T] MESSAGE    a submit dialog through DialogManager: {"id":N}
@@ -18,6 +20,8 @@
 //   dialog submit ID | cancel ID       the user's answer: {"answer":..} as the dialog's callback received it
 //   dialog dismiss ID                  the game closes it: {"answer":false}
 //   scene                              {"scene":NAME}: the active scene
+//   audio                              {"device":B,"music":{...}|null}: the music's clip, its length as built and
+//                                      as the device decoded it, whether it plays, its volume
 namespace App {
 
 namespace {
@@ -47,6 +51,24 @@ Json SceneCommand(Console&, const ConsoleArgs& args) {
     const Engine::Scene* active = Engine::SceneManager::GetActiveScene();
     Json answer = Ok();
     answer["scene"] = active ? Json(active->Name()) : Json(nullptr);
+    return answer;
+}
+
+Json AudioCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "audio");
+    const Engine::AudioOutput* output = Engine::AudioOutput::Current();
+    const Engine::AudioSource* music = Ostrel::Audio::AudioManager::MusicSource();
+    Json answer = Ok();
+    answer["device"] = output != nullptr;
+    if (!music || !music->Clip()) {
+        answer["music"] = nullptr;
+        return answer;
+    }
+    answer["music"] = {{"clip", music->Clip()->Name},
+                       {"seconds", music->Clip()->Length()},
+                       {"decodedSeconds", output ? output->DecodedLength(*music) : 0.0},
+                       {"playing", music->IsPlaying()},
+                       {"volume", music->Volume()}};
     return answer;
 }
 
@@ -160,6 +182,7 @@ constexpr ConsoleCommand commands[] = {
     {"urls", Urls},
     {"dialog", DialogCommand},
     {"scene", SceneCommand},
+    {"audio", AudioCommand},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ const char* const CreditsText =
     "nlohmann/json: MIT licence\n"
     "libcurl: curl licence\n"
     "DejaVu fonts: Bitstream Vera and DejaVu font licence\n"
+    "MuseScore General SoundFont (music, sounds): MIT licence\n"
     "\n"
     "Thank you for playing!";
 

@@ -17,6 +17,11 @@ public:
     virtual void VolumeChanged(AudioSource& source) = 0;
     // Whether the device still sounds the source (a device may end a clip a little early or late).
     virtual bool IsPlaying(const AudioSource& source) const = 0;
+    // Silences every sound while something covers the game (a full-screen ad), each kept where it stood; what
+    // starts meanwhile is not heard. Apart from the application's own pause in the background.
+    virtual void SetHeld(bool held) = 0;
+    // Diagnostics: the length in seconds of the source's clip as the device decoded it, 0 before it did.
+    virtual double DecodedLength(const AudioSource& source) const = 0;
 
     static AudioOutput* Current();
     static void SetCurrent(AudioOutput* output);

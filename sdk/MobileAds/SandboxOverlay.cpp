@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/Audio/AudioSource.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/World.h"
@@ -208,6 +209,15 @@ void SandboxOverlay::Refresh() {
     }
     fullScreen->SetActive(showing.has_value());
     form->SetActive(network.FormShowing());
+    HoldSound(showing.has_value());
+}
+
+void SandboxOverlay::OnDestroy() { HoldSound(false); }
+
+void SandboxOverlay::HoldSound(bool hold) {
+    if (hold == holdingSound) return;
+    holdingSound = hold;
+    if (Engine::AudioOutput* output = Engine::AudioOutput::Current()) output->SetHeld(hold);
 }
 
 }  // namespace Sdk::MobileAds::Detail

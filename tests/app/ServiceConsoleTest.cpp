@@ -194,4 +194,18 @@ TEST(ServiceConsoleTest, TestScenesStartByNameAndLeadToEachOther) {
     }
 }
 
+TEST(ServiceConsoleTest, AudioReportsTheThemePlayingAtTheMusicVolumeWithoutADeviceHeadless) {
+    const auto answers = RunConsole({"audio", "audio bad"});
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].at("device"), false);
+    const Json& music = answers[0].at("music");
+    EXPECT_EQ(music.at("clip"), "music");
+    EXPECT_GE(music.at("seconds").get<double>(), 60.0);
+    EXPECT_LE(music.at("seconds").get<double>(), 120.0);
+    EXPECT_EQ(music.at("decodedSeconds"), 0.0) << "nothing decodes headless";
+    EXPECT_EQ(music.at("playing"), true);
+    EXPECT_NEAR(music.at("volume").get<double>(), 0.6, 1e-6);
+    EXPECT_EQ(answers[1].at("ok"), false);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Platform/Culture.h"
@@ -151,7 +152,8 @@ TEST_F(AchievementsTest, ACatchUpClaimsEachMilestoneAtTheProductionOfTheMoment) 
     EXPECT_EQ(Slot(BuyPieces).progressText->GetText(), "50/200");
     EXPECT_EQ(Slot(BuyPieces).rewardButtonImage->GetColor(), Screen().RewardButtonLockedColor());
 
-    Run(1.0f);
+    // Past the second claim's chime, so that only a new one would count.
+    Run(std::max(1.0f, Merge::Game::Sounds().ClaimReward()->Length() + 0.1f));
     PressReward(BuyPieces);
     EXPECT_EQ(Data().Progress.BoughtPieces.Redeemed, 2) << "the third milestone is not reached";
     EXPECT_EQ(PlayingCount("claimReward"), 0);

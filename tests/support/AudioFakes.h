@@ -22,9 +22,12 @@ public:
     void Stop(Engine::AudioSource& s) override { ++stops[&s]; }
     void VolumeChanged(Engine::AudioSource& s) override { ++volumeChanges[&s]; }
     bool IsPlaying(const Engine::AudioSource&) const override { return deviceSounds; }
+    void SetHeld(bool value) override { held = value; }
+    double DecodedLength(const Engine::AudioSource&) const override { return 0.0; }
 
     std::map<const Engine::AudioSource*, int> plays, stops, volumeChanges;
     bool deviceSounds = true;
+    bool held = false;
 };
 
 }  // namespace TestSupport

@@ -273,6 +273,60 @@ def test_hidden_page_saves_and_pays_offline_earnings(server):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+# Listens to what the page hands the speakers: SDL's audio node, wrapped to note each buffer that is not silent,
+# and whether the page was hidden then.
+LISTEN = """
+const node = Module.SDL2.audio.scriptProcessorNode;
+const heard = window.__heard = {visible: 0, hiddenAt: null, lastWhileHidden: null, shown: false, back: 0};
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) heard.hiddenAt = performance.now(); else if (heard.hiddenAt !== null) heard.shown = true;
+});
+const play = node.onaudioprocess;
+node.onaudioprocess = function (e) {
+  play.call(this, e);
+  let peak = 0;
+  for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c) {
+    const data = e.outputBuffer.getChannelData(c);
+    for (let i = 0; i < data.length; ++i) peak = Math.max(peak, Math.abs(data[i]));
+  }
+  if (peak < 1e-4) return;
+  if (document.hidden) heard.lastWhileHidden = performance.now();
+  else if (heard.shown) heard.back++;
+  else if (heard.hiddenAt === null) heard.visible++;
+};
+"""
+
+
+def test_music_plays_from_ogg_and_the_hidden_page_is_silent(server):
+    """After a touch the browser's audio runs and the theme plays, decoded from its OGG file to its full length;
+    hidden, the page is silent within 2 s, and shown again the music comes back."""
+    b = start(server)
+    try:
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        b.tap(b.tile_centre(0))  # an empty tile: the touch only lets the page sound
+        wait_for("the browser's audio running",
+                 lambda: b.js("const s = Module.SDL2; return s && s.audioContext && s.audioContext.state") == "running")
+        music = b.ok("audio")["music"]
+        assert music["clip"] == "music" and music["playing"], f"the music does not play: {music}"
+        assert 60 <= music["seconds"] <= 120, f"the theme lasts {music['seconds']} s"
+        assert abs(music["decodedSeconds"] - music["seconds"]) < 0.01, \
+            f"the OGG decoded to {music['decodedSeconds']} s of the {music['seconds']} s built"
+        b.js(LISTEN)
+        wait_for("the music heard", lambda: b.js("return window.__heard.visible") > 5)
+        b.set_hidden(True)
+        time.sleep(3.0)
+        b.set_hidden(False)
+        heard = b.js("return window.__heard")
+        assert heard["hiddenAt"] is not None, "the page was never hidden"
+        if heard["lastWhileHidden"] is not None:
+            late = heard["lastWhileHidden"] - heard["hiddenAt"]
+            assert late <= 2000, f"still sounding {late:.0f} ms after the page was hidden"
+        wait_for("the music back", lambda: b.js("return window.__heard.back") > 5)
+    finally:
+        b.quit()
+
+
 def test_service_worker_swaps_whole_builds(server):
     """A new build on the server reaches a page only at its next load, and then whole: the page that was
     loaded from the old build keeps getting the old build's files after the new one is kept."""
@@ -335,7 +389,8 @@ def test_service_worker_swaps_whole_builds(server):
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
          test_landscape_shows_portrait_with_bars,
-         test_tall_screen_with_a_notch_fits_every_screen, test_hidden_page_saves_and_pays_offline_earnings]
+         test_tall_screen_with_a_notch_fits_every_screen, test_hidden_page_saves_and_pays_offline_earnings,
+         test_music_plays_from_ogg_and_the_hidden_page_is_silent]
 
 
 def main():

@@ -30,22 +30,38 @@ struct SdlAudio::Impl {
         Mix_Chunk* Playing = nullptr;
     };
 
+    // The one stream, for streamed clips, and the source it plays for.
+    struct Stream {
+        AudioClipRef Clip;
+        Mix_Music* Data = nullptr;
+    };
+
     bool subsystem = false;
     bool open = false;
+    bool paused = false;  // the application is in the background
+    bool held = false;    // something covers the game
     int frequency = 0;
     Uint16 format = 0;
     int channelsOut = 0;
     std::unordered_map<const AudioClip*, Chunk> chunks;
     std::unordered_map<const AudioSource*, int> channelOf;
     std::vector<Channel> channels;
+    std::unordered_map<const AudioClip*, Stream> streams;
+    const AudioSource* streamOwner = nullptr;
 
     ~Impl() { Close(); }
+
+    bool Silent() const { return paused || held; }
 
     void Close() {
         if (open) {
             Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            streamOwner = nullptr;
             for (auto& [clip, chunk] : chunks) Mix_FreeChunk(chunk.Data);
             chunks.clear();
+            for (auto& [clip, stream] : streams) Mix_FreeMusic(stream.Data);
+            streams.clear();
             Mix_CloseAudio();
             Mix_Quit();
             open = false;
@@ -64,7 +80,26 @@ struct SdlAudio::Impl {
         return data;
     }
 
+    Mix_Music* StreamFor(const AudioClipRef& clip) {
+        auto it = streams.find(clip.get());
+        if (it != streams.end()) return it->second.Data;
+        Mix_Music* data = Mix_LoadMUS_RW(SDL_RWFromConstMem(clip->Encoded.data(), static_cast<int>(clip->Encoded.size())), 1);
+        if (!data) {
+            Log::Warning("cannot read the sound '" + clip->Name + "': " + Mix_GetError());
+            return nullptr;
+        }
+        streams.emplace(clip.get(), Stream{clip, data});
+        return data;
+    }
+
     Mix_Chunk* Convert(const AudioClip& clip) {
+        if (!clip.Encoded.empty()) {
+            // Decoded whole, and converted to the device's format, once.
+            Mix_Chunk* chunk =
+                Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.Encoded.data(), static_cast<int>(clip.Encoded.size())), 1);
+            if (!chunk) Log::Warning("cannot read the sound '" + clip.Name + "': " + Mix_GetError());
+            return chunk;
+        }
         if (clip.Samples.empty() || clip.Channels <= 0 || clip.Channels > 8 || clip.SampleRate <= 0) return nullptr;
         SDL_AudioCVT cvt;
         if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels), clip.SampleRate, format,
@@ -144,6 +179,8 @@ bool SdlAudio::Open(std::string& error) {
         return false;
     }
     impl->open = true;
+    // Without the OGG decoder the game plays on, silent.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("no OGG Vorbis decoder: ") + Mix_GetError());
     Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channelsOut);
     impl->channels.assign(firstChannels, {});
     Mix_AllocateChannels(firstChannels);
@@ -152,16 +189,35 @@ bool SdlAudio::Open(std::string& error) {
 
 bool SdlAudio::IsOpen() const { return impl->open; }
 
-void SdlAudio::SetPaused(bool paused) {
-    if (!impl->open) return;
-    if (paused)
+void SdlAudio::SetPaused(bool paused) { SetSilenced(paused, impl->held); }
+
+void SdlAudio::SetHeld(bool held) { SetSilenced(impl->paused, held); }
+
+void SdlAudio::SetSilenced(bool paused, bool held) {
+    const bool wasSilent = impl->Silent();
+    impl->paused = paused;
+    impl->held = held;
+    if (!impl->open || wasSilent == impl->Silent()) return;
+    if (impl->Silent()) {
         Mix_Pause(-1);
-    else
+        Mix_PauseMusic();
+    } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 void SdlAudio::Play(AudioSource& source) {
     if (!impl->open || !source.Clip()) return;
+    if (source.Clip()->Streamed && !source.Clip()->Encoded.empty()) {
+        PlayStreamed(source);
+        return;
+    }
+    // An effect started while silenced would sound, late, on resuming: it is left out instead.
+    if (impl->Silent()) {
+        Stop(source);
+        return;
+    }
     Mix_Chunk* chunk = impl->ChunkFor(source.Clip());
     if (!chunk) return;
     const int channel = impl->ChannelFor(source);
@@ -173,8 +229,27 @@ void SdlAudio::Play(AudioSource& source) {
     impl->channels[static_cast<size_t>(channel)].Playing = chunk;
 }
 
+void SdlAudio::PlayStreamed(AudioSource& source) {
+    Mix_Music* stream = impl->StreamFor(source.Clip());
+    if (!stream) return;
+    impl->streamOwner = &source;
+    Mix_VolumeMusic(MixerVolume(source.Volume()));
+    // SDL_mixer loops a stream by seeking back to its first sample, so the wrap is as seamless as the file.
+    if (Mix_PlayMusic(stream, source.Loop() ? -1 : 1) < 0) {
+        impl->streamOwner = nullptr;
+        return;
+    }
+    // Silenced: it waits at its start.
+    if (impl->Silent()) Mix_PauseMusic();
+}
+
 void SdlAudio::Stop(AudioSource& source) {
     if (!impl->open) return;
+    if (impl->streamOwner == &source) {
+        Mix_HaltMusic();
+        impl->streamOwner = nullptr;
+        return;
+    }
     auto it = impl->channelOf.find(&source);
     if (it == impl->channelOf.end()) return;
     Mix_HaltChannel(it->second);
@@ -184,16 +259,31 @@ void SdlAudio::Stop(AudioSource& source) {
 
 void SdlAudio::VolumeChanged(AudioSource& source) {
     if (!impl->open) return;
+    if (impl->streamOwner == &source) {
+        Mix_VolumeMusic(MixerVolume(source.Volume()));
+        return;
+    }
     auto it = impl->channelOf.find(&source);
     if (it != impl->channelOf.end()) Mix_Volume(it->second, MixerVolume(source.Volume()));
 }
 
 bool SdlAudio::IsPlaying(const AudioSource& source) const {
     if (!impl->open) return false;
+    if (impl->streamOwner == &source) return Mix_PlayingMusic() != 0;
     auto it = impl->channelOf.find(&source);
     if (it == impl->channelOf.end()) return false;
     const Impl::Channel& c = impl->channels[static_cast<size_t>(it->second)];
     return c.Playing && Mix_Playing(it->second) && Mix_GetChunk(it->second) == c.Playing;
+}
+
+double SdlAudio::DecodedLength(const AudioSource& source) const {
+    if (!impl->open || !source.Clip()) return 0.0;
+    if (auto it = impl->streams.find(source.Clip().get()); it != impl->streams.end())
+        return std::max(0.0, Mix_MusicDuration(it->second.Data));
+    auto it = impl->chunks.find(source.Clip().get());
+    if (it == impl->chunks.end() || impl->frequency <= 0) return 0.0;
+    const int frameBytes = SDL_AUDIO_BITSIZE(impl->format) / 8 * impl->channelsOut;
+    return static_cast<double>(it->second.Data->alen) / frameBytes / impl->frequency;
 }
 
 int SdlAudio::ChannelCount() const { return static_cast<int>(impl->channels.size()); }

@@ -7,9 +7,10 @@
 
 namespace Engine {
 
-// The player's sound: SDL_mixer, each source on a mixer channel of its own, each clip converted once to the
-// device's format. Install it with AudioOutput::SetCurrent after Open succeeded; without a device the game runs
-// silently as it does headless.
+// The player's sound: SDL_mixer, each source on a mixer channel of its own, each clip decoded (OGG Vorbis) or
+// converted once to the device's format; a streamed clip on the mixer's music stream instead, decoded as it plays.
+// Install it with AudioOutput::SetCurrent after Open succeeded; without a device the game runs silently as it
+// does headless.
 class SdlAudio : public AudioOutput {
 public:
     SdlAudio();
@@ -23,15 +24,20 @@ public:
 
     // Holds every channel while the application is in the background.
     void SetPaused(bool paused);
+    void SetHeld(bool held) override;
 
     void Play(AudioSource& source) override;
     void Stop(AudioSource& source) override;
     void VolumeChanged(AudioSource& source) override;
     bool IsPlaying(const AudioSource& source) const override;
+    double DecodedLength(const AudioSource& source) const override;
 
     int ChannelCount() const;
 
 private:
+    void SetSilenced(bool paused, bool held);
+    void PlayStreamed(AudioSource& source);
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "content/SoundBank.h"
 #include "engine/Audio/AudioSource.h"
 #include "engine/Backends/Sdl/SdlAudio.h"
 #include "engine/Backends/Sdl/SdlBackend.h"
@@ -95,6 +97,62 @@ TEST_F(SdlAudioTest, EachSourcePlaysOnItsOwnChannelUntilStopped) {
     EXPECT_TRUE(music->IsPlaying());
     music->GetGameObject()->SetActive(false);
     EXPECT_FALSE(music->IsPlaying());
+}
+
+TEST_F(SdlAudioTest, AStreamedClipPlaysOnTheMixersStreamAndALaterOneTakesItOver) {
+    const Ostrel::Games::Merge::SoundRefs sounds = Content::MakeSounds();
+    ASSERT_TRUE(sounds.music && sounds.music->Streamed);
+    Engine::AudioSource* first = MakeSource(true);
+    Engine::AudioSource* second = MakeSource(true);
+    Engine::AudioSource* effect = MakeSource(false);
+    first->SetClip(sounds.music);
+    second->SetClip(sounds.music);
+    effect->SetClip(sounds.clickButton);
+    first->Play();
+    effect->Play();
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(effect->IsPlaying()) << "an encoded effect on a channel of its own";
+    EXPECT_NEAR(audio.DecodedLength(*first), sounds.music->Length(), 0.001);
+    EXPECT_NEAR(audio.DecodedLength(*effect), sounds.clickButton->Length(), 0.001);
+    first->SetVolume(0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    second->Play();
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_FALSE(first->IsPlaying());
+    first->Stop();
+    EXPECT_TRUE(Mix_PlayingMusic()) << "stopping the source that lost the stream leaves it alone";
+    second->Stop();
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+TEST_F(SdlAudioTest, HeldOrPausedTheMixerIsSilentAndEffectsStartedMeanwhileAreLeftOut) {
+    const Ostrel::Games::Merge::SoundRefs sounds = Content::MakeSounds();
+    Engine::AudioSource* music = MakeSource(true);
+    music->SetClip(sounds.music);
+    Engine::AudioSource* tone = MakeSource(true);
+    music->Play();
+    tone->Play();
+    struct Case {
+        const char* Name;
+        bool Paused, Held;
+    };
+    const Case cases[] = {{"held", false, true}, {"paused", true, false}, {"both", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        audio.SetPaused(c.Paused);
+        audio.SetHeld(c.Held);
+        EXPECT_TRUE(Mix_PausedMusic());
+        EXPECT_GE(Mix_Paused(-1), 1) << "the tone waits where it stood";
+        EXPECT_TRUE(music->IsPlaying());
+        Engine::AudioSource* late = MakeSource(false);
+        late->Play();
+        EXPECT_FALSE(late->IsPlaying());
+        audio.SetPaused(false);
+        audio.SetHeld(false);
+        EXPECT_FALSE(Mix_PausedMusic());
+        EXPECT_EQ(Mix_Paused(-1), 0);
+    }
 }
 
 TEST_F(SdlAudioTest, MoreSourcesThanChannelsGetChannelsToo) {

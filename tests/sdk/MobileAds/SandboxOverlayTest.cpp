@@ -20,6 +20,7 @@
 #include "sdk/MobileAds/RewardedAd.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "sdk/MobileAds/TestUnits.h"
+#include "tests/support/AudioFakes.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/UiHelpers.h"
 
@@ -191,6 +192,33 @@ TEST_F(SandboxOverlayTest, TouchingTheBannerOpensItsPageAndTheCloseButtonDismiss
     Step(2);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(Sandbox::IsShowing());
+}
+
+TEST_F(SandboxOverlayTest, TheGameIsSilentWhileAFullScreenAdOrAnAdvertisersPageIsUp) {
+    TestSupport::RecordingOutput output;
+    Engine::AudioOutput::SetCurrent(&output);
+    struct Uninstall {
+        ~Uninstall() { Engine::AudioOutput::SetCurrent(nullptr); }
+    } uninstall;
+    int rewards = 0;
+    bool closed = false;
+    auto ad = ShowRewarded(&rewards, &closed);
+    EXPECT_TRUE(output.held) << "the rewarded ad";
+    Tap(TestSupport::WidgetScreenCentre("OstrelSandboxFullScreenAd/closeButton"));
+    Step(2);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(output.held) << "the game is heard again";
+
+    Ads::BannerView banner(std::string(Ads::TestUnits::Banner), Ads::AdSize::Banner(), Ads::AdPosition::Top);
+    banner.LoadAd({});
+    Step(2);
+    Tap(TestSupport::WidgetScreenCentre("OstrelSandboxBanner"));
+    Step(2);
+    ASSERT_TRUE(Sandbox::IsShowing());
+    EXPECT_TRUE(output.held) << "the banner's page";
+    Tap(TestSupport::WidgetScreenCentre("OstrelSandboxFullScreenAd/closeButton"));
+    Step(2);
+    EXPECT_FALSE(output.held);
 }
 
 }  // namespace
