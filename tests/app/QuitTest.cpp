@@ -300,8 +300,12 @@ TEST_F(QuitTest, EachStopSignalSavesTheGameFirstInEveryMode) {
             const Ostrel::Games::Merge::GameData saved = Stored(data);
             EXPECT_NE(saved.LastCloseDate, 0) << "saved by the quit";
             EXPECT_GE(saved.Economy.Coins, 4321.0f);
-            EXPECT_EQ(saved.Board.Tiles[16], mode.Merged ? 0 : 1);
             EXPECT_EQ(saved.Board.Tiles[17], mode.Merged ? 2 : 1);
+            // Frames run before the signal lands may drop a box into the tile the dragged piece left.
+            if (mode.Merged)
+                EXPECT_TRUE(saved.Board.Tiles[16] == 0 || saved.Board.Tiles[16] >= 100) << saved.Board.Tiles[16];
+            else
+                EXPECT_EQ(saved.Board.Tiles[16], 1);
         }
 }
 
