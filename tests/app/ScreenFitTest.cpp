@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/UI/Screens.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScratchDir.h"
 
@@ -90,6 +91,18 @@ std::vector<Screen> Screens() {
           "run 1"},
          {"UIInfoPopup/panel", "UIInfoPopup/okButton"}},
     };
+}
+
+// Every popup a player closes has its case above, found by the root its paths start with.
+TEST(ScreenFitTest, EveryClosablePopupHasItsCase) {
+    std::vector<std::string> covered;
+    for (const Screen& screen : Screens())
+        for (const std::string& path : screen.paths) covered.push_back(path.substr(0, path.find('/')));
+    for (const Ostrel::Games::Merge::ScreenEntry& popup : Ostrel::Games::Merge::Screens())
+        if (popup.close[0]) {
+            EXPECT_NE(std::find(covered.begin(), covered.end(), popup.name), covered.end())
+                << popup.name << " has no case in Screens()";
+        }
 }
 
 struct Box {
