@@ -11,6 +11,7 @@
 #include "engine/Backends/Sdl/OffscreenRenderer.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "engine/UI/InputOverlays.h"
 #include "engine/UI/Text.h"
 #include "game/Board.h"
 #include "game/Tile.h"
@@ -174,6 +175,35 @@ TEST_F(SandboxOverlayTest, TheConsentFormTakesItsAnswerByTouch) {
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), Ads::ConsentStatus::Obtained);
     EXPECT_FALSE(Sandbox::State().FormShowing);
+}
+
+// The game asks the engine, not the network, whether something over it takes the keys: a full-screen ad and
+// the consent form do while they are up.
+TEST_F(SandboxOverlayTest, TheFullScreenAdAndTheConsentFormTakeTheInputWhileUp) {
+    EXPECT_FALSE(Engine::InputOverlays::TakeInput());
+    int rewards = 0;
+    bool closed = false;
+    auto ad = ShowRewarded(&rewards, &closed);
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(Engine::InputOverlays::TakeInput()) << "the ad is up";
+    Tap(TestSupport::WidgetScreenCentre("OstrelSandboxFullScreenAd/closeButton"));
+    Step(2);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(Engine::InputOverlays::TakeInput()) << "the ad has gone";
+
+    Sandbox::SetConsentUpdateAnswer(Ads::ConsentUpdateAnswer::Required);
+    Ads::ConsentInformation::Update({}, nullptr);
+    Step();
+    std::shared_ptr<Ads::ConsentForm> form;
+    Ads::ConsentForm::Load([&](std::shared_ptr<Ads::ConsentForm> f, std::optional<Ads::FormError>) { form = f; });
+    Step();
+    ASSERT_TRUE(form);
+    form->Show([](std::optional<Ads::FormError>) {});
+    Step();
+    EXPECT_TRUE(Engine::InputOverlays::TakeInput()) << "the form is up";
+    Tap(TestSupport::WidgetScreenCentre("OstrelSandboxConsentForm/acceptButton"));
+    Step(2);
+    EXPECT_FALSE(Engine::InputOverlays::TakeInput()) << "the form has gone";
 }
 
 TEST_F(SandboxOverlayTest, TouchingTheBannerOpensItsPageAndTheCloseButtonDismissesIt) {
