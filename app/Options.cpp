@@ -66,62 +66,73 @@ std::string Quoted(const char* option, const std::string& v, const char* what) {
     return std::string(option) + ": '" + v + "' " + what;
 }
 
+// The setters of a switch and of a plain text value.
+template <bool Options::*Field>
+std::string Switch(Options& o, const std::string&, const std::string&) {
+    o.*Field = true;
+    return {};
+}
+template <std::string Options::*Field>
+std::string Text(Options& o, const std::string& v, const std::string&) {
+    o.*Field = v;
+    return {};
+}
+
 const OptionRow kOptions[] = {
-    {"--headless", nullptr, "", 0, false, nullptr, [](Options& o, const std::string&, const std::string&) {
-         o.Headless = true;
-         return std::string();
-     }, 0, "run without a window or audio device"},
-    {"--console", nullptr, "", 0, false, nullptr, [](Options& o, const std::string&, const std::string&) {
-         o.Console = true;
-         return std::string();
-     }, 0, "with --headless: read commands on standard input, answer JSON lines"},
+    {"--headless", nullptr, "", 0, false, nullptr, Switch<&Options::Headless>, 0,
+     "run without a window or audio device"},
+    {"--console", nullptr, "", 0, false, nullptr, Switch<&Options::Console>, 0,
+     "with --headless: read commands on standard input, answer JSON lines"},
     {"--screen", nullptr, "WxH", 1, false, "--screen needs a value WxH",
      [](Options& o, const std::string& v, const std::string&) {
-         if (!ParseSize(v, o.ScreenWidth, o.ScreenHeight)) return Quoted("--screen", v, "is not WxH with positive sizes");
+         if (!ParseSize(v, o.ScreenWidth, o.ScreenHeight))
+             return Quoted("--screen", v, "is not WxH with positive sizes");
          o.ScreenGiven = true;
          return std::string();
-     }, 0, "screen size in pixels (default 1080x1920; the window: 540x960 points)"},
+     },
+     0, "screen size in pixels (default 1080x1920; the window: 540x960 points)"},
     {"--safe-area-height", nullptr, "S", 1, false, "--safe-area-height needs a value",
      [](Options& o, const std::string& v, const std::string&) {
          int s = 0;
          if (!ParseNumber(v, s) || s <= 0) return Quoted("--safe-area-height", v, "is not a positive number");
          o.SafeAreaHeight = s;
          return std::string();
-     }, 0, "height of the safe area in pixels (default: the screen height)"},
-    {"--data-dir", nullptr, "DIR", 1, true, "--data-dir needs a directory",
+     },
+     0, "height of the safe area in pixels (default: the screen height)"},
+    {"--data-dir", nullptr, "DIR", 1, true, "--data-dir needs a directory", Text<&Options::DataDir>, 0,
+     "where the preferences store lives"},
+    {"--seed", nullptr, "N", 1, false, "--seed needs a value",
      [](Options& o, const std::string& v, const std::string&) {
-         o.DataDir = v;
-         return std::string();
-     }, 0, "where the preferences store lives"},
-    {"--seed", nullptr, "N", 1, false, "--seed needs a value", [](Options& o, const std::string& v, const std::string&) {
          uint32_t s = 0;
          if (!ParseNumber(v, s)) return Quoted("--seed", v, "is not a number from 0 to 4294967295");
          o.Seed = s;
          return std::string();
-     }, 0, "seed of the random generator"},
-    {"--frames", nullptr, "N", 1, false, "--frames needs a value", [](Options& o, const std::string& v, const std::string&) {
+     },
+     0, "seed of the random generator"},
+    {"--frames", nullptr, "N", 1, false, "--frames needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
          int n = 0;
          if (!ParseNumber(v, n) || n < 0) return Quoted("--frames", v, "is not a number of frames");
          o.Frames = n;
          return std::string();
-     }, 0, "run N frames of 1/60 s, then quit"},
-    {"--screenshot", nullptr, "FILE", 1, true, "--screenshot needs a file",
-     [](Options& o, const std::string& v, const std::string&) {
-         o.Screenshot = v;
-         return std::string();
-     }, 0, "write the last frame to FILE as a PNG before quitting"},
+     },
+     0, "run N frames of 1/60 s, then quit"},
+    {"--screenshot", nullptr, "FILE", 1, true, "--screenshot needs a file", Text<&Options::Screenshot>, 0,
+     "write the last frame to FILE as a PNG before quitting"},
     {"--remote-config", nullptr, "URL", 1, true, "--remote-config needs an address",
      [](Options& o, const std::string& v, const std::string&) {
          if (!RemoteConfigAddress(v)) return Quoted("--remote-config", v, "is not an http, https or file address");
          o.RemoteConfig = v;
          return std::string();
-     }, 0, "fetch the remote configuration from URL (http, https or file)"},
+     },
+     0, "fetch the remote configuration from URL (http, https or file)"},
     {"--platform", nullptr, "NAME", 1, false, "--platform needs android or ios",
      [](Options& o, const std::string& v, const std::string&) {
          if (v != "android" && v != "ios") return std::string("--platform needs android or ios");
          o.PlatformIOS = v == "ios";
          return std::string();
-     }, 0, "the phone the desktop stands for: android (default) or ios"},
+     },
+     0, "the phone the desktop stands for: android (default) or ios"},
     {"--scene", nullptr, "NAME", 1, true, "--scene needs a scene name",
      [](Options& o, const std::string& v, const std::string&) {
          if (!Content::IsTestScene(v)) {
@@ -131,73 +142,77 @@ const OptionRow kOptions[] = {
          }
          o.Scene = v;
          return std::string();
-     }, 0, "start in the test scene NAME (TestAds, TestGameServices, TestInApps)"},
-    {"--debug-log", nullptr, "", 0, false, nullptr, [](Options& o, const std::string&, const std::string&) {
-         o.DebugLog = true;
-         return std::string();
-     }, 0, "show the on-screen debug log (the player's F3 toggles it)"},
-    {"--simulate", nullptr, "", 0, false, nullptr, [](Options& o, const std::string&, const std::string&) {
-         o.Simulate = true;
-         return std::string();
-     }, 0, "the balance lab: a simulated player plays days of the game headless and\n"
-           "the report (CSV tables, plots, a summary) goes to --out"},
-    {"--days", nullptr, "N", 1, false, "--days needs a value", [](Options& o, const std::string& v, const std::string&) {
+     },
+     0, "start in the test scene NAME (TestAds, TestGameServices, TestInApps)"},
+    {"--debug-log", nullptr, "", 0, false, nullptr, Switch<&Options::DebugLog>, 0,
+     "show the on-screen debug log (the player's F3 toggles it)"},
+    {"--simulate", nullptr, "", 0, false, nullptr, Switch<&Options::Simulate>, 0,
+     "the balance lab: a simulated player plays days of the game headless and\n"
+     "the report (CSV tables, plots, a summary) goes to --out"},
+    {"--days", nullptr, "N", 1, false, "--days needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
          if (!ParseNumber(v, o.Days) || o.Days < 1 || o.Days > 365)
              return Quoted("--days", v, "is not a number of days from 1 to 365");
          return std::string();
-     }, Lab | Plays, "with --simulate: calendar days to play (1 to 365, default 7)"},
-    {"--player", nullptr, "KIND", 1, false, "--player needs a value", [](Options& o, const std::string& v, const std::string&) {
-         if (v != "idle" && v != "casual" && v != "active") return Quoted("--player", v, "is not idle, casual or active");
+     },
+     Lab | Plays, "with --simulate: calendar days to play (1 to 365, default 7)"},
+    {"--player", nullptr, "KIND", 1, false, "--player needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (v != "idle" && v != "casual" && v != "active")
+             return Quoted("--player", v, "is not idle, casual or active");
          o.Player = v;
          return std::string();
-     }, Lab | Plays, "with --simulate: idle, casual or active (default casual)"},
-    {"--ads", nullptr, "POLICY", 1, false, "--ads needs a value", [](Options& o, const std::string& v, const std::string&) {
+     },
+     Lab | Plays, "with --simulate: idle, casual or active (default casual)"},
+    {"--ads", nullptr, "POLICY", 1, false, "--ads needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
          if (v != "none" && v != "some" && v != "all") return Quoted("--ads", v, "is not none, some or all");
          o.Ads = v;
          return std::string();
-     }, Lab | Plays, "with --simulate: rewarded ads watched: none, some or all (default none)"},
-    {"--out", nullptr, "DIR", 1, true, "--out needs a directory", [](Options& o, const std::string& v, const std::string&) {
-         o.OutDir = v;
-         return std::string();
-     }, Lab, "with --simulate or --compare: where the report goes (default lab-report)"},
-    {"--tune", nullptr, "FILE", 1, true, "--tune needs a file", [](Options& o, const std::string& v, const std::string&) {
-         o.Tune = v;
-         return std::string();
-     }, Lab | Plays, "with --simulate: a JSON tuning of the economy, e.g.\n"
-                     "{\"shop\": {\"priceFactor\": 1.12}} (names as in content/Data/economy.json)"},
-    {"--players", nullptr, "N", 1, false, "--players needs a value", [](Options& o, const std::string& v, const std::string&) {
+     },
+     Lab | Plays, "with --simulate: rewarded ads watched: none, some or all (default none)"},
+    {"--out", nullptr, "DIR", 1, true, "--out needs a directory", Text<&Options::OutDir>, Lab,
+     "with --simulate or --compare: where the report goes (default lab-report)"},
+    {"--tune", nullptr, "FILE", 1, true, "--tune needs a file", Text<&Options::Tune>, Lab | Plays,
+     "with --simulate: a JSON tuning of the economy, e.g.\n"
+     "{\"shop\": {\"priceFactor\": 1.12}} (names as in content/Data/economy.json)"},
+    {"--players", nullptr, "N", 1, false, "--players needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
          if (!ParseNumber(v, o.Players) || o.Players < 1 || o.Players > 10000)
              return Quoted("--players", v, "is not a number of players from 1 to 10000");
          return std::string();
-     }, Lab | Plays, "with --simulate: play N players, seeds --seed to --seed + N - 1 (default 1);\n"
-                     "the report gives their median and 10th-90th percentile band"},
-    {"--jobs", nullptr, "J", 1, false, "--jobs needs a value", [](Options& o, const std::string& v, const std::string&) {
+     },
+     Lab | Plays,
+     "with --simulate: play N players, seeds --seed to --seed + N - 1 (default 1);\n"
+     "the report gives their median and 10th-90th percentile band"},
+    {"--jobs", nullptr, "J", 1, false, "--jobs needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
          if (!ParseNumber(v, o.Jobs) || o.Jobs < 1 || o.Jobs > 1024)
              return Quoted("--jobs", v, "is not a number of processes from 1 to 1024");
          return std::string();
-     }, Lab | Plays, "with --simulate: processes playing at once (default: one per core)"},
+     },
+     Lab | Plays, "with --simulate: processes playing at once (default: one per core)"},
     {"--compare", nullptr, "DIR", 2, true, "--compare needs two report folders",
      [](Options& o, const std::string& a, const std::string& b) {
          o.CompareA = a;
          o.CompareB = b;
          return std::string();
-     }, 0, "and a second DIR after it: two lab reports side by side (overlaid plots,\n"
-           "milestone differences, comparison.md) written to --out"},
+     },
+     0,
+     "and a second DIR after it: two lab reports side by side (overlaid plots,\n"
+     "milestone differences, comparison.md) written to --out"},
     {"--ads-consent", nullptr, "STATUS", 1, false, "--ads-consent needs a status",
      [](Options& o, const std::string& v, const std::string&) {
          o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
-         if (!o.AdsConsent) return Quoted("--ads-consent", v, "is not unknown, required, not-required, obtained or error");
+         if (!o.AdsConsent)
+             return Quoted("--ads-consent", v, "is not unknown, required, not-required, obtained or error");
          return std::string();
-     }, 0, "what the sandbox ad network's consent updates report: unknown, required,\n"
-           "not-required (the default), obtained or error"},
-    {"--help", "-h", "", 0, false, nullptr, [](Options& o, const std::string&, const std::string&) {
-         o.Help = true;
-         return std::string();
-     }, 0, "show this text"},
-    {"--version", nullptr, "", 0, false, nullptr, [](Options& o, const std::string&, const std::string&) {
-         o.Version = true;
-         return std::string();
-     }, 0, "show the version"},
+     },
+     0,
+     "what the sandbox ad network's consent updates report: unknown, required,\n"
+     "not-required (the default), obtained or error"},
+    {"--help", "-h", "", 0, false, nullptr, Switch<&Options::Help>, 0, "show this text"},
+    {"--version", nullptr, "", 0, false, nullptr, Switch<&Options::Version>, 0, "show the version"},
 };
 
 // One line per option, the description from column 27 and at least two spaces after the option: both the short
@@ -287,7 +302,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.Error = std::move(message);
         return result;
     };
-    std::string labOption;  // the last option that only the lab takes
+    std::string labOption;   // the last option that only the lab takes
     std::string playOption;  // the last of them that is about playing (all but --out)
     std::vector<const char*> given;
     auto isGiven = [&](const char* name) {
@@ -304,7 +319,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (i + static_cast<size_t>(row->values) >= args.size()) return fail(row->missing);
             first = args[i + 1];
             if (row->values > 1) second = args[i + 2];
-            if (row->emptyIsMissing && (first.empty() || (row->values > 1 && second.empty()))) return fail(row->missing);
+            if (row->emptyIsMissing && (first.empty() || (row->values > 1 && second.empty())))
+                return fail(row->missing);
             i += static_cast<size_t>(row->values);
         }
         if (std::string error = row->set(o, first, second); !error.empty()) return fail(error);

@@ -13,9 +13,7 @@ struct TileCode {
     int16_t value = 0;
 
     static constexpr TileCode Piece(int level) { return {static_cast<int16_t>(level)}; }
-    static constexpr TileCode Box(int type, int level) {
-        return {static_cast<int16_t>(BoxStep * (type + 1) + level)};
-    }
+    static constexpr TileCode Box(int type, int level) { return {static_cast<int16_t>(BoxStep * (type + 1) + level)}; }
 
     constexpr bool IsEmpty() const { return value == 0; }
     constexpr bool IsPiece() const { return value >= 1 && value < BoxStep; }

@@ -31,7 +31,8 @@ void DesktopKeys::CloseTopmostPopup() {
     for (const ScreenEntry& screen : Screens()) {
         if (!screen.takesBack) continue;
         const Engine::GameObject* root = screen.Shown();
-        if (root && (!topmostRoot || root->GetTransform()->SiblingIndex() > topmostRoot->GetTransform()->SiblingIndex())) {
+        if (root &&
+            (!topmostRoot || root->GetTransform()->SiblingIndex() > topmostRoot->GetTransform()->SiblingIndex())) {
             topmost = &screen;
             topmostRoot = root;
         }

@@ -23,8 +23,12 @@ constexpr ScreenEntry screens[] = {
 
 }  // namespace
 
-Engine::GameObject* ScreenEntry::Shown() const { return Engine::GameObject::Find(name); }
+Engine::GameObject* ScreenEntry::Shown() const {
+    return Engine::GameObject::Find(name);
+}
 
-std::span<const ScreenEntry> Screens() { return screens; }
+std::span<const ScreenEntry> Screens() {
+    return screens;
+}
 
 }  // namespace Ostrel::Games::Merge

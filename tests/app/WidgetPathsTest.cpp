@@ -55,7 +55,8 @@ Engine::Transform* Resolve(const std::string& path) {
         queue.pop_front();
         if (t->GetGameObject()->Name() == first) {
             Engine::Transform* current = t;
-            std::string_view rest = slash == std::string::npos ? std::string_view{} : std::string_view(path).substr(slash + 1);
+            std::string_view rest =
+                slash == std::string::npos ? std::string_view{} : std::string_view(path).substr(slash + 1);
             while (current && !rest.empty()) {
                 const size_t s = rest.find('/');
                 current = current->FindDeep(rest.substr(0, s));
@@ -117,8 +118,9 @@ TEST(WidgetPathsListTest, EveryPathTheSourcesNameIsListed) {
     const PathList list = ReadList();
     const fs::path root(OSTREL_SOURCE_DIR);
     // A path whose root is a screen or an ad sandbox view, quoted or after a console command in quotes.
-    const std::regex written("(?:[\"']|[\"'](?:click|press|release|where|text|active) )"
-                             "((?:UI[A-Z][A-Za-z]*|OstrelSandbox[A-Za-z]*)/[A-Za-z0-9_/]*)");
+    const std::regex written(
+        "(?:[\"']|[\"'](?:click|press|release|where|text|active) )"
+        "((?:UI[A-Z][A-Za-z]*|OstrelSandbox[A-Za-z]*)/[A-Za-z0-9_/]*)");
     std::set<std::string> unlisted;
     size_t found = 0;
     for (const char* dir : {"app", "bench", "tests", "tools"})
@@ -131,7 +133,8 @@ TEST(WidgetPathsListTest, EveryPathTheSourcesNameIsListed) {
             std::stringstream text;
             text << in.rdbuf();
             const std::string source = text.str();
-            for (auto it = std::sregex_iterator(source.begin(), source.end(), written); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), written); it != std::sregex_iterator();
+                 ++it) {
                 ++found;
                 if (!Listed((*it)[1].str(), list))
                     unlisted.insert(fs::relative(entry.path(), root).string() + ": " + (*it)[1].str());

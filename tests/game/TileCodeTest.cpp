@@ -14,8 +14,8 @@ TEST(TileCodeTest, CodesReadAsTheSaveWritesThem) {
         bool piece, box;
         int level, type;
     } cases[] = {
-        {0, false, false, 0, 0},   {1, true, false, 1, 0},    {39, true, false, 39, 0},  {99, true, false, 99, 0},
-        {100, false, true, 0, 0},  {101, false, true, 1, 0},  {212, false, true, 12, 1}, {305, false, true, 5, 2},
+        {0, false, false, 0, 0},   {1, true, false, 1, 0},      {39, true, false, 39, 0},  {99, true, false, 99, 0},
+        {100, false, true, 0, 0},  {101, false, true, 1, 0},    {212, false, true, 12, 1}, {305, false, true, 5, 2},
         {399, false, true, 99, 2}, {400, false, false, 400, 0}, {-3, false, false, -3, 0},
     };
     for (const auto& c : cases) {

@@ -12,7 +12,9 @@ bool First() {
     ++firstAsked;
     return first;
 }
-bool Second() { return second; }
+bool Second() {
+    return second;
+}
 
 // Any overlay that says it is up takes the input; one added twice is asked once.
 TEST(InputOverlaysTest, AnyOverlayUpTakesTheInputAndEachIsAskedOnce) {

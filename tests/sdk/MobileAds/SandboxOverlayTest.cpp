@@ -65,6 +65,19 @@ protected:
         return renderer;
     }
 
+    // The consent form, asked for as a game does when consent is required, and shown.
+    std::shared_ptr<Ads::ConsentForm> ShowConsentForm(Ads::ConsentForm::DismissCallback dismissed) {
+        Sandbox::SetConsentUpdateAnswer(Ads::ConsentUpdateAnswer::Required);
+        Ads::ConsentInformation::Update({}, nullptr);
+        Step();
+        std::shared_ptr<Ads::ConsentForm> form;
+        Ads::ConsentForm::Load([&](std::shared_ptr<Ads::ConsentForm> f, std::optional<Ads::FormError>) { form = f; });
+        Step();
+        if (form) form->Show(std::move(dismissed));
+        Step();
+        return form;
+    }
+
     std::shared_ptr<Ads::RewardedAd> ShowRewarded(int* rewards, bool* closed) {
         std::shared_ptr<Ads::RewardedAd> ad;
         Ads::RewardedAd::Load(std::string(Ads::TestUnits::Rewarded2), {},
@@ -154,16 +167,9 @@ TEST_F(SandboxOverlayTest, TheCloseButtonOfARewardedAdClosesItEarlyWithoutARewar
 }
 
 TEST_F(SandboxOverlayTest, TheConsentFormTakesItsAnswerByTouch) {
-    Sandbox::SetConsentUpdateAnswer(Ads::ConsentUpdateAnswer::Required);
-    Ads::ConsentInformation::Update({}, nullptr);
-    Step();
-    std::shared_ptr<Ads::ConsentForm> form;
-    Ads::ConsentForm::Load([&](std::shared_ptr<Ads::ConsentForm> f, std::optional<Ads::FormError>) { form = f; });
-    Step();
-    ASSERT_TRUE(form);
     bool dismissed = false;
-    form->Show([&](std::optional<Ads::FormError> e) { dismissed = !e; });
-    Step();
+    const auto form = ShowConsentForm([&](std::optional<Ads::FormError> e) { dismissed = !e; });
+    ASSERT_TRUE(form);
     auto shot = Shot("consent-form");
     EXPECT_GT(Colours(*shot, 60, 300, 480, 660), 5u) << "the question and its answers";
     const int16_t box = Tiles()[17];
@@ -191,15 +197,7 @@ TEST_F(SandboxOverlayTest, TheFullScreenAdAndTheConsentFormTakeTheInputWhileUp) 
     ASSERT_TRUE(closed);
     EXPECT_FALSE(Engine::InputOverlays::TakeInput()) << "the ad has gone";
 
-    Sandbox::SetConsentUpdateAnswer(Ads::ConsentUpdateAnswer::Required);
-    Ads::ConsentInformation::Update({}, nullptr);
-    Step();
-    std::shared_ptr<Ads::ConsentForm> form;
-    Ads::ConsentForm::Load([&](std::shared_ptr<Ads::ConsentForm> f, std::optional<Ads::FormError>) { form = f; });
-    Step();
-    ASSERT_TRUE(form);
-    form->Show([](std::optional<Ads::FormError>) {});
-    Step();
+    ASSERT_TRUE(ShowConsentForm([](std::optional<Ads::FormError>) {}));
     EXPECT_TRUE(Engine::InputOverlays::TakeInput()) << "the form is up";
     Tap(TestSupport::WidgetScreenCentre("OstrelSandboxConsentForm/acceptButton"));
     Step(2);
