@@ -5,6 +5,9 @@
 #include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "content/ContentRegistry.h"
 
@@ -38,42 +41,224 @@ bool RemoteConfigAddress(const std::string& url) {
     return false;
 }
 
+// What an option is beyond its value: the lab's options need --simulate, and all of them but --out play,
+// which a comparison does not.
+enum Trait : unsigned {
+    Lab = 1u << 0,
+    Plays = 1u << 1,
+};
+
+// One option of the command line: how it is written, its value (none, one or two), the error when the value
+// is missing, how it sets the options (an error message, or empty), and its lines in the help.
+struct OptionRow {
+    const char* name;
+    const char* alias;
+    const char* metavar;  // empty for a switch
+    int values;
+    bool emptyIsMissing;  // an empty value is as good as none
+    const char* missing;
+    std::string (*set)(Options&, const std::string& first, const std::string& second);
+    unsigned traits;
+    const char* help;  // continuation lines after '\n' are indented to the description's column
+};
+
+std::string Quoted(const char* option, const std::string& v, const char* what) {
+    return std::string(option) + ": '" + v + "' " + what;
+}
+
+// The setters of a switch and of a plain text value.
+template <bool Options::*Field>
+std::string Switch(Options& o, const std::string&, const std::string&) {
+    o.*Field = true;
+    return {};
+}
+template <std::string Options::*Field>
+std::string Text(Options& o, const std::string& v, const std::string&) {
+    o.*Field = v;
+    return {};
+}
+
+const OptionRow kOptions[] = {
+    {"--headless", nullptr, "", 0, false, nullptr, Switch<&Options::Headless>, 0,
+     "run without a window or audio device"},
+    {"--console", nullptr, "", 0, false, nullptr, Switch<&Options::Console>, 0,
+     "with --headless: read commands on standard input, answer JSON lines"},
+    {"--screen", nullptr, "WxH", 1, false, "--screen needs a value WxH",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (!ParseSize(v, o.ScreenWidth, o.ScreenHeight))
+             return Quoted("--screen", v, "is not WxH with positive sizes");
+         o.ScreenGiven = true;
+         return std::string();
+     },
+     0, "screen size in pixels (default 1080x1920; the window: 540x960 points)"},
+    {"--safe-area-height", nullptr, "S", 1, false, "--safe-area-height needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         int s = 0;
+         if (!ParseNumber(v, s) || s <= 0) return Quoted("--safe-area-height", v, "is not a positive number");
+         o.SafeAreaHeight = s;
+         return std::string();
+     },
+     0, "height of the safe area in pixels (default: the screen height)"},
+    {"--data-dir", nullptr, "DIR", 1, true, "--data-dir needs a directory", Text<&Options::DataDir>, 0,
+     "where the preferences store lives"},
+    {"--seed", nullptr, "N", 1, false, "--seed needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         uint32_t s = 0;
+         if (!ParseNumber(v, s)) return Quoted("--seed", v, "is not a number from 0 to 4294967295");
+         o.Seed = s;
+         return std::string();
+     },
+     0, "seed of the random generator"},
+    {"--frames", nullptr, "N", 1, false, "--frames needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         int n = 0;
+         if (!ParseNumber(v, n) || n < 0) return Quoted("--frames", v, "is not a number of frames");
+         o.Frames = n;
+         return std::string();
+     },
+     0, "run N frames of 1/60 s, then quit"},
+    {"--screenshot", nullptr, "FILE", 1, true, "--screenshot needs a file", Text<&Options::Screenshot>, 0,
+     "write the last frame to FILE as a PNG before quitting"},
+    {"--remote-config", nullptr, "URL", 1, true, "--remote-config needs an address",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (!RemoteConfigAddress(v)) return Quoted("--remote-config", v, "is not an http, https or file address");
+         o.RemoteConfig = v;
+         return std::string();
+     },
+     0, "fetch the remote configuration from URL (http, https or file)"},
+    {"--platform", nullptr, "NAME", 1, false, "--platform needs android or ios",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (v != "android" && v != "ios") return std::string("--platform needs android or ios");
+         o.PlatformIOS = v == "ios";
+         return std::string();
+     },
+     0, "the phone the desktop stands for: android (default) or ios"},
+    {"--scene", nullptr, "NAME", 1, true, "--scene needs a scene name",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (!Content::IsTestScene(v)) {
+             std::string known;
+             for (const char* name : Content::TestScenes()) known += std::string(known.empty() ? "" : ", ") + name;
+             return Quoted("--scene", v, "is not a scene to start in (one of ") + known + ")";
+         }
+         o.Scene = v;
+         return std::string();
+     },
+     0, "start in the test scene NAME (TestAds, TestGameServices, TestInApps)"},
+    {"--debug-log", nullptr, "", 0, false, nullptr, Switch<&Options::DebugLog>, 0,
+     "show the on-screen debug log (the player's F3 toggles it)"},
+    {"--simulate", nullptr, "", 0, false, nullptr, Switch<&Options::Simulate>, 0,
+     "the balance lab: a simulated player plays days of the game headless and\n"
+     "the report (CSV tables, plots, a summary) goes to --out"},
+    {"--days", nullptr, "N", 1, false, "--days needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (!ParseNumber(v, o.Days) || o.Days < 1 || o.Days > 365)
+             return Quoted("--days", v, "is not a number of days from 1 to 365");
+         return std::string();
+     },
+     Lab | Plays, "with --simulate: calendar days to play (1 to 365, default 7)"},
+    {"--player", nullptr, "KIND", 1, false, "--player needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (v != "idle" && v != "casual" && v != "active")
+             return Quoted("--player", v, "is not idle, casual or active");
+         o.Player = v;
+         return std::string();
+     },
+     Lab | Plays, "with --simulate: idle, casual or active (default casual)"},
+    {"--ads", nullptr, "POLICY", 1, false, "--ads needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (v != "none" && v != "some" && v != "all") return Quoted("--ads", v, "is not none, some or all");
+         o.Ads = v;
+         return std::string();
+     },
+     Lab | Plays, "with --simulate: rewarded ads watched: none, some or all (default none)"},
+    {"--out", nullptr, "DIR", 1, true, "--out needs a directory", Text<&Options::OutDir>, Lab,
+     "with --simulate or --compare: where the report goes (default lab-report)"},
+    {"--tune", nullptr, "FILE", 1, true, "--tune needs a file", Text<&Options::Tune>, Lab | Plays,
+     "with --simulate: a JSON tuning of the economy, e.g.\n"
+     "{\"shop\": {\"priceFactor\": 1.12}} (names as in content/Data/economy.json)"},
+    {"--players", nullptr, "N", 1, false, "--players needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (!ParseNumber(v, o.Players) || o.Players < 1 || o.Players > 10000)
+             return Quoted("--players", v, "is not a number of players from 1 to 10000");
+         return std::string();
+     },
+     Lab | Plays,
+     "with --simulate: play N players, seeds --seed to --seed + N - 1 (default 1);\n"
+     "the report gives their median and 10th-90th percentile band"},
+    {"--jobs", nullptr, "J", 1, false, "--jobs needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (!ParseNumber(v, o.Jobs) || o.Jobs < 1 || o.Jobs > 1024)
+             return Quoted("--jobs", v, "is not a number of processes from 1 to 1024");
+         return std::string();
+     },
+     Lab | Plays, "with --simulate: processes playing at once (default: one per core)"},
+    {"--compare", nullptr, "DIR", 2, true, "--compare needs two report folders",
+     [](Options& o, const std::string& a, const std::string& b) {
+         o.CompareA = a;
+         o.CompareB = b;
+         return std::string();
+     },
+     0,
+     "and a second DIR after it: two lab reports side by side (overlaid plots,\n"
+     "milestone differences, comparison.md) written to --out"},
+    {"--ads-consent", nullptr, "STATUS", 1, false, "--ads-consent needs a status",
+     [](Options& o, const std::string& v, const std::string&) {
+         o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
+         if (!o.AdsConsent)
+             return Quoted("--ads-consent", v, "is not unknown, required, not-required, obtained or error");
+         return std::string();
+     },
+     0,
+     "what the sandbox ad network's consent updates report: unknown, required,\n"
+     "not-required (the default), obtained or error"},
+    {"--help", "-h", "", 0, false, nullptr, Switch<&Options::Help>, 0, "show this text"},
+    {"--version", nullptr, "", 0, false, nullptr, Switch<&Options::Version>, 0, "show the version"},
+};
+
 // One line per option, the description from column 27 and at least two spaces after the option: both the short
 // usage after a bad command line and --help (from which the manual page is generated) list them.
-constexpr const char* kOptionLines =
-           "  --headless               run without a window or audio device\n"
-           "  --console                with --headless: read commands on standard input, answer JSON lines\n"
-           "  --screen WxH             screen size in pixels (default 1080x1920; the window: 540x960 points)\n"
-           "  --safe-area-height S     height of the safe area in pixels (default: the screen height)\n"
-           "  --data-dir DIR           where the preferences store lives\n"
-           "  --seed N                 seed of the random generator\n"
-           "  --frames N               run N frames of 1/60 s, then quit\n"
-           "  --screenshot FILE        write the last frame to FILE as a PNG before quitting\n"
-           "  --remote-config URL      fetch the remote configuration from URL (http, https or file)\n"
-           "  --platform NAME          the phone the desktop stands for: android (default) or ios\n"
-           "  --scene NAME             start in the test scene NAME (TestAds, TestGameServices, TestInApps)\n"
-           "  --debug-log              show the on-screen debug log (the player's F3 toggles it)\n"
-           "  --simulate               the balance lab: a simulated player plays days of the game headless and\n"
-           "                           the report (CSV tables, plots, a summary) goes to --out\n"
-           "  --days N                 with --simulate: calendar days to play (1 to 365, default 7)\n"
-           "  --player KIND            with --simulate: idle, casual or active (default casual)\n"
-           "  --ads POLICY             with --simulate: rewarded ads watched: none, some or all (default none)\n"
-           "  --out DIR                with --simulate or --compare: where the report goes (default lab-report)\n"
-           "  --tune FILE              with --simulate: a JSON tuning of the economy, e.g.\n"
-           "                           {\"shop\": {\"priceFactor\": 1.12}} (names as in content/Data/economy.json)\n"
-           "  --players N              with --simulate: play N players, seeds --seed to --seed + N - 1 (default 1);\n"
-           "                           the report gives their median and 10th-90th percentile band\n"
-           "  --jobs J                 with --simulate: processes playing at once (default: one per core)\n"
-           "  --compare DIR            and a second DIR after it: two lab reports side by side (overlaid plots,\n"
-           "                           milestone differences, comparison.md) written to --out\n"
-           "  --ads-consent STATUS     what the sandbox ad network's consent updates report: unknown, required,\n"
-           "                           not-required (the default), obtained or error\n"
-           "  --help                   show this text\n"
-           "  --version                show the version\n";
+std::string OptionLines() {
+    constexpr size_t column = 27;
+    std::string lines;
+    for (const OptionRow& row : kOptions) {
+        std::string head = std::string("  ") + row.name + (*row.metavar ? std::string(" ") + row.metavar : "");
+        head.append(head.size() + 2 <= column ? column - head.size() : 2, ' ');
+        std::string_view help = row.help;
+        for (size_t line = 0; !help.empty(); ++line) {
+            const size_t end = help.find('\n');
+            lines += (line == 0 ? head : std::string(column, ' ')) + std::string(help.substr(0, end)) + "\n";
+            help = end == std::string_view::npos ? std::string_view{} : help.substr(end + 1);
+        }
+    }
+    return lines;
+}
+
+// What cannot go together, in the order the checks are made and the messages name the options. A comparison
+// reads two reports and writes a third; the lab runs headless on a virtual clock of its own and plays a fresh
+// game in a directory of its own; the console decides how many frames run, so a fixed budget would contradict
+// it, and so would a screenshot at the end.
+constexpr const char* kNotWithCompare[] = {"--console", "--frames", "--screenshot", "--data-dir", "--scene"};
+constexpr const char* kNotWithSimulate[] = {"--console", "--frames", "--screenshot", "--data-dir"};
+constexpr std::pair<const char*, const char*> kNeeds[] = {{"--console", "--headless"}};
+constexpr std::pair<const char*, const char*> kExcludes[] = {{"--console", "--frames"}, {"--console", "--screenshot"}};
+
+// "--a, --b or --c"
+template <size_t N>
+std::string Listed(const char* const (&names)[N]) {
+    std::string text;
+    for (size_t i = 0; i < N; ++i) text += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
+    return text;
+}
+
+const OptionRow* Find(const std::string& arg) {
+    for (const OptionRow& row : kOptions)
+        if (arg == row.name || (row.alias && arg == row.alias)) return &row;
+    return nullptr;
+}
 }  // namespace
 
 const char* Usage() {
-    static const std::string text = std::string("Usage: ostrel-merge [options]\n") + kOptionLines;
+    static const std::string text = std::string("Usage: ostrel-merge [options]\n") + OptionLines();
     return text.c_str();
 }
 
@@ -86,7 +271,7 @@ const char* Help() {
                     "them into pieces, and two equal pieces merge into the next level; every piece produces coins.\n"
                     "\n"
                     "Options:\n") +
-        kOptionLines +
+        OptionLines() +
         "\n"
         "Without --headless the game opens a resizable portrait window and plays with the mouse or touch,\n"
         "with sound and music; F11 or Alt+Enter toggles fullscreen, M mutes and unmutes effects and music,\n"
@@ -117,140 +302,45 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.Error = std::move(message);
         return result;
     };
-    std::string labOption;  // the last option that only the lab takes
+    std::string labOption;   // the last option that only the lab takes
     std::string playOption;  // the last of them that is about playing (all but --out)
+    std::vector<const char*> given;
+    auto isGiven = [&](const char* name) {
+        return std::find_if(given.begin(), given.end(), [&](const char* g) { return std::string_view(g) == name; }) !=
+               given.end();
+    };
+    auto anyGiven = [&](const auto& names) { return std::any_of(std::begin(names), std::end(names), isGiven); };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") {
-            o.Headless = true;
-        } else if (arg == "--console") {
-            o.Console = true;
-        } else if (arg == "--help" || arg == "-h") {
-            o.Help = true;
-        } else if (arg == "--version") {
-            o.Version = true;
-        } else if (arg == "--screen") {
-            if (!value(v)) return fail("--screen needs a value WxH");
-            if (!ParseSize(v, o.ScreenWidth, o.ScreenHeight)) return fail("--screen: '" + v + "' is not WxH with positive sizes");
-            o.ScreenGiven = true;
-        } else if (arg == "--safe-area-height") {
-            int s = 0;
-            if (!value(v)) return fail("--safe-area-height needs a value");
-            if (!ParseNumber(v, s) || s <= 0) return fail("--safe-area-height: '" + v + "' is not a positive number");
-            o.SafeAreaHeight = s;
-        } else if (arg == "--data-dir") {
-            if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
-            o.DataDir = v;
-        } else if (arg == "--seed") {
-            uint32_t s = 0;
-            if (!value(v)) return fail("--seed needs a value");
-            if (!ParseNumber(v, s)) return fail("--seed: '" + v + "' is not a number from 0 to 4294967295");
-            o.Seed = s;
-        } else if (arg == "--frames") {
-            int n = 0;
-            if (!value(v)) return fail("--frames needs a value");
-            if (!ParseNumber(v, n) || n < 0) return fail("--frames: '" + v + "' is not a number of frames");
-            o.Frames = n;
-        } else if (arg == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
-            o.Screenshot = v;
-        } else if (arg == "--remote-config") {
-            if (!value(v) || v.empty()) return fail("--remote-config needs an address");
-            if (!RemoteConfigAddress(v))
-                return fail("--remote-config: '" + v + "' is not an http, https or file address");
-            o.RemoteConfig = v;
-        } else if (arg == "--scene") {
-            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
-            if (!Content::IsTestScene(v)) {
-                std::string known;
-                for (const char* name : Content::TestScenes()) known += std::string(known.empty() ? "" : ", ") + name;
-                return fail("--scene: '" + v + "' is not a scene to start in (one of " + known + ")");
-            }
-            o.Scene = v;
-        } else if (arg == "--debug-log") {
-            o.DebugLog = true;
-        } else if (arg == "--platform") {
-            if (!value(v) || (v != "android" && v != "ios")) return fail("--platform needs android or ios");
-            o.PlatformIOS = v == "ios";
-        } else if (arg == "--simulate") {
-            o.Simulate = true;
-        } else if (arg == "--days") {
-            if (!value(v)) return fail("--days needs a value");
-            if (!ParseNumber(v, o.Days) || o.Days < 1 || o.Days > 365)
-                return fail("--days: '" + v + "' is not a number of days from 1 to 365");
-            labOption = arg;
-            if (arg != "--out") playOption = arg;
-        } else if (arg == "--player") {
-            if (!value(v)) return fail("--player needs a value");
-            if (v != "idle" && v != "casual" && v != "active")
-                return fail("--player: '" + v + "' is not idle, casual or active");
-            o.Player = v;
-            labOption = arg;
-            if (arg != "--out") playOption = arg;
-        } else if (arg == "--ads") {
-            if (!value(v)) return fail("--ads needs a value");
-            if (v != "none" && v != "some" && v != "all") return fail("--ads: '" + v + "' is not none, some or all");
-            o.Ads = v;
-            labOption = arg;
-            if (arg != "--out") playOption = arg;
-        } else if (arg == "--out") {
-            if (!value(v) || v.empty()) return fail("--out needs a directory");
-            o.OutDir = v;
-            labOption = arg;
-            if (arg != "--out") playOption = arg;
-        } else if (arg == "--tune") {
-            if (!value(v) || v.empty()) return fail("--tune needs a file");
-            o.Tune = v;
-            labOption = arg;
-            if (arg != "--out") playOption = arg;
-        } else if (arg == "--players") {
-            if (!value(v)) return fail("--players needs a value");
-            if (!ParseNumber(v, o.Players) || o.Players < 1 || o.Players > 10000)
-                return fail("--players: '" + v + "' is not a number of players from 1 to 10000");
-            labOption = arg;
-            if (arg != "--out") playOption = arg;
-        } else if (arg == "--jobs") {
-            if (!value(v)) return fail("--jobs needs a value");
-            if (!ParseNumber(v, o.Jobs) || o.Jobs < 1 || o.Jobs > 1024)
-                return fail("--jobs: '" + v + "' is not a number of processes from 1 to 1024");
-            labOption = arg;
-            if (arg != "--out") playOption = arg;
-        } else if (arg == "--compare") {
-            if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty())
-                return fail("--compare needs two report folders");
-            o.CompareA = args[++i];
-            o.CompareB = args[++i];
-        } else if (arg == "--ads-consent") {
-            if (!value(v)) return fail("--ads-consent needs a status");
-            o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
-            if (!o.AdsConsent)
-                return fail("--ads-consent: '" + v + "' is not unknown, required, not-required, obtained or error");
-        } else {
-            return fail("unknown option '" + arg + "'");
+        const OptionRow* row = Find(arg);
+        if (!row) return fail("unknown option '" + arg + "'");
+        std::string first, second;
+        if (row->values > 0) {
+            if (i + static_cast<size_t>(row->values) >= args.size()) return fail(row->missing);
+            first = args[i + 1];
+            if (row->values > 1) second = args[i + 2];
+            if (row->emptyIsMissing && (first.empty() || (row->values > 1 && second.empty())))
+                return fail(row->missing);
+            i += static_cast<size_t>(row->values);
         }
+        if (std::string error = row->set(o, first, second); !error.empty()) return fail(error);
+        given.push_back(row->name);
+        if (row->traits & Lab) labOption = arg;
+        if (row->traits & Plays) playOption = arg;
     }
     if (!o.CompareA.empty()) {
-        // A comparison reads two reports and writes a third; it plays nothing.
         if (o.Simulate || !playOption.empty())
             return fail("--compare takes only --out (it reads two reports, it plays nothing)");
-        if (o.Console || o.Frames || !o.Screenshot.empty() || !o.DataDir.empty() || !o.Scene.empty())
-            return fail("--compare cannot be combined with --console, --frames, --screenshot, --data-dir or --scene");
+        if (anyGiven(kNotWithCompare)) return fail("--compare cannot be combined with " + Listed(kNotWithCompare));
         return result;
     }
     if (!labOption.empty() && !o.Simulate) return fail(labOption + " needs --simulate");
-    // The lab runs headless on a virtual clock of its own and plays a fresh game in a directory of its own.
-    if (o.Simulate && (o.Console || o.Frames || !o.Screenshot.empty() || !o.DataDir.empty()))
-        return fail("--simulate cannot be combined with --console, --frames, --screenshot or --data-dir");
-    if (o.Console && !o.Headless) return fail("--console needs --headless");
-    // The console decides how many frames run; a fixed budget would contradict it.
-    if (o.Console && o.Frames) return fail("--console and --frames cannot be combined");
-    if (o.Console && !o.Screenshot.empty()) return fail("--console and --screenshot cannot be combined");
+    if (o.Simulate && anyGiven(kNotWithSimulate))
+        return fail("--simulate cannot be combined with " + Listed(kNotWithSimulate));
+    for (const auto& [option, needed] : kNeeds)
+        if (isGiven(option) && !isGiven(needed)) return fail(std::string(option) + " needs " + needed);
+    for (const auto& [a, b] : kExcludes)
+        if (isGiven(a) && isGiven(b)) return fail(std::string(a) + " and " + b + " cannot be combined");
     if (o.SafeAreaHeight && *o.SafeAreaHeight > o.ScreenHeight)
         return fail("--safe-area-height is larger than the screen height");
     return result;

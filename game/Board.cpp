@@ -14,6 +14,7 @@
 #include "game/Piece.h"
 #include "game/Progress.h"
 #include "game/Tile.h"
+#include "game/TileCode.h"
 #include "game/TutorialController.h"
 #include "game/UI/UIBoard.h"
 #include "ostrel/Audio/AudioManager.h"
@@ -167,7 +168,7 @@ void Board::CheckTilesFull() {
         if (tile->IsEmpty() || tile->Box()) return;
         const int level = tile->Piece()->Level();
         // Levels outside the table cannot be merged; they only fill the board.
-        if (level >= 0 && level <= 38 && levels.test(static_cast<size_t>(level))) return;
+        if (level >= 0 && level <= Piece::HighestMergeableLevel && levels.test(static_cast<size_t>(level))) return;
         if (level >= 0 && level < 128) levels.set(static_cast<size_t>(level));
     }
     canMerge = false;
@@ -182,17 +183,16 @@ void Board::UpdateCoinsProduction() {
 
 void Board::LoadData() {
     for (size_t i = 0; i < tiles.size() && i < data->Tiles.size(); ++i) {
-        const int code = data->Tiles[i];
+        const TileCode code{data->Tiles[i]};
         Tile* tile = tiles[i];
-        if (code >= 1 && code <= 99) {
+        if (code.IsPiece()) {
             Piece* piece = Game::PoolPieces().Spawn();
             if (!piece) continue;
-            piece->SetLevel(static_cast<int16_t>(code));
+            piece->SetLevel(static_cast<int16_t>(code.Level()));
             tile->AddPiece(piece);
             piece->SetCoinProductionTimer(Engine::Random::Range(0.0f, Game::EconomyDefs().pieces.productionInterval));
-        } else if (code >= 100 && code <= 399) {
-            const auto type = static_cast<Box::Types>(code / 100 - 1);
-            tile->SpawnBox(false, type, static_cast<int16_t>(code % 100));
+        } else if (code.IsBox()) {
+            tile->SpawnBox(false, static_cast<Box::Types>(code.BoxType()), static_cast<int16_t>(code.Level()));
         }
     }
 }
@@ -200,18 +200,18 @@ void Board::LoadData() {
 void Board::SaveData() {
     for (size_t i = 0; i < tiles.size() && i < data->Tiles.size(); ++i) {
         Tile* tile = tiles[i];
-        int16_t code = 0;
+        TileCode code;
         if (tile->Piece()) {
-            code = tile->Piece()->Level();
+            code = TileCode::Piece(tile->Piece()->Level());
         } else if (Box* box = tile->Box()) {
-            code = static_cast<int16_t>(100 * (static_cast<int>(box->Type()) + 1) + box->PieceLevel());
+            code = TileCode::Box(static_cast<int>(box->Type()), box->PieceLevel());
         }
-        data->Tiles[i] = code;
+        data->Tiles[i] = code.value;
     }
 }
 
 bool Board::HighlightTiles(int16_t pieceLevel) {
-    if (pieceLevel > 38) return false;
+    if (pieceLevel > Piece::HighestMergeableLevel) return false;
     bool any = false;
     for (Tile* tile : tiles) {
         Piece* piece = tile->Piece();
@@ -253,7 +253,7 @@ void Board::OnPointerUp() {
         h->AddPiece(p);
         d->AddPiece(nullptr);
         AudioManager::PlaySFX(Game::Sounds().PlacePiece());
-    } else if (h && h != d && h->Piece()->Level() == p->Level() && p->Level() <= 38) {
+    } else if (h && h != d && h->Piece()->Level() == p->Level() && p->Level() <= Piece::HighestMergeableLevel) {
         Game::Board()->MergePieces(d, h);
     } else if (h && h != d) {
         d->AddPiece(h->Piece());

@@ -13,6 +13,7 @@
 
 #include "engine/Platform/Clock.h"
 #include "game/Game.h"
+#include "game/TileCode.h"
 
 namespace Ostrel::Games::Merge {
 
@@ -488,13 +489,13 @@ std::vector<std::string> ClampToReachable(GameData& d) {
     for (std::size_t i = 0; i < d.Board.Tiles.size(); ++i) {
         int16_t& code = d.Board.Tiles[i];
         const int16_t before = code;
-        if (code <= 0 || code >= 400) {
-            code = 0;
-        } else if (code < 100) {
-            code = static_cast<int16_t>(std::min<int>(code, maxPieceLevel));
+        const TileCode tile{code};
+        if (tile.IsPiece()) {
+            code = TileCode::Piece(std::min<int>(tile.Level(), maxPieceLevel)).value;
+        } else if (tile.IsBox()) {
+            code = TileCode::Box(tile.BoxType(), std::clamp(tile.Level(), 1, maxPieceLevel)).value;
         } else {
-            const int kind = code / 100 * 100;
-            code = static_cast<int16_t>(kind + std::clamp(code - kind, 1, maxPieceLevel));
+            code = 0;
         }
         if (code != before)
             clamped.push_back("Board.Tiles[" + std::to_string(i) + "] " + std::to_string(before) + " -> " +

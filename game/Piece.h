@@ -15,6 +15,8 @@ class Piece : public Engine::Component {
 public:
     static constexpr const char* ClassName = "Piece";
     static constexpr int MaxLevel = 39;
+    // Two pieces of the top level make nothing more.
+    static constexpr int HighestMergeableLevel = MaxLevel - 1;
     static constexpr float coinProductionInterval = 2.5f;
     // Production per second of a piece of each level.
     static const std::array<float, 40> coinsPerSecondPerLevel;

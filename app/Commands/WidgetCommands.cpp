@@ -25,13 +25,8 @@
 #include "game/ThirdParties/CrossPromotionController.h"
 #include "game/ThirdParties/AdsController.h"
 #include "game/Tile.h"
+#include "game/UI/Screens.h"
 #include "game/UI/UIBoard.h"
-#include "game/UI/UIDebug.h"
-#include "game/UI/UIInfoPopup.h"
-#include "game/UI/UILoadingAd.h"
-#include "game/UI/UINewPiece.h"
-#include "game/UI/UIOfflineEarnings.h"
-#include "game/UI/UITextBanner.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "sdk/MobileAds/Sandbox.h"
 
@@ -208,34 +203,11 @@ Json OptionalText(const Engine::Text* text) {
     return text ? Json(text->GetText()) : Json(nullptr);
 }
 
-bool Shown(const Engine::Component* screen) {
-    return screen && screen->GetGameObject()->ActiveInHierarchy();
-}
-
-// For screens this file knows only by declaration: their root is named after the class.
-bool ShownByName(const void* screen, const char* name) {
-    return screen && Engine::GameObject::Find(name);
-}
-
-// The screens over the HUD that are showing, in the order Game declares them.
-Json OpenScreens(const Game& game) {
-    const std::pair<const char*, bool> screens[] = {
-        {"UIOfflineEarnings", Shown(game.uiOfflineEarnings)},
-        {"UINewPiece", Shown(game.uiNewPiece)},
-        {"UIShop", ShownByName(game.uiShop, "UIShop")},
-        {"UIInfoPopup", Shown(game.uiInfoPopup)},
-        {"UIRateUsPopup", ShownByName(game.uiRateUsPopup, "UIRateUsPopup")},
-        {"UITextBanner", Shown(game.uiTextBanner)},
-        {"UISurpriseBox", ShownByName(game.uiSurpriseBox, "UISurpriseBox")},
-        {"UIDebug", Shown(game.uiDebug)},
-        {"UIAchievements", ShownByName(game.uiAchievements, "UIAchievements")},
-        {"UISettings", ShownByName(game.uiSettings, "UISettings")},
-        {"UILoadingAd", Shown(game.uiLoadingAd)},
-        {"UIDoubleProduction", ShownByName(game.uiDoubleProduction, "UIDoubleProduction")},
-    };
+// The screens over the HUD that are showing, in the order they are registered.
+Json OpenScreens() {
     Json open = Json::array();
-    for (const auto& [name, shown] : screens)
-        if (shown) open.push_back(name);
+    for (const Ostrel::Games::Merge::ScreenEntry& screen : Ostrel::Games::Merge::Screens())
+        if (screen.Shown()) open.push_back(screen.name);
     return open;
 }
 
@@ -318,7 +290,7 @@ Json State(Console&, const ConsoleArgs& args) {
         {"level", OptionalText(hud ? hud->levelText : nullptr)},
         {"progress", OptionalText(hud ? hud->levelProgressText : nullptr)},
     };
-    answer["popups"] = OpenScreens(game);
+    answer["popups"] = OpenScreens();
     answer["hud"] = HudState(hud);
     answer["crossPromo"] = CrossPromoState();
     answer["ads"] = AdsState(Game::Ads());

@@ -13,14 +13,9 @@
 #include "game/Shop.h"
 #include "game/Piece.h"
 #include "game/Tile.h"
-#include "game/UI/UIAchievements.h"
-#include "game/UI/UIInfoPopup.h"
-#include "game/UI/UILoadingAd.h"
-#include "game/UI/UINewPiece.h"
+#include "game/TileCode.h"
+#include "game/UI/Screens.h"
 #include "game/UI/UIOfflineEarnings.h"
-#include "game/UI/UIRateUsPopup.h"
-#include "game/UI/UIDoubleProduction.h"
-#include "game/UI/UIShop.h"
 #include "game/UI/UISurpriseBox.h"
 #include "sdk/MobileAds/Sandbox.h"
 
@@ -32,26 +27,20 @@ namespace {
 
 bool Shown(const Engine::Component* screen) { return screen && screen->GetGameObject()->ActiveInHierarchy(); }
 
-// The buttons of each screen a player may press, by path; the HUD's come last, under every popup.
-struct ScreenButtons {
-    const char* screen;
-    std::vector<std::string> buttons;
-};
-
-const std::vector<ScreenButtons>& PopupButtons() {
-    static const std::vector<ScreenButtons> table = {
-        {"UIOfflineEarnings", {"UIOfflineEarnings/adButton", "UIOfflineEarnings/closeButton"}},
-        {"UINewPiece", {"UINewPiece/okButton"}},
-        {"UIInfoPopup", {"UIInfoPopup/okButton"}},
-        {"UIRateUsPopup", {"UIRateUsPopup/closeButton", "UIRateUsPopup/okButton"}},
-        {"UISurpriseBox", {"UISurpriseBox/adButton", "UISurpriseBox/closeButton"}},
-        {"UIDoubleProduction", {"UIDoubleProduction/adButton", "UIDoubleProduction/closeButton"}},
-        {"UIShop", {"UIShop/closeButton"}},
-        {"UIAchievements", {"UIAchievements/closeButton"}},
-    };
-    return table;
+// The screens the lab sees, in its ranking.
+const std::vector<const Merge::ScreenEntry*>& LabScreens() {
+    static const std::vector<const Merge::ScreenEntry*> ranked = [] {
+        std::vector<const Merge::ScreenEntry*> screens;
+        for (const Merge::ScreenEntry& screen : Merge::Screens())
+            if (screen.labRank > 0) screens.push_back(&screen);
+        std::sort(screens.begin(), screens.end(),
+                  [](const Merge::ScreenEntry* a, const Merge::ScreenEntry* b) { return a->labRank < b->labRank; });
+        return screens;
+    }();
+    return ranked;
 }
 
+// The HUD's buttons come last, under every popup.
 const std::vector<std::string>& HudButtons() {
     static const std::vector<std::string> buttons = {"UIBoard/boxButton", "UIBoard/shopButton",
                                                      "UIBoard/achievementsButton", "UIBoard/doubleProductionButton"};
@@ -99,7 +88,7 @@ PlayerView PlayerView::Look(const Finger& finger) {
         if (const Merge::Piece* piece = tile.Piece()) {
             view.tiles[i] = piece->Level();
         } else if (const Merge::Box* box = tile.Box()) {
-            view.tiles[i] = static_cast<int16_t>(100 * (static_cast<int>(box->Type()) + 1) + box->PieceLevel());
+            view.tiles[i] = Merge::TileCode::Box(static_cast<int>(box->Type()), box->PieceLevel()).value;
             view.boxReady[i] = box->CanBeOpened();
         }
     }
@@ -147,28 +136,16 @@ PlayerView PlayerView::Look(const Finger& finger) {
     view.adWatched = view.adShowing && Sdk::MobileAds::Sandbox::ShownAdWatched();
     view.consentForm = network.FormShowing;
 
-    // Screens this build may not have are known by their root's name.
-    const std::pair<const char*, bool> screens[] = {
-        {"UIOfflineEarnings", Shown(game.uiOfflineEarnings)},
-        {"UINewPiece", Shown(game.uiNewPiece)},
-        {"UIInfoPopup", Shown(game.uiInfoPopup)},
-        {"UIRateUsPopup", Shown(game.uiRateUsPopup)},
-        {"UISurpriseBox", Shown(game.uiSurpriseBox)},
-        {"UIDoubleProduction", Shown(game.uiDoubleProduction)},
-        {"UIShop", Shown(game.uiShop)},
-        {"UIAchievements", Shown(game.uiAchievements)},
-        {"UISettings", game.uiSettings && Engine::GameObject::Find("UISettings")},
-        {"UILoadingAd", Shown(game.uiLoadingAd)},
-    };
-    for (const auto& [name, open] : screens)
-        if (open) view.openScreens.emplace_back(name);
+    for (const Merge::ScreenEntry* screen : LabScreens())
+        if (screen->Shown()) view.openScreens.emplace_back(screen->name);
 
     auto test = [&](const std::string& path) {
         if (finger.CanTouch(path)) view.touchable.push_back(path);
     };
-    for (const ScreenButtons& entry : PopupButtons())
-        if (view.IsOpen(entry.screen))
-            for (const std::string& path : entry.buttons) test(path);
+    for (const Merge::ScreenEntry* screen : LabScreens())
+        if (view.IsOpen(screen->name))
+            for (const char* button : screen->press)
+                if (button) test(std::string(screen->name) + "/" + button);
     if (view.IsOpen("UIShop"))
         for (int level = 2; level <= 35; ++level) {
             if (!view.onSale[level]) continue;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/TileCode.h"
+
 namespace App::Lab {
 
 class Finger;
@@ -57,8 +59,8 @@ struct PlayerView {
 
     bool IsOpen(const std::string& screen) const;
     bool CanTouch(const std::string& path) const;
-    bool IsPiece(int tile) const { return tiles[tile] >= 1 && tiles[tile] <= 99; }
-    bool IsBox(int tile) const { return tiles[tile] >= 100; }
+    bool IsPiece(int tile) const { return Ostrel::Games::Merge::TileCode{tiles[tile]}.IsPiece(); }
+    bool IsBox(int tile) const { return Ostrel::Games::Merge::TileCode{tiles[tile]}.IsBox(); }
     int FreeTiles() const;
 
     // The ad network's buttons.

@@ -7,6 +7,7 @@
 #include "engine/Core/Time.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/PlayerPrefs.h"
+#include "engine/UI/InputOverlays.h"
 #include "sdk/MobileAds/SandboxOverlay.h"
 #include "sdk/MobileAds/TestUnits.h"
 
@@ -46,6 +47,9 @@ void StoreAnswer(std::string_view answer) {
 Network& Network::Get() {
     // Never destroyed: ad objects held by other statics (a provider, say) may still call in while the process ends.
     static Network& network = *new Network;
+    // Its full-screen ad and its consent form cover the game.
+    static const bool asked = (Engine::InputOverlays::Add([] { return Get().IsShowing() || Get().FormShowing(); }), true);
+    (void)asked;
     // The world the network drew in has ended, as the application does when its process ends: what belonged to
     // that launch (views, the ad on screen, answers on their way) goes with it. Checked on every use, so that the
     // next launch never hears an answer meant for the last one.

@@ -2,6 +2,7 @@
 
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Image.h"
+#include "engine/UI/InputOverlays.h"
 #include "engine/UI/Text.h"
 #include "sdk/Social/Social.h"
 
@@ -28,6 +29,7 @@ Engine::Text* Label(GameObject* go, const std::string& text, float size, Color c
 }  // namespace
 
 SocialView* SocialView::Open(const std::string& title, const std::vector<std::string>& rows) {
+    Engine::InputOverlays::Add([] { return GameObject::Find("[SocialView]") != nullptr; });
     GameObject* root = GameObject::CreateUI("[SocialView]");
     GameObject::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Engine::Canvas>();

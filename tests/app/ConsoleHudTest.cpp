@@ -5,6 +5,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tests/support/ConsoleScript.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
 
@@ -16,16 +17,15 @@ using Json = nlohmann::json;
 TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
     const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-hud-test");
     const Json state = {{"Tutorial", {{"State", 6}}}, {"Economy", {{"Coins", 1500.0}}}};
-    std::vector<std::string> commands = {"import " + state.dump(), "text UIBoard/moneyText", "state"};
-    for (int i = 0; i < 10; ++i) commands.push_back("click UIBoard/boxButton");
-    commands.push_back("state");
-    commands.push_back("click UIBoard/nothingHere");
-    commands.push_back("text UIBoard/boxObject/boxBackground");
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
+    TestSupport::ConsoleScript script;
+    script.Add("import " + state.dump()).Add("text UIBoard/moneyText", "money").Add("state", "before");
+    script.Add("click UIBoard/boxButton", "first click");
+    for (int i = 1; i < 10; ++i) script.Add("click UIBoard/boxButton");
+    script.Add("state", "after").Add("click UIBoard/nothingHere", "missing").Add("text UIBoard/boxObject/boxBackground", "image");
+    const std::vector<std::string>& commands = script.Commands();
 
     const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3"}, script);
+        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3"}, script.Text());
     std::filesystem::remove_all(dir);
     ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
     std::istringstream lines(result.Stdout);
@@ -33,25 +33,26 @@ TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
     for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
     ASSERT_EQ(answers.size(), commands.size());
 
-    EXPECT_EQ(answers[1].at("text"), "1.5k");
-    const Json& before = answers[2];
+    EXPECT_EQ(script.Answer(answers, "money").at("text"), "1.5k");
+    const Json& before = script.Answer(answers, "before");
     EXPECT_EQ(before.at("hud").at("box"), true);
     EXPECT_EQ(before.at("hud").at("header"), true);
     EXPECT_EQ(before.at("hud").at("shopButton"), false) << "nothing discovered yet";
 
-    const Json& firstClick = answers[3];
+    const Json& firstClick = script.Answer(answers, "first click");
     EXPECT_EQ(firstClick.at("ok"), true);
     EXPECT_EQ(firstClick.at("hit"), "boxButton");
 
-    const Json& after = answers[13];
+    const Json& after = script.Answer(answers, "after");
     const Json& tiles = after.at("board").at("tiles");
     EXPECT_EQ(std::count(tiles.begin(), tiles.end(), Json(101)), 1) << "ten presses drop one normal box: " << tiles;
     EXPECT_EQ(after.at("gameData").at("Progress").at("BoxTapped").at("Progress"), 10);
     EXPECT_LT(after.at("hud").at("boxFill").get<double>(), 0.05);
 
-    EXPECT_EQ(answers[14].at("ok"), false);
-    EXPECT_NE(answers[14].at("error").get<std::string>().find("no active object"), std::string::npos);
-    EXPECT_EQ(answers[15].at("ok"), false) << "an image has no text";
+    const Json& missing = script.Answer(answers, "missing");
+    EXPECT_EQ(missing.at("ok"), false);
+    EXPECT_NE(missing.at("error").get<std::string>().find("no active object"), std::string::npos);
+    EXPECT_EQ(script.Answer(answers, "image").at("ok"), false) << "an image has no text";
 }
 
 // Runs the console at a screen size and returns one answer per command.
@@ -159,16 +160,18 @@ TEST(ConsoleHudTest, EscapeAndBackCloseTheTopmostPopupAsItsCloseButtonWould) {
 
 TEST(ConsoleHudTest, KeysMuteAndShowTheDebugLogAndUnknownKeysAreRefused) {
     const Json state = {{"Tutorial", {{"State", 6}}}};
-    const std::vector<Json> answers =
-        AskAt("1080x1920", {"import " + state.dump(), "key m", "state", "key f3", "active UIDebug", "key M",
-                            "state", "key q", "key"});
+    TestSupport::ConsoleScript script;
+    script.Add("import " + state.dump()).Add("key m").Add("state", "muted").Add("key f3").Add("active UIDebug", "debug log");
+    script.Add("key M").Add("state", "unmuted").Add("key q", "unknown key").Add("key", "no key");
+    const std::vector<Json> answers = AskAt("1080x1920", script.Commands());
     if (HasFailure()) return;
-    EXPECT_EQ(answers[2].at("gameData").at("Settings").at("Sound"), false);
-    EXPECT_EQ(answers[2].at("gameData").at("Settings").at("Music"), false);
-    EXPECT_EQ(answers[4].at("active"), true) << "F3 shows the debug log";
-    EXPECT_EQ(answers[6].at("gameData").at("Settings").at("Sound"), true);
-    EXPECT_EQ(answers[7].at("ok"), false);
-    EXPECT_EQ(answers[8].at("ok"), false);
+    const Json& muted = script.Answer(answers, "muted");
+    EXPECT_EQ(muted.at("gameData").at("Settings").at("Sound"), false);
+    EXPECT_EQ(muted.at("gameData").at("Settings").at("Music"), false);
+    EXPECT_EQ(script.Answer(answers, "debug log").at("active"), true) << "F3 shows the debug log";
+    EXPECT_EQ(script.Answer(answers, "unmuted").at("gameData").at("Settings").at("Sound"), true);
+    EXPECT_EQ(script.Answer(answers, "unknown key").at("ok"), false);
+    EXPECT_EQ(script.Answer(answers, "no key").at("ok"), false);
 }
 
 }  // namespace

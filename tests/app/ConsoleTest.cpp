@@ -21,6 +21,7 @@
 #include "engine/Platform/Clock.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
+#include "tests/support/ConsoleScript.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
 
@@ -351,13 +352,19 @@ TEST(ConsoleBinaryTest, ImportMergeRelaunchAndExport) {
     std::vector<int> tiles(40, 0);
     for (int i : {16, 17, 18, 21, 22, 23}) tiles[i] = 1;
     state["Board"]["Tiles"] = tiles;
-    const std::vector<std::string> commands = {
-        "state", "import " + state.dump(), "tile 16", "tile 0", "drag 16 17", "state", "relaunch 60", "state", "export",
-    };
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
+    TestSupport::ConsoleScript script;
+    script.Add("state", "fresh")
+        .Add("import " + state.dump())
+        .Add("tile 16", "open tile")
+        .Add("tile 0", "closed tile")
+        .Add("drag 16 17")
+        .Add("state", "merged")
+        .Add("relaunch 60")
+        .Add("state", "back")
+        .Add("export", "exported");
+    const std::vector<std::string>& commands = script.Commands();
     const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "1"}, script);
+        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "1"}, script.Text());
     std::filesystem::remove_all(dir);
     ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
 
@@ -370,7 +377,7 @@ TEST(ConsoleBinaryTest, ImportMergeRelaunchAndExport) {
         ASSERT_EQ(answers.back().at("ok"), true) << line;
     }
 
-    const Json& fresh = answers[0];
+    const Json& fresh = script.Answer(answers, "fresh");
     EXPECT_EQ(fresh.at("board").at("tiles").size(), 40u);
     EXPECT_EQ(fresh.at("board").at("shown").size(), 40u);
     EXPECT_EQ(fresh.at("gameData").at("Tutorial").at("State"), 0);
@@ -378,15 +385,15 @@ TEST(ConsoleBinaryTest, ImportMergeRelaunchAndExport) {
     for (const char* member : {"money", "production", "level", "progress"})
         EXPECT_TRUE(fresh.at("texts").at(member).is_string()) << member;
 
-    const Json& open = answers[2];
+    const Json& open = script.Answer(answers, "open tile");
     EXPECT_EQ(open.at("shown"), true);
     EXPECT_GT(open.at("x").get<double>(), 0.0);
     EXPECT_LT(open.at("x").get<double>(), 1080.0);
     EXPECT_GT(open.at("y").get<double>(), 0.0);
     EXPECT_LT(open.at("y").get<double>(), 1920.0);
-    EXPECT_EQ(answers[3].at("shown"), false);
+    EXPECT_EQ(script.Answer(answers, "closed tile").at("shown"), false);
 
-    const Json& merged = answers[5];
+    const Json& merged = script.Answer(answers, "merged");
     const Json& board = merged.at("board").at("tiles");
     EXPECT_EQ(board[16], 0);
     EXPECT_EQ(board[17], 2);
@@ -394,12 +401,12 @@ TEST(ConsoleBinaryTest, ImportMergeRelaunchAndExport) {
     EXPECT_EQ(merged.at("gameData").at("HighestPieceDiscovered"), 2);
     EXPECT_EQ(merged.at("gameData").at("Board").at("Tiles"), board);
 
-    const Json& back = answers[7];
+    const Json& back = script.Answer(answers, "back");
     const Json& popups = back.at("popups");
     EXPECT_NE(std::find(popups.begin(), popups.end(), Json("UIOfflineEarnings")), popups.end()) << popups;
     EXPECT_EQ(back.at("board").at("tiles")[17], 2);  // the quit before the relaunch saved the merge
 
-    const Json& exported = answers[8].at("json");
+    const Json& exported = script.Answer(answers, "exported").at("json");
     ASSERT_TRUE(exported.is_string());
     EXPECT_EQ(Json::parse(exported.get<std::string>()).at("HighestPieceDiscovered"), 2);
 }

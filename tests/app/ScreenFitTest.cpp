@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/UI/Screens.h"
+#include "tests/support/ConsoleScript.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScratchDir.h"
 
@@ -90,6 +92,18 @@ std::vector<Screen> Screens() {
           "run 1"},
          {"UIInfoPopup/panel", "UIInfoPopup/okButton"}},
     };
+}
+
+// Every popup a player closes has its case above, found by the root its paths start with.
+TEST(ScreenFitTest, EveryClosablePopupHasItsCase) {
+    std::vector<std::string> covered;
+    for (const Screen& screen : Screens())
+        for (const std::string& path : screen.paths) covered.push_back(path.substr(0, path.find('/')));
+    for (const Ostrel::Games::Merge::ScreenEntry& popup : Ostrel::Games::Merge::Screens())
+        if (popup.close[0]) {
+            EXPECT_NE(std::find(covered.begin(), covered.end(), popup.name), covered.end())
+                << popup.name << " has no case in Screens()";
+        }
 }
 
 struct Box {
@@ -200,18 +214,18 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
     const char* controls[] = {"UIBoard/achievementsButton", "UIBoard/boxObject", "UIBoard/shopButton"};
     for (const Shape& shape : shapes) {
         const std::string label = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + shape.platform;
-        std::vector<std::string> commands = {"ads fill interstitial off", Board(std::vector<int>(40, 1), 8, 35), "run 2"};
-        for (int i = 0; i < 40; ++i) commands.push_back("tile " + std::to_string(i));
-        for (const char* c : controls) commands.push_back(std::string("where ") + c);
-        std::string script;
-        for (const std::string& c : commands) script += c + "\n";
+        TestSupport::ConsoleScript script;
+        script.Add("ads fill interstitial off").Add(Board(std::vector<int>(40, 1), 8, 35)).Add("run 2");
+        for (int i = 0; i < 40; ++i) script.Add("tile " + std::to_string(i), "tile " + std::to_string(i));
+        for (const char* c : controls) script.Add(std::string("where ") + c, c);
+        const std::vector<std::string>& commands = script.Commands();
         const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-screen-fit-board-test");
         const auto result = TestSupport::RunProcess(
             TestSupport::GameBinary(),
             {"--headless", "--console", "--data-dir", dir.string(), "--screen",
              std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
              std::to_string(shape.safeHeight), "--platform", shape.platform},
-            script);
+            script.Text());
         std::filesystem::remove_all(dir);
         ASSERT_EQ(result.ExitCode, 0) << label << "\n" << result.Stderr;
         std::istringstream lines(result.Stdout);
@@ -220,7 +234,7 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
         ASSERT_EQ(answers.size(), commands.size()) << label;
         std::vector<std::pair<double, double>> centres;
         for (int i = 0; i < 40; ++i) {
-            const Json& tile = answers[3 + i];
+            const Json& tile = script.Answer(answers, "tile " + std::to_string(i));
             ASSERT_EQ(tile.at("shown"), true) << label << ": tile " << i;
             centres.emplace_back(tile.at("x").get<double>(), tile.at("y").get<double>());
         }
@@ -232,7 +246,7 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
                                                        centres[a].second - centres[b].second));
         const double half = spacing * 0.45;
         for (size_t k = 0; k < std::size(controls); ++k) {
-            const Json& where = answers[3 + 40 + k];
+            const Json& where = script.Answer(answers, controls[k]);
             ASSERT_EQ(where.at("shown"), true) << label << ": " << controls[k];
             const Box control = BoxOf(where);
             for (size_t i = 0; i < centres.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/NativeDialog/NativeDialog.h"
+#include "tests/support/ConsoleScript.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScratchDir.h"
 
@@ -36,43 +37,44 @@ std::vector<Json> RunConsole(const std::vector<std::string>& commands, std::vect
 const Json doneState = {{"Tutorial", {{"State", 6}}}};
 
 TEST(ServiceConsoleTest, EverySettingsButtonDoesItsJobAndTheLinksShowInUrls) {
-    const std::vector<std::string> commands = {
-        "import " + doneState.dump(),            // 0
-        "urls",                                  // 1
-        "click UIBoard/settingsButton",          // 2
-        "run 0.3",                               // 3
-        "state",                                 // 4
-        "click UISettings/rateUsButton",         // 5
-        "click UISettings/privacyPolicyButton",  // 6
-        "click UISettings/soundButton",          // 7
-        "click UISettings/musicButton",          // 8
-        "click UISettings/creditsButton",        // 9
-        "run 0.3",                               // 10
-        "text UISettings/creditsText",           // 11
-        "click UISettings/closeCreditsButton",   // 12
-        "run 0.3",                               // 13
-        "text UISettings/versionText",           // 14
-        "click UISettings/closeButton",          // 15
-        "run 0.3",                               // 16
-        "state",                                 // 17
-        "urls",                                  // 18
-    };
+    TestSupport::ConsoleScript script;
+    script.Add("import " + doneState.dump())
+        .Add("urls", "urls at start")
+        .Add("click UIBoard/settingsButton", "open")
+        .Add("run 0.3")
+        .Add("state", "opened")
+        .Add("click UISettings/rateUsButton", "rate us")
+        .Add("click UISettings/privacyPolicyButton", "privacy policy")
+        .Add("click UISettings/soundButton", "sound")
+        .Add("click UISettings/musicButton", "music")
+        .Add("click UISettings/creditsButton", "credits")
+        .Add("run 0.3")
+        .Add("text UISettings/creditsText", "credits text")
+        .Add("click UISettings/closeCreditsButton", "close credits")
+        .Add("run 0.3")
+        .Add("text UISettings/versionText", "version")
+        .Add("click UISettings/closeButton", "close")
+        .Add("run 0.3")
+        .Add("state", "after")
+        .Add("urls", "urls after");
+    const std::vector<std::string>& commands = script.Commands();
     const auto a = RunConsole(commands);
     ASSERT_EQ(a.size(), commands.size());
-    EXPECT_EQ(a[1].at("urls"), Json::array()) << "nothing opened at start";
-    EXPECT_EQ(a[2].at("hit"), "settingsButton");
-    const Json& popups = a[4].at("popups");
+    EXPECT_EQ(script.Answer(a, "urls at start").at("urls"), Json::array()) << "nothing opened at start";
+    EXPECT_EQ(script.Answer(a, "open").at("hit"), "settingsButton");
+    const Json& popups = script.Answer(a, "opened").at("popups");
     EXPECT_NE(std::find(popups.begin(), popups.end(), Json("UISettings")), popups.end()) << popups;
-    for (int i : {5, 6, 7, 8, 9, 12, 15}) EXPECT_EQ(a[i].at("ok"), true) << commands[i] << ": " << a[i];
-    EXPECT_EQ(a[5].at("hit"), "rateUsButton");
-    EXPECT_NE(a[11].at("text").get<std::string>().find("OpenSSL"), std::string::npos);
-    EXPECT_EQ(a[14].at("text").get<std::string>().rfind("Version ", 0), 0u);
-    const Json& after = a[17];
+    for (const char* click : {"rate us", "privacy policy", "sound", "music", "credits", "close credits", "close"})
+        EXPECT_EQ(script.Answer(a, click).at("ok"), true) << script.Command(click) << ": " << script.Answer(a, click);
+    EXPECT_EQ(script.Answer(a, "rate us").at("hit"), "rateUsButton");
+    EXPECT_NE(script.Answer(a, "credits text").at("text").get<std::string>().find("OpenSSL"), std::string::npos);
+    EXPECT_EQ(script.Answer(a, "version").at("text").get<std::string>().rfind("Version ", 0), 0u);
+    const Json& after = script.Answer(a, "after");
     EXPECT_EQ(after.at("gameData").at("Settings").at("Sound"), false);
     EXPECT_EQ(after.at("gameData").at("Settings").at("Music"), false);
     const Json& closed = after.at("popups");
     EXPECT_EQ(std::find(closed.begin(), closed.end(), Json("UISettings")), closed.end()) << closed;
-    EXPECT_EQ(a[18].at("urls"), (Json{"market://details?id=com.ostrel.merge", "https://ostrel.example/privacy"}));
+    EXPECT_EQ(script.Answer(a, "urls after").at("urls"), (Json{"market://details?id=com.ostrel.merge", "https://ostrel.example/privacy"}));
 }
 
 TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {

@@ -9,7 +9,9 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Input.h"
 #include "engine/UI/CanvasGroup.h"
+#include "engine/UI/InputOverlays.h"
 #include "game/Game.h"
+#include "game/UI/DesktopKeys.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/UIDebug.h"
 #include "game/UI/UISettings.h"
@@ -231,6 +233,31 @@ TEST_F(SettingsTest, TheVersionLineIsTheBuildsVersion) {
     Launch();
     Open();
     EXPECT_EQ(Settings().versionText->GetText(), "Version " + Engine::Application::Version());
+}
+
+// Whatever lies over the game (an SDK's overlay, asked through the engine) holds the back key; the credits close
+// before the settings.
+bool overlayUp = false;
+
+TEST_F(SettingsTest, TheBackKeyClosesTheCreditsThenTheSettingsUnlessAnOverlayTakesTheInput) {
+    Engine::InputOverlays::Add([] { return overlayUp; });
+    Launch();
+    Open();
+    Click("UISettings/creditsButton");
+    Run(0.25f);
+    ASSERT_TRUE(Settings().creditsPanel->IsOpen());
+    overlayUp = true;
+    Merge::DesktopKeys::CloseTopmostPopup();
+    Run(0.25f);
+    overlayUp = false;
+    EXPECT_TRUE(Settings().creditsPanel->IsOpen()) << "held by the overlay";
+    Merge::DesktopKeys::CloseTopmostPopup();
+    Run(0.25f);
+    EXPECT_FALSE(Settings().creditsPanel->IsOpen());
+    EXPECT_TRUE(Settings().IsOpen());
+    Merge::DesktopKeys::CloseTopmostPopup();
+    Run(0.25f);
+    EXPECT_FALSE(Settings().IsOpen());
 }
 
 TEST_F(SettingsTest, TheMuteKeySwitchesBothTogetherThroughTheSwitches) {

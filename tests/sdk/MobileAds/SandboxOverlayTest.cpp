@@ -11,6 +11,7 @@
 #include "engine/Backends/Sdl/OffscreenRenderer.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "engine/UI/InputOverlays.h"
 #include "engine/UI/Text.h"
 #include "game/Board.h"
 #include "game/Tile.h"
@@ -62,6 +63,19 @@ protected:
         EXPECT_TRUE(renderer->Valid()) << renderer->Error();
         renderer->Render(*world);
         return renderer;
+    }
+
+    // The consent form, asked for as a game does when consent is required, and shown.
+    std::shared_ptr<Ads::ConsentForm> ShowConsentForm(Ads::ConsentForm::DismissCallback dismissed) {
+        Sandbox::SetConsentUpdateAnswer(Ads::ConsentUpdateAnswer::Required);
+        Ads::ConsentInformation::Update({}, nullptr);
+        Step();
+        std::shared_ptr<Ads::ConsentForm> form;
+        Ads::ConsentForm::Load([&](std::shared_ptr<Ads::ConsentForm> f, std::optional<Ads::FormError>) { form = f; });
+        Step();
+        if (form) form->Show(std::move(dismissed));
+        Step();
+        return form;
     }
 
     std::shared_ptr<Ads::RewardedAd> ShowRewarded(int* rewards, bool* closed) {
@@ -153,16 +167,9 @@ TEST_F(SandboxOverlayTest, TheCloseButtonOfARewardedAdClosesItEarlyWithoutARewar
 }
 
 TEST_F(SandboxOverlayTest, TheConsentFormTakesItsAnswerByTouch) {
-    Sandbox::SetConsentUpdateAnswer(Ads::ConsentUpdateAnswer::Required);
-    Ads::ConsentInformation::Update({}, nullptr);
-    Step();
-    std::shared_ptr<Ads::ConsentForm> form;
-    Ads::ConsentForm::Load([&](std::shared_ptr<Ads::ConsentForm> f, std::optional<Ads::FormError>) { form = f; });
-    Step();
-    ASSERT_TRUE(form);
     bool dismissed = false;
-    form->Show([&](std::optional<Ads::FormError> e) { dismissed = !e; });
-    Step();
+    const auto form = ShowConsentForm([&](std::optional<Ads::FormError> e) { dismissed = !e; });
+    ASSERT_TRUE(form);
     auto shot = Shot("consent-form");
     EXPECT_GT(Colours(*shot, 60, 300, 480, 660), 5u) << "the question and its answers";
     const int16_t box = Tiles()[17];
@@ -174,6 +181,27 @@ TEST_F(SandboxOverlayTest, TheConsentFormTakesItsAnswerByTouch) {
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(Ads::ConsentInformation::GetConsentStatus(), Ads::ConsentStatus::Obtained);
     EXPECT_FALSE(Sandbox::State().FormShowing);
+}
+
+// The game asks the engine, not the network, whether something over it takes the keys: a full-screen ad and
+// the consent form do while they are up.
+TEST_F(SandboxOverlayTest, TheFullScreenAdAndTheConsentFormTakeTheInputWhileUp) {
+    EXPECT_FALSE(Engine::InputOverlays::TakeInput());
+    int rewards = 0;
+    bool closed = false;
+    auto ad = ShowRewarded(&rewards, &closed);
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(Engine::InputOverlays::TakeInput()) << "the ad is up";
+    Tap(TestSupport::WidgetScreenCentre("OstrelSandboxFullScreenAd/closeButton"));
+    Step(2);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(Engine::InputOverlays::TakeInput()) << "the ad has gone";
+
+    ASSERT_TRUE(ShowConsentForm([](std::optional<Ads::FormError>) {}));
+    EXPECT_TRUE(Engine::InputOverlays::TakeInput()) << "the form is up";
+    Tap(TestSupport::WidgetScreenCentre("OstrelSandboxConsentForm/acceptButton"));
+    Step(2);
+    EXPECT_FALSE(Engine::InputOverlays::TakeInput()) << "the form has gone";
 }
 
 TEST_F(SandboxOverlayTest, TouchingTheBannerOpensItsPageAndTheCloseButtonDismissesIt) {

@@ -1,0 +1,34 @@
+#include "game/UI/Screens.h"
+
+#include "engine/Core/GameObject.h"
+
+namespace Ostrel::Games::Merge {
+
+namespace {
+
+constexpr ScreenEntry screens[] = {
+    {"UIOfflineEarnings", {"closeButton"}, true, {"adButton", "closeButton"}, 1},
+    {"UINewPiece", {"okButton"}, true, {"okButton"}, 2},
+    {"UIShop", {"closeButton"}, true, {"closeButton"}, 7},
+    {"UIInfoPopup", {"okButton"}, true, {"okButton"}, 3},
+    {"UIRateUsPopup", {"closeButton"}, true, {"closeButton", "okButton"}, 4},
+    {"UITextBanner", {}, false, {}, 0},
+    {"UISurpriseBox", {"closeButton"}, true, {"adButton", "closeButton"}, 5},
+    {"UIDebug", {}, false, {}, 0},
+    {"UIAchievements", {"closeButton"}, true, {"closeButton"}, 8},
+    {"UISettings", {"closeCreditsButton", "closeButton"}, true, {}, 9},
+    {"UILoadingAd", {}, true, {}, 10},
+    {"UIDoubleProduction", {"closeButton"}, true, {"adButton", "closeButton"}, 6},
+};
+
+}  // namespace
+
+Engine::GameObject* ScreenEntry::Shown() const {
+    return Engine::GameObject::Find(name);
+}
+
+std::span<const ScreenEntry> Screens() {
+    return screens;
+}
+
+}  // namespace Ostrel::Games::Merge
