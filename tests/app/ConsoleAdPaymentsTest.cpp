@@ -14,6 +14,7 @@
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Clock.h"
@@ -41,7 +42,7 @@ const char* const shopZone = "sandbox/rewarded/0004";
 class ConsoleAdPaymentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
+        Engine::ProcessState::FreshProcess();
         dataDir = TestSupport::ScratchDir("ostrel-console-ad-payments-test");
         Engine::Application::SetDataDirectory(dataDir.string());
         // As the executable runs on the desk: an Android phone over the sandbox network.
@@ -50,7 +51,6 @@ protected:
         Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(StartUnix));
         Engine::Culture::SetDecimalSeparator(".");
         Engine::Log::SetMuted(true);
-        Sdk::MobileAds::Sandbox::ResetForTests();
         session = std::make_unique<App::Session>();
         session->Launch();
         ASSERT_TRUE(session->RunUntilReady());
@@ -59,16 +59,7 @@ protected:
     void TearDown() override {
         console.reset();
         session.reset();
-        Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-        Sdk::MobileAds::Sandbox::ResetForTests();
-        Ostrel::Tweening::TweenManager::ResetForTests();
-        Ostrel::Audio::AudioManager::ResetForTests();
-        Engine::SceneManager::ClearRegistry();
-        Engine::Input::Reset();
-        Engine::Time::Reset();
-        Engine::Clock::UseSystemClock();
-        Engine::Culture::UseSystemDecimalSeparator();
-        Engine::Application::ResetForTests();
+        Engine::ProcessState::FreshProcess();
         Engine::Log::SetMuted(false);
         std::filesystem::remove_all(dataDir);
     }

@@ -6,6 +6,7 @@
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
@@ -16,11 +17,7 @@
 #include "game/Game.h"
 #include "game/MergeCamera.h"
 #include "game/Tile.h"
-#include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
-#include "ostrel/Tweening/TweenManager.h"
-#include "sdk/MobileAds/Sandbox.h"
-#include "thirdparties/Ads/Ads.h"
 
 namespace TestSupport {
 
@@ -28,7 +25,7 @@ namespace Merge = Ostrel::Games::Merge;
 
 void GameTest::SetUp() {
     dataDir = TestSupport::ScratchDir("ostrel-game-test");
-    Engine::Application::ResetForTests();
+    Engine::ProcessState::FreshProcess();
     Engine::Application::SetDataDirectory(dataDir.string());
     Engine::PlayerPrefs::Reload();
     // 2026-06-15 12:00 UTC: a fixed, ordinary moment.
@@ -37,20 +34,13 @@ void GameTest::SetUp() {
     Engine::Log::SetMuted(true);
     // As the desktop game runs: the Android ads provider over a sandbox network at its defaults.
     Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-    Sdk::MobileAds::Sandbox::ResetForTests();
 }
 
 void GameTest::TearDown() {
     backend.reset();
     events.reset();
     world.reset();
-    Ostrel::Tweening::TweenManager::ResetForTests();
-    Ostrel::Audio::AudioManager::ResetForTests();
-    Engine::SceneManager::ClearRegistry();
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-    Sdk::MobileAds::Sandbox::ResetForTests();
-    Engine::Clock::UseSystemClock();
+    Engine::ProcessState::FreshProcess();
     Engine::Log::SetMuted(false);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
@@ -63,10 +53,8 @@ void GameTest::Launch() { Boot(false); }
 void GameTest::LaunchHoldingClock() { Boot(true); }
 
 void GameTest::Boot(bool holdClock) {
-    // A new process: the ad facade takes the new game as its callback object.
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-    Engine::Time::Reset();
-    Engine::Input::Reset();
+    // A new process: the ad facade takes the new game as its callback object, time and input start afresh.
+    Engine::ProcessState::NewSession();
     world = std::make_unique<Engine::World>();
     events = std::make_unique<Engine::PointerEventSystem>(*world);
     backend = std::make_unique<Engine::HeadlessBackend>(*world);
@@ -97,9 +85,7 @@ void GameTest::Quit() {
     backend.reset();
     events.reset();
     world.reset();
-    Ostrel::Tweening::TweenManager::ResetForTests();
-    Ostrel::Audio::AudioManager::ResetForTests();
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    Engine::ProcessState::NewSession();
 }
 
 void GameTest::Step(int frames, float dt) {
