@@ -20,6 +20,7 @@
 #include "engine/UI/PointerEventSystem.h"
 #include "game/GameData.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/FullBoard.h"
 
 namespace Bench {
 
@@ -30,7 +31,6 @@ namespace Bench {
 // after the reset and before the game starts (to script the ad network, say).
 template <class Body>
 void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body, void (*configure)() = nullptr) {
-    namespace Merge = Ostrel::Games::Merge;
     static int runs = 0;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ostrel-bench-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
@@ -46,12 +46,8 @@ void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body, void
     Engine::Random::InitState(7);
     if (configure) configure();
 
-    Merge::GameData data;
-    data.Tutorial.State = Merge::TutorialState::Done;
-    data.Progress.Level = 35;
-    data.HighestPieceDiscovered = 30;
-    for (size_t i = 0; i < data.Board.Tiles.size(); ++i) data.Board.Tiles[i] = static_cast<int16_t>(1 + (i * 7) % 30);
-    Ostrel::Utils::JsonSerialization::SaveJSON(data);
+    Ostrel::Utils::JsonSerialization::SaveJSON(
+        TestSupport::FullBoardRecord(35, 30, [](size_t i) { return 1 + (i * 7) % 30; }));
     {
         Engine::World world;
         Engine::PointerEventSystem events(world);

@@ -5,8 +5,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "tests/support/ScratchDir.h"
-#include "tests/support/Process.h"
+#include "tests/support/ConsoleRun.h"
 
 namespace {
 
@@ -14,23 +13,16 @@ using Json = nlohmann::json;
 
 // The HUD driven as a finger would, through the real executable's console.
 TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
-    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-hud-test");
     const Json state = {{"Tutorial", {{"State", 6}}}, {"Economy", {{"Coins", 1500.0}}}};
     std::vector<std::string> commands = {"import " + state.dump(), "text UIBoard/moneyText", "state"};
     for (int i = 0; i < 10; ++i) commands.push_back("click UIBoard/boxButton");
     commands.push_back("state");
     commands.push_back("click UIBoard/nothingHere");
     commands.push_back("text UIBoard/boxObject/boxBackground");
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
 
-    const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3"}, script);
-    std::filesystem::remove_all(dir);
-    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
-    std::istringstream lines(result.Stdout);
-    std::vector<Json> answers;
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+    const auto run = TestSupport::RunConsole("ostrel-console-hud-test", commands, {"--seed", "3"});
+    ASSERT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
+    const std::vector<Json>& answers = run.Answers;
     ASSERT_EQ(answers.size(), commands.size());
 
     EXPECT_EQ(answers[1].at("text"), "1.5k");
@@ -56,18 +48,10 @@ TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
 
 // Runs the console at a screen size and returns one answer per command.
 std::vector<Json> AskAt(const std::string& screen, const std::vector<std::string>& commands) {
-    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-where-test");
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
-    const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(),
-        {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3", "--screen", screen}, script);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-    std::istringstream lines(result.Stdout);
-    std::vector<Json> answers;
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
-    EXPECT_EQ(answers.size(), commands.size()) << result.Stderr;
+    const auto run = TestSupport::RunConsole("ostrel-console-where-test", commands, {"--seed", "3", "--screen", screen});
+    EXPECT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
+    std::vector<Json> answers = run.Answers;
+    EXPECT_EQ(answers.size(), commands.size()) << run.Process.Stderr;
     answers.resize(commands.size());
     return answers;
 }

@@ -1,4 +1,5 @@
 #include "tests/support/GameHarness.h"
+#include "tests/support/FullBoard.h"
 #include "tests/support/ScratchDir.h"
 
 
@@ -143,11 +144,7 @@ std::array<int16_t, 40> GameTest::Tiles() const {
     return Data().Board.Tiles;
 }
 
-Merge::GameData GameTest::DoneState() {
-    Merge::GameData data;
-    data.Tutorial.State = Merge::TutorialState::Done;
-    return data;
-}
+Merge::GameData GameTest::DoneState() { return DoneRecord(); }
 
 Merge::GameData GameTest::DoneState(std::initializer_list<std::pair<int, int16_t>> tiles, int level) {
     Merge::GameData data = DoneState();
