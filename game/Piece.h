@@ -6,6 +6,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Render/SpriteRenderer.h"
+#include "game/Definitions/EconomyDefs.h"
 #include "ostrel/Tweening/Tween.h"
 
 namespace Ostrel::Games::Merge {
@@ -15,8 +16,9 @@ class Piece : public Engine::Component {
 public:
     static constexpr const char* ClassName = "Piece";
     static constexpr int MaxLevel = 39;
-    static constexpr float coinProductionInterval = 2.5f;
-    // Production per second of a piece of each level.
+    // The shipped economy's production interval and production per second of each level (EconomyDefs), for
+    // code that runs without a game; a piece reads the game's.
+    static constexpr float coinProductionInterval = EconomyDefs::PieceDefs{}.productionInterval;
     static const std::array<float, 40> coinsPerSecondPerLevel;
 
     Engine::SpriteRenderer* spriteRenderer = nullptr;
