@@ -2,61 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/Console.h"
-#include "engine/Core/Application.h"
-#include "engine/Core/Log.h"
-#include "engine/Core/ProcessState.h"
-#include "engine/Platform/Clock.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/support/GameConsole.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-// The console over the game as the executable runs it, in this process: a relaunch, an import and the lab's
-// next visit all start their session through App::Session.
-class SessionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Engine::ProcessState::FreshProcess();
-        dataDir = TestSupport::ScratchDir("ostrel-session-test");
-        Engine::Application::SetDataDirectory(dataDir.string());
-        Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
-        Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
-        Engine::Log::SetMuted(true);
-        session = std::make_unique<App::Session>();
-        session->Launch();
-        ASSERT_TRUE(session->RunUntilReady());
-        console = std::make_unique<App::Console>(*session, input, output);
-    }
-    void TearDown() override {
-        console.reset();
-        session.reset();
-        Engine::ProcessState::FreshProcess();
-        Engine::Log::SetMuted(false);
-        std::filesystem::remove_all(dataDir);
-    }
-
-    Json Ask(const std::string& line) {
-        Json answer = Json::parse(console->Execute(line).dump());
-        EXPECT_EQ(answer.value("ok", false), true) << line << " -> " << answer.dump();
-        return answer;
-    }
-
-    std::filesystem::path dataDir;
-    std::unique_ptr<App::Session> session;
-    std::istringstream input;
-    std::ostringstream output;
-    std::unique_ptr<App::Console> console;
-};
+// App::Session starts every game session: a relaunch, an import and the lab's next visit.
+using SessionTest = TestSupport::GameConsoleTest;
 
 // A second session after play starts exactly as the first one after a fresh process: same clock, seed and save
 // give the same frames, so whatever the first session's play left in a process-wide piece (a tween in flight, a

@@ -30,10 +30,18 @@ protected:
         StoreState(state);
         Launch();
     }
-    int Boxes() const {
-        int boxes = 0;
-        for (int i = 0; i < TheBoard().GetTilesCount(); ++i) boxes += TheBoard().GetTile(i)->Box() ? 1 : 0;
-        return boxes;
+    // What the offline earnings popup holds on the first frame after that long away from a level-4 piece.
+    float OfflineEarnings(double away) {
+        if (world) Quit();
+        Merge::GameData state = DoneState({{22, 4}});
+        state.LastCloseDate = Clock::UtcNow();
+        StoreState(state);
+        Clock::AdvanceVirtual(away);
+        float pending = -1.0f;
+        atFirstFrame = [&] { pending = Merge::Game::UIOfflineEarnings()->PendingOfflineEarnings; };
+        LaunchHoldingClock();
+        atFirstFrame = nullptr;
+        return pending;
     }
 };
 
@@ -86,36 +94,14 @@ TEST_F(EconomyFiguresTest, TheDesignsFiguresAreWhatTheGameDoes) {
         {"time away drops a box per full 10 seconds: 3 for 35 s", 3.0,
          [this] {
              StartWithPiece(1);
-             const int before = Boxes();
+             const int before = BoxesOnBoard();
              TheBoard().AddOfflineBoxes(35.0);
-             return Boxes() - before;
+             return BoxesOnBoard() - before;
          }},
         {"two hours away earn a tenth of the production a second: 8640 for 12 coins a second", 8640.0,
-         [this] {
-             if (world) Quit();
-             Merge::GameData state = DoneState({{22, 4}});
-             state.LastCloseDate = Clock::UtcNow();
-             StoreState(state);
-             Clock::AdvanceVirtual(2 * hour);
-             float pending = -1.0f;
-             atFirstFrame = [&] { pending = Merge::Game::UIOfflineEarnings()->PendingOfflineEarnings; };
-             LaunchHoldingClock();
-             atFirstFrame = nullptr;
-             return pending;
-         }},
+         [this] { return OfflineEarnings(2 * hour); }},
         {"time away counts for three hours at most: five hours earn 12960 for 12 coins a second", 12960.0,
-         [this] {
-             if (world) Quit();
-             Merge::GameData state = DoneState({{22, 4}});
-             state.LastCloseDate = Clock::UtcNow();
-             StoreState(state);
-             Clock::AdvanceVirtual(5 * hour);
-             float pending = -1.0f;
-             atFirstFrame = [&] { pending = Merge::Game::UIOfflineEarnings()->PendingOfflineEarnings; };
-             LaunchHoldingClock();
-             atFirstFrame = nullptr;
-             return pending;
-         }},
+         [this] { return OfflineEarnings(5 * hour); }},
         {"a rewarded ad adds an hour of boost", hour,
          [this] {
              StartWithPiece(1);

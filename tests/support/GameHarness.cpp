@@ -144,6 +144,12 @@ std::array<int16_t, 40> GameTest::Tiles() const {
     return Data().Board.Tiles;
 }
 
+int GameTest::BoxesOnBoard() const {
+    int boxes = 0;
+    for (int i = 0; i < TheBoard().GetTilesCount(); ++i) boxes += TheBoard().GetTile(i)->Box() ? 1 : 0;
+    return boxes;
+}
+
 Merge::GameData GameTest::DoneState() { return DoneRecord(); }
 
 Merge::GameData GameTest::DoneState(std::initializer_list<std::pair<int, int16_t>> tiles, int level) {
