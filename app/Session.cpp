@@ -2,20 +2,13 @@
 
 #include "content/ContentRegistry.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
-#include "engine/Core/Application.h"
-#include "engine/Core/Input.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/World.h"
 #include "engine/UI/PointerEventSystem.h"
 #include "game/Game.h"
-#include "game/ThirdParties/CrossPromotionController.h"
-#include "ostrel/Audio/AudioManager.h"
-#include "ostrel/Tweening/TweenManager.h"
-#include "sdk/RemoteConfig/ConfigManager.h"
-#include "sdk/NativeDialog/NativeDialog.h"
-#include "thirdparties/Ads/Ads.h"
 
 namespace App {
 
@@ -56,18 +49,9 @@ void Session::Close() {
 
 void Session::Launch() {
     Close();
-    // A fresh process: tweens and sound sources of the old world must not reach into the new one,
-    // the pointer starts released, and time (autosave timing among it) starts from zero.
-    Ostrel::Tweening::TweenManager::ResetForTests();
-    Ostrel::Audio::AudioManager::ResetForTests();
-    Ostrel::Games::Merge::CrossPromotionController::ResetForTests();
-    Sdk::RemoteConfig::ConfigManager::Restart();
-    Engine::Input::Reset();
-    Engine::Time::Reset();
-    Engine::Application::ClearQuitRequest();
-    Sdk::NativeDialog::NativeDialog::ResetForTests();
-    // The ad facade keeps its provider (and, in it, the game's callback object) for the life of a process.
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    // A fresh process: nothing of the old world may reach into the new one (tweens, sound sources, the ad
+    // facade's callback object), the pointer starts released, and time (autosave timing among it) from zero.
+    Engine::ProcessState::NewSession();
 
     world = std::make_unique<Engine::World>();
     events = std::make_unique<Engine::PointerEventSystem>(*world);

@@ -11,6 +11,7 @@
 #include "engine/Backends/Headless/HeadlessBackend.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/World.h"
@@ -18,11 +19,8 @@
 #include "engine/Platform/PlayerPrefs.h"
 #include "engine/UI/PointerEventSystem.h"
 #include "game/GameData.h"
-#include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
-#include "ostrel/Tweening/TweenManager.h"
-#include "sdk/MobileAds/Sandbox.h"
-#include "thirdparties/Ads/Ads.h"
+#include "tests/support/FullBoard.h"
 
 namespace Bench {
 
@@ -33,26 +31,23 @@ namespace Bench {
 // after the reset and before the game starts (to script the ad network, say).
 template <class Body>
 void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body, void (*configure)() = nullptr) {
-    namespace Merge = Ostrel::Games::Merge;
     static int runs = 0;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ostrel-bench-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+    // A fresh process, on the screen the caller chose.
+    const int width = Engine::Application::ScreenWidth(), height = Engine::Application::ScreenHeight();
+    Engine::ProcessState::FreshProcess();
+    Engine::Application::SetScreen(width, height);
     Engine::Log::SetMuted(true);
     Engine::Application::SetDataDirectory(dir.string());
     Engine::Application::SetPlatform(platform);
     Engine::PlayerPrefs::Reload();
     Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(1781524800.0));
     Engine::Random::InitState(7);
-    Sdk::MobileAds::Sandbox::ResetForTests();
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
     if (configure) configure();
 
-    Merge::GameData data;
-    data.Tutorial.State = Merge::TutorialState::Done;
-    data.Progress.Level = 35;
-    data.HighestPieceDiscovered = 30;
-    for (size_t i = 0; i < data.Board.Tiles.size(); ++i) data.Board.Tiles[i] = static_cast<int16_t>(1 + (i * 7) % 30);
-    Ostrel::Utils::JsonSerialization::SaveJSON(data);
+    Ostrel::Utils::JsonSerialization::SaveJSON(
+        TestSupport::FullBoardRecord(35, 30, [](size_t i) { return 1 + (i * 7) % 30; }));
     {
         Engine::World world;
         Engine::PointerEventSystem events(world);
@@ -63,12 +58,7 @@ void WithFullBoard(Engine::RuntimePlatform platform, int warmup, Body body, void
         body(backend);
     }
     // Nothing may point into the old world.
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-    Sdk::MobileAds::Sandbox::ResetForTests();
-    Ostrel::Tweening::TweenManager::ResetForTests();
-    Ostrel::Audio::AudioManager::ResetForTests();
-    Engine::SceneManager::ClearRegistry();
-    Engine::Application::SetPlatform(Engine::RuntimePlatform::Other);
+    Engine::ProcessState::FreshProcess();
     std::filesystem::remove_all(dir);
 }
 

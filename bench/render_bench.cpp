@@ -36,6 +36,7 @@
 #include "game/GameData.h"
 #include "game/UI/UIInfoPopup.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/FullBoard.h"
 
 namespace {
 
@@ -53,13 +54,9 @@ public:
         Engine::Application::SetScreen(width, height);
         Engine::Clock::UseVirtualClock(Engine::Clock::UtcNow());
         namespace Merge = Ostrel::Games::Merge;
-        Merge::GameData data;
-        data.Tutorial.State = Merge::TutorialState::Done;
-        for (size_t i = 0; i < Merge::BoardData::TileCount; ++i)
-            data.Board.Tiles[i] = static_cast<int16_t>(i % 9 == 4 ? 100 + 1 + i % 3 : 1 + (i * 7) % 14);
-        data.Progress.Level = 30;
+        Merge::GameData data = TestSupport::FullBoardRecord(
+            30, 14, [](size_t i) { return i % 9 == 4 ? 100 + 1 + i % 3 : 1 + (i * 7) % 14; });
         data.Economy.Coins = 9.87e6f;
-        data.HighestPieceDiscovered = 14;
         Ostrel::Utils::JsonSerialization::SaveJSON(data);
         session = std::make_unique<App::Session>();
         session->Launch();

@@ -22,8 +22,8 @@ public:
     static constexpr int MaxCols = 5;
     static constexpr float tileSpacing = 1.0f;
     static constexpr float tileSpacingHalf = 0.5f;
-    // The player level at which each tile opens, row-major from the top row: the shipped economy's table (the
-    // game reads it from the content data, which a test holds equal to this).
+    // The player level at which each tile opens, row-major from the top row: the shipped economy's table
+    // (EconomyDefs), for code that runs without a game; the board reads the game's.
     static constexpr std::array<int, 40> tilesUnlockLevel = EconomyDefs::LevelDefs{}.tilesUnlockLevel;
 
     // The drag state (one pointer).

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Definitions/EconomyDefs.h"
 #include "game/TutorialState.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 
@@ -82,8 +83,9 @@ struct SettingsData {
 struct DoubleProductionData {
     int64_t EndDate = 0;
 
-    // The most boost time that can be left, in seconds. More is only possible after the clock was set back.
-    static constexpr double MaxSecondsLeft = 10800.0;
+    // The most boost time that can be left, in seconds, in the shipped economy (EconomyDefs; the game counts with
+    // its own). More is only possible after the clock was set back.
+    static constexpr double MaxSecondsLeft = EconomyDefs::BoostDefs{}.maxHours * 3600.0;
 
     // The end as the game counts it at UTC moment now: never more than MaxSecondsLeft ahead.
     int64_t EffectiveEndDate(int64_t now) const;

@@ -22,14 +22,7 @@ namespace Ostrel::Games::Merge {
 using Ostrel::Tweening::EasingType;
 using Ostrel::Tweening::OstrelTween;
 
-const std::array<float, 40> Piece::coinsPerSecondPerLevel = {
-    0.0f,           0.48f,          1.6f,           4.8f,           12.0f,          25.6f,          52.0f,
-    108.0f,         220.0f,         448.0f,         960.0f,         2000.0f,        4080.0f,        8200.0f,
-    16600.0f,       33600.0f,       68000.0f,       144000.0f,      304000.0f,      640000.0f,      1400000.0f,
-    2920000.0f,     5960000.0f,     12000000.0f,    24240000.0f,    48600000.0f,    98280000.0f,    197360000.0f,
-    400000000.0f,   800000000.0f,   1652000000.0f,  4000000000.0f,  8080000000.0f,  16640000000.0f, 35200000000.0f,
-    70560000000.0f, 144320000000.0f, 292000000000.0f, 616000000000.0f, 1272000000000.0f,
-};
+const std::array<float, 40> Piece::coinsPerSecondPerLevel = EconomyDefs::PieceDefs{}.coinsPerSecond;
 
 float Piece::CoinsProduction() const {
     const auto& perLevel = Game::EconomyDefs().pieces.coinsPerSecond;

@@ -6,6 +6,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Render/SpriteRenderer.h"
+#include "game/Definitions/EconomyDefs.h"
 #include "ostrel/Tweening/Tween.h"
 
 namespace Ostrel::Games::Merge {
@@ -17,8 +18,9 @@ public:
     static constexpr int MaxLevel = 39;
     // Two pieces of the top level make nothing more.
     static constexpr int HighestMergeableLevel = MaxLevel - 1;
-    static constexpr float coinProductionInterval = 2.5f;
-    // Production per second of a piece of each level.
+    // The shipped economy's production interval and production per second of each level (EconomyDefs), for
+    // code that runs without a game; a piece reads the game's.
+    static constexpr float coinProductionInterval = EconomyDefs::PieceDefs{}.productionInterval;
     static const std::array<float, 40> coinsPerSecondPerLevel;
 
     Engine::SpriteRenderer* spriteRenderer = nullptr;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/Definitions/AchievementDefs.h"
+#include "game/Definitions/EconomyDefs.h"
 #include "game/GameData.h"
 
 namespace Ostrel::Games::Merge {
@@ -11,10 +12,9 @@ namespace Ostrel::Games::Merge {
 class Progress {
 public:
     static constexpr int MaxLevel = 35;
-    // Entry n: the points needed to go from level n to level n + 1.
-    static constexpr std::array<int, 35> levelPoints = {
-        0,    40,   46,   74,   110,  155,  210,  276,  354,  445,  550,  670,  806,  959,  1130, 1320, 1530, 1761,
-        2014, 2290, 2590, 2915, 3266, 3644, 4050, 4485, 4950, 5446, 5974, 6535, 7130, 7760, 8426, 9129, 9870};
+    // Entry n: the points needed to go from level n to level n + 1, as the shipped economy has them
+    // (EconomyDefs), for code that runs without a game; the game reads its own.
+    static constexpr std::array<int, 35> levelPoints = EconomyDefs::LevelDefs{}.points;
 
     explicit Progress(ProgressData& data);
 

@@ -2,14 +2,17 @@
 
 #include <array>
 
+#include "game/Definitions/EconomyDefs.h"
 #include "game/GameData.h"
 
 namespace Ostrel::Games::Merge {
 
-// Prices the pieces on sale and carries out purchases; each purchase of a level makes it 15% dearer.
+// Prices the pieces on sale and carries out purchases; each purchase of a level makes it dearer by the
+// economy's price factor.
 class Shop {
 public:
-    static constexpr float priceMultiplier = 1.15f;
+    // The shipped economy's (EconomyDefs), for code that runs without a game; the shop reads the game's.
+    static constexpr float priceMultiplier = EconomyDefs::ShopDefs{}.priceFactor;
     static const std::array<float, 40> piecesInitialPrice;
 
     explicit Shop(ShopData& data);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 
 namespace Engine {
 
@@ -125,5 +126,12 @@ bool Application::QuitRequested() { return State().quit; }
 void Application::ClearQuitRequest() { State().quit = false; }
 
 void Application::ResetForTests() { State() = ApplicationState{}; }
+
+namespace {
+const Engine::ProcessState::Entry quitRequestReset{"quit request", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::EngineRank, &Application::ClearQuitRequest};
+const Engine::ProcessState::Entry applicationReset{"application", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::EngineRank, &Application::ResetForTests};
+}  // namespace
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 #include "engine/Core/Input.h"
+#include "engine/Core/ProcessState.h"
 
 namespace Engine {
 
@@ -59,5 +60,10 @@ void Input::BeginFrame() {
 }
 
 void Input::Reset() { State() = InputState{}; }
+
+namespace {
+const Engine::ProcessState::Entry inputReset{"input", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::EngineRank, &Input::Reset};
+}  // namespace
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 #include "engine/Core/Random.h"
+#include "engine/Core/ProcessState.h"
 
 namespace Engine {
 
@@ -53,5 +54,10 @@ int Random::Range(int a, int b) {
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
     return static_cast<int>(a + static_cast<int64_t>(NextUInt() % span));
 }
+
+namespace {
+const Engine::ProcessState::Entry randomStreamReset{"random stream", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::EngineRank, [] { State() = RandomState{}; }};
+}  // namespace
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/World.h"
 
@@ -112,5 +113,10 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
             if (scene->IsLoaded() && scene.get() != world->persistentScene) result.push_back(scene.get());
     return result;
 }
+
+namespace {
+const Engine::ProcessState::Entry sceneRegistryReset{"scene registry", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::EngineRank, &SceneManager::ClearRegistry};
+}  // namespace
 
 }  // namespace Engine

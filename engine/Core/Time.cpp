@@ -1,4 +1,5 @@
 #include "engine/Core/Time.h"
+#include "engine/Core/ProcessState.h"
 
 namespace Engine {
 
@@ -46,5 +47,10 @@ void Time::BeginFrame(float unscaledDeltaTime) {
 void Time::Reset() {
     State() = TimeState{};
 }
+
+namespace {
+const Engine::ProcessState::Entry timeReset{"time", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::EngineRank, &Time::Reset};
+}  // namespace
 
 }  // namespace Engine

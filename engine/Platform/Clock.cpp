@@ -1,4 +1,5 @@
 #include "engine/Platform/Clock.h"
+#include "engine/Core/ProcessState.h"
 
 #include <chrono>
 #include <cmath>
@@ -90,5 +91,10 @@ void Clock::SetVirtual(int64_t utcFileTime) { State().virtualNow = utcFileTime; 
 void Clock::AdvanceVirtual(double seconds) {
     State().virtualNow += std::llround(seconds * static_cast<double>(TicksPerSecond));
 }
+
+namespace {
+const Engine::ProcessState::Entry clockReset{"clock", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::EngineRank, &Clock::UseSystemClock};
+}  // namespace
 
 }  // namespace Engine

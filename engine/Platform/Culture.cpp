@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/Core/ProcessState.h"
+
 namespace Engine {
 
 namespace {
@@ -276,5 +278,10 @@ std::string Culture::FormatTimeSpanTicks(int64_t ticks, std::string_view format)
     }
     return result;
 }
+
+namespace {
+const Engine::ProcessState::Entry decimalSeparatorReset{"decimal separator", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::EngineRank, &Culture::UseSystemDecimalSeparator};
+}  // namespace
 
 }  // namespace Engine

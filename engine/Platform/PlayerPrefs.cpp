@@ -14,6 +14,7 @@
 
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 
 namespace Engine {
 
@@ -666,5 +667,10 @@ void PlayerPrefs::Reload() {
     s.values.clear();
     s.clearedFor.clear();
 }
+
+namespace {
+const Engine::ProcessState::Entry preferencesReset{"preferences", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::EngineRank, &PlayerPrefs::Reload};
+}  // namespace
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/Definitions/EconomyDefs.h"
 #include "sdk/MobileAds/ConsentForm.h"
 #include "sdk/MobileAds/ConsentInformation.h"
 #include "thirdparties/Ads/AdsDelegate.h"
@@ -26,7 +27,9 @@ public:
     static constexpr float autoFetchBannerInterval = 30.0f;
     static constexpr float autoFetchInterstitialInterval = 30.0f;
     static constexpr float autoFetchRewardedsInterval = 30.0f;
-    static constexpr float showInterstitialInterval = 60.0f;
+    // The shipped economy's least time between two interstitials (EconomyDefs), for code that runs without a
+    // game; the controller reads the game's.
+    static constexpr float showInterstitialInterval = EconomyDefs::AdsDefs{}.interstitialInterval;
 
     struct RewardedInfo {
         bool ShouldFetch = false;

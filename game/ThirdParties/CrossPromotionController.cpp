@@ -4,6 +4,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 
 namespace Ostrel::Games::Merge {
 
@@ -140,5 +141,10 @@ void CrossPromotionController::ResetForTests() {
     builtInPicture = nullptr;
     PictureDownloadLimits() = DefaultPictureDownloadLimits();
 }
+
+namespace {
+const Engine::ProcessState::Entry crossPromotionReset{"cross promotion", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::GameRank, &CrossPromotionController::ResetForTests};
+}  // namespace
 
 }  // namespace Ostrel::Games::Merge

@@ -24,14 +24,14 @@ void UIDoubleProduction::Update() { Refresh(); }
 
 int64_t UIDoubleProduction::ExtendedEndDate(int64_t endDate, int64_t now) {
     constexpr double ticksPerSecond = static_cast<double>(Engine::Clock::TicksPerSecond);
-    const double adSeconds = Game::EconomyDefs().boost.adHours * 3600.0;
-    const double maxSeconds = Game::EconomyDefs().boost.maxHours * 3600.0;
+    const double perAd = Game::EconomyDefs().boost.adHours * 3600.0;
+    const double most = Game::EconomyDefs().boost.maxHours * 3600.0;
     if (now < endDate) {
         const double remaining = static_cast<double>(endDate - now) / ticksPerSecond;
-        const double added = std::min(maxSeconds - remaining, adSeconds);
+        const double added = std::min(most - remaining, perAd);
         return endDate + static_cast<int64_t>(std::llround(added * ticksPerSecond));
     }
-    return now + static_cast<int64_t>(adSeconds * ticksPerSecond);
+    return now + static_cast<int64_t>(perAd * ticksPerSecond);
 }
 
 void UIDoubleProduction::Refresh() {

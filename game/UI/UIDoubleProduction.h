@@ -4,6 +4,7 @@
 
 #include "engine/UI/Image.h"
 #include "engine/UI/Text.h"
+#include "game/Definitions/EconomyDefs.h"
 #include "game/UI/MergePanel.h"
 #include "ostrel/Tweening/Tween.h"
 
@@ -19,9 +20,10 @@ public:
     MergeButton* closeButton = nullptr;
     MergeButton* adButton = nullptr;
 
-    // Time one ad adds, and the most that can be left (seconds).
-    static constexpr double adSeconds = 3600.0;
-    static constexpr double maxSeconds = 10800.0;
+    // Time one ad adds, and the most that can be left (seconds), in the shipped economy (EconomyDefs), for code
+    // that runs without a game; the popup reads the game's.
+    static constexpr double adSeconds = EconomyDefs::BoostDefs{}.adHours * 3600.0;
+    static constexpr double maxSeconds = EconomyDefs::BoostDefs{}.maxHours * 3600.0;
 
     // The boost's end after one more paid ad, for a boost ending at endDate (0: never bought) seen at now
     // (both UTC file times): the time left becomes min(left + 1 hour, 3 hours), or 1 hour from now.

@@ -1,6 +1,7 @@
 #include "ostrel/Audio/AudioManager.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 
 namespace Ostrel::Audio {
 
@@ -87,5 +88,10 @@ void AudioManager::ResetForTests() {
     sfxSourceIndex = 0;
     sfxVolume = 1.0f;
 }
+
+namespace {
+const Engine::ProcessState::Entry soundSourcesReset{"sound sources", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::FrameworkRank, &AudioManager::ResetForTests};
+}  // namespace
 
 }  // namespace Ostrel::Audio

@@ -1,4 +1,5 @@
 #include "ostrel/Tweening/TweenManager.h"
+#include "engine/Core/ProcessState.h"
 
 #include <vector>
 
@@ -76,5 +77,10 @@ void TweenManager::ResetForTests() {
     s.tweensToAdd.clear();
     s.tweensToRemove.clear();
 }
+
+namespace {
+const Engine::ProcessState::Entry tweensReset{"tweens", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::FrameworkRank, &TweenManager::ResetForTests};
+}  // namespace
 
 }  // namespace Ostrel::Tweening

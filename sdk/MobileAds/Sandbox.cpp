@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Core/ProcessState.h"
 #include "sdk/MobileAds/Network.h"
 #include "sdk/MobileAds/TestUnits.h"
 
@@ -129,5 +130,10 @@ void Sandbox::ResetForTests() {
     Net().Relaunch();
     Net().settings = Detail::Network::Settings{};
 }
+
+namespace {
+const Engine::ProcessState::Entry sandboxAdNetworkReset{"sandbox ad network", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::SdkRank, &Sandbox::ResetForTests};
+}  // namespace
 
 }  // namespace Sdk::MobileAds

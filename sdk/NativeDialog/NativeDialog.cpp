@@ -5,6 +5,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Messages.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Platform/MessageBoxPresenter.h"
 
 namespace Sdk::NativeDialog {
@@ -118,5 +119,10 @@ std::vector<std::string> NativeDialog::Labels() {
 }
 
 void NativeDialog::ResetForTests() { State() = DialogState{}; }
+
+namespace {
+const Engine::ProcessState::Entry nativeDialogsReset{"native dialogs", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::SdkRank, &NativeDialog::ResetForTests};
+}  // namespace
 
 }  // namespace Sdk::NativeDialog

@@ -1,6 +1,7 @@
 #include "sdk/RemoteConfig/ConfigManager.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "engine/Platform/WebRequest.h"
@@ -136,5 +137,12 @@ void ConfigManager::ResetForTests() {
     s = ServiceState{};
     s.generation = generation;
 }
+
+namespace {
+const Engine::ProcessState::Entry remoteConfigurationReset{"remote configuration", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::SdkRank, &ConfigManager::Restart};
+const Engine::ProcessState::Entry remoteConfigurationAddressReset{"remote configuration address", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::SdkRank, &ConfigManager::ResetForTests};
+}  // namespace
 
 }  // namespace Sdk::RemoteConfig

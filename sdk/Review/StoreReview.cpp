@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/World.h"
 #include "sdk/Common/MainThread.h"
 
@@ -108,5 +109,10 @@ std::shared_ptr<LaunchReviewOperation> ReviewManager::LaunchReviewFlow(const Rev
                      [operation, error] { operation->Finish(error, NoResult{}); });
     return operation;
 }
+
+namespace {
+const Engine::ProcessState::Entry storeReviewReset{"store review", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::SdkRank, &StoreReview::ResetForTests};
+}  // namespace
 
 }  // namespace Sdk::Review

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "sdk/Common/MainThread.h"
@@ -273,5 +274,10 @@ std::string Social::FormatScore(int64_t value) {
     }
     return negative ? "-" + out : out;
 }
+
+namespace {
+const Engine::ProcessState::Entry socialPlatformReset{"social platform", Engine::ProcessState::Scope::Machine,
+                                       Engine::ProcessState::SdkRank, &Social::ResetForTests};
+}  // namespace
 
 }  // namespace Sdk::Social

@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/ScratchDir.h"
 #include "app/Console.h"
 #include "app/Session.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Clock.h"
@@ -22,6 +22,7 @@
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Tweening/TweenManager.h"
 #include "sdk/MobileAds/Sandbox.h"
+#include "tests/support/GameConsole.h"
 #include "thirdparties/Ads/Ads.h"
 
 namespace {
@@ -38,46 +39,8 @@ const char* const shopZone = "sandbox/rewarded/0004";
 
 // Every rewarded ad of the game played through the automation console as a player (and a tester) would:
 // clicks on the screens' buttons, `ads watch` for the ad on screen, and the texts the screens show.
-class ConsoleAdPaymentsTest : public ::testing::Test {
+class ConsoleAdPaymentsTest : public TestSupport::GameConsoleTest {
 protected:
-    void SetUp() override {
-        Engine::Application::ResetForTests();
-        dataDir = TestSupport::ScratchDir("ostrel-console-ad-payments-test");
-        Engine::Application::SetDataDirectory(dataDir.string());
-        // As the executable runs on the desk: an Android phone over the sandbox network.
-        Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
-        Engine::PlayerPrefs::Reload();
-        Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(StartUnix));
-        Engine::Culture::SetDecimalSeparator(".");
-        Engine::Log::SetMuted(true);
-        Sdk::MobileAds::Sandbox::ResetForTests();
-        session = std::make_unique<App::Session>();
-        session->Launch();
-        ASSERT_TRUE(session->RunUntilReady());
-        console = std::make_unique<App::Console>(*session, input, output);
-    }
-    void TearDown() override {
-        console.reset();
-        session.reset();
-        Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-        Sdk::MobileAds::Sandbox::ResetForTests();
-        Ostrel::Tweening::TweenManager::ResetForTests();
-        Ostrel::Audio::AudioManager::ResetForTests();
-        Engine::SceneManager::ClearRegistry();
-        Engine::Input::Reset();
-        Engine::Time::Reset();
-        Engine::Clock::UseSystemClock();
-        Engine::Culture::UseSystemDecimalSeparator();
-        Engine::Application::ResetForTests();
-        Engine::Log::SetMuted(false);
-        std::filesystem::remove_all(dataDir);
-    }
-
-    Json Ask(const std::string& line) {
-        Json answer = Json::parse(console->Execute(line).dump());
-        EXPECT_EQ(answer.value("ok", false), true) << line << " -> " << answer.dump();
-        return answer;
-    }
     Json State() { return Ask("state"); }
     std::string Text(const std::string& path) { return Ask("text " + path).value("text", ""); }
     bool Active(const std::string& path) { return Ask("active " + path).value("active", false); }
@@ -136,12 +99,6 @@ protected:
         Ask("import " + record.dump());
         Ask("run 1.5");  // every zone's first ad has loaded
     }
-
-    std::filesystem::path dataDir;
-    std::unique_ptr<App::Session> session;
-    std::istringstream input;
-    std::ostringstream output;
-    std::unique_ptr<App::Console> console;
 };
 
 TEST_F(ConsoleAdPaymentsTest, EachOfTheFourZonesPaysForAWholeAdOnce) {

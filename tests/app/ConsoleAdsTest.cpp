@@ -15,6 +15,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/PlayerPrefs.h"
@@ -46,12 +47,9 @@ public:
 class ConsoleAdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
+        Engine::ProcessState::FreshProcess();
         dataDir = TestSupport::ScratchDir("ostrel-console-ads-test");
         Engine::Application::SetDataDirectory(dataDir.string());
-        Engine::PlayerPrefs::Reload();
-        Engine::SceneManager::ClearRegistry();
-        Ads::Sandbox::ResetForTests();
         session = std::make_unique<App::Session>(App::Session::Setup{
             [] {
                 Engine::SceneManager::RegisterScene("AdsProbeScene",
@@ -67,12 +65,7 @@ protected:
     void TearDown() override {
         banner.reset();
         session.reset();
-        Ads::Sandbox::ResetForTests();
-        Engine::SceneManager::ClearRegistry();
-        Engine::Input::Reset();
-        Engine::Time::Reset();
-        Engine::Application::ResetForTests();
-        Engine::PlayerPrefs::Reload();
+        Engine::ProcessState::FreshProcess();
         std::filesystem::remove_all(dataDir);
     }
 

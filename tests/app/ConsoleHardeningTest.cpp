@@ -17,8 +17,8 @@
 #include "game/GameData.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/Process.h"
 
 namespace {
 
@@ -42,22 +42,12 @@ protected:
 
     // Every answer line, each checked to be valid UTF-8 JSON (nlohmann's parser refuses anything else).
     std::vector<Json> Run(const std::vector<std::string>& commands, std::vector<std::string> extra = {}) {
-        std::string script;
-        for (const auto& c : commands) script += c + "\n";
-        std::vector<std::string> args = {"--headless", "--console", "--data-dir", (dir / "data").string(), "--seed", "5"};
+        std::vector<std::string> args = {"--seed", "5"};
         args.insert(args.end(), extra.begin(), extra.end());
-        result = TestSupport::RunProcess(TestSupport::GameBinary(), args, script);
+        TestSupport::ConsoleRun run = TestSupport::RunConsoleIn(dir / "data", commands, args);
+        result = run.Process;
         EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-        std::vector<Json> answers;
-        std::istringstream lines(result.Stdout);
-        for (std::string line; std::getline(lines, line);) {
-            try {
-                answers.push_back(Json::parse(line));
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "not valid JSON (" << e.what() << "): " << line;
-                answers.push_back(nullptr);
-            }
-        }
+        std::vector<Json> answers = std::move(run.Answers);
         EXPECT_EQ(answers.size(), commands.size()) << result.Stderr;
         answers.resize(commands.size());
         return answers;

@@ -5,9 +5,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/ConsoleScript.h"
-#include "tests/support/ScratchDir.h"
-#include "tests/support/Process.h"
 
 namespace {
 
@@ -15,7 +14,6 @@ using Json = nlohmann::json;
 
 // The HUD driven as a finger would, through the real executable's console.
 TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
-    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-hud-test");
     const Json state = {{"Tutorial", {{"State", 6}}}, {"Economy", {{"Coins", 1500.0}}}};
     TestSupport::ConsoleScript script;
     script.Add("import " + state.dump()).Add("text UIBoard/moneyText", "money").Add("state", "before");
@@ -24,13 +22,9 @@ TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
     script.Add("state", "after").Add("click UIBoard/nothingHere", "missing").Add("text UIBoard/boxObject/boxBackground", "image");
     const std::vector<std::string>& commands = script.Commands();
 
-    const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3"}, script.Text());
-    std::filesystem::remove_all(dir);
-    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
-    std::istringstream lines(result.Stdout);
-    std::vector<Json> answers;
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+    const auto run = TestSupport::RunConsole("ostrel-console-hud-test", commands, {"--seed", "3"});
+    ASSERT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
+    const std::vector<Json>& answers = run.Answers;
     ASSERT_EQ(answers.size(), commands.size());
 
     EXPECT_EQ(script.Answer(answers, "money").at("text"), "1.5k");
@@ -57,18 +51,10 @@ TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
 
 // Runs the console at a screen size and returns one answer per command.
 std::vector<Json> AskAt(const std::string& screen, const std::vector<std::string>& commands) {
-    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-where-test");
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
-    const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(),
-        {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3", "--screen", screen}, script);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-    std::istringstream lines(result.Stdout);
-    std::vector<Json> answers;
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
-    EXPECT_EQ(answers.size(), commands.size()) << result.Stderr;
+    const auto run = TestSupport::RunConsole("ostrel-console-where-test", commands, {"--seed", "3", "--screen", screen});
+    EXPECT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
+    std::vector<Json> answers = run.Answers;
+    EXPECT_EQ(answers.size(), commands.size()) << run.Process.Stderr;
     answers.resize(commands.size());
     return answers;
 }

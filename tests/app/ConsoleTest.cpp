@@ -16,6 +16,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Clock.h"
@@ -23,7 +24,7 @@
 #include "ostrel/Persistence/EncryptionHelper.h"
 #include "tests/support/ConsoleScript.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/support/Process.h"
+#include "tests/support/ConsoleRun.h"
 
 namespace {
 
@@ -53,12 +54,10 @@ constexpr double StartUnix = 1'700'000'000.0;
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
+        Engine::ProcessState::FreshProcess();
         dataDir = TestSupport::ScratchDir("ostrel-console-test");
         Engine::Application::SetDataDirectory(dataDir.string());
-        Engine::PlayerPrefs::Reload();
         Engine::Clock::UseVirtualClock(Engine::Clock::FromUnixSeconds(StartUnix));
-        Engine::SceneManager::ClearRegistry();
         Probe::live = nullptr;
         Probe::launches = 0;
         Probe::journal.clear();
@@ -74,12 +73,7 @@ protected:
 
     void TearDown() override {
         session.reset();
-        Engine::SceneManager::ClearRegistry();
-        Engine::Clock::UseSystemClock();
-        Engine::Input::Reset();
-        Engine::Time::Reset();
-        Engine::Application::ResetForTests();
-        Engine::PlayerPrefs::Reload();
+        Engine::ProcessState::FreshProcess();
         std::filesystem::remove_all(dataDir);
     }
 
@@ -346,8 +340,6 @@ TEST(ConsoleOptionsTest, ConsoleOnlyWithHeadlessAndWithoutAFrameBudget) {
 
 // The executable end to end: a merge on an imported board, then time away and its earnings popup.
 TEST(ConsoleBinaryTest, ImportMergeRelaunchAndExport) {
-    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-binary-test");
-
     Json state = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 1}};
     std::vector<int> tiles(40, 0);
     for (int i : {16, 17, 18, 21, 22, 23}) tiles[i] = 1;
@@ -363,19 +355,14 @@ TEST(ConsoleBinaryTest, ImportMergeRelaunchAndExport) {
         .Add("state", "back")
         .Add("export", "exported");
     const std::vector<std::string>& commands = script.Commands();
-    const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "1"}, script.Text());
-    std::filesystem::remove_all(dir);
-    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+    const auto run = TestSupport::RunConsole("ostrel-console-binary-test", commands, {"--seed", "1"});
+    ASSERT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
 
     // Standard output holds the answers and nothing else.
-    const std::vector<std::string> lines = Lines(result.Stdout);
-    ASSERT_EQ(lines.size(), commands.size()) << result.Stdout;
-    std::vector<Json> answers;
-    for (const auto& line : lines) {
-        answers.push_back(Json::parse(line));
-        ASSERT_EQ(answers.back().at("ok"), true) << line;
-    }
+    const std::vector<std::string> lines = Lines(run.Process.Stdout);
+    ASSERT_EQ(lines.size(), commands.size()) << run.Process.Stdout;
+    const std::vector<Json>& answers = run.Answers;
+    for (size_t i = 0; i < answers.size(); ++i) ASSERT_EQ(answers[i].at("ok"), true) << lines[i];
 
     const Json& fresh = script.Answer(answers, "fresh");
     EXPECT_EQ(fresh.at("board").at("tiles").size(), 40u);

@@ -4,8 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/support/ScratchDir.h"
-#include "tests/support/Process.h"
+#include "tests/support/ConsoleRun.h"
 
 namespace {
 
@@ -13,18 +12,10 @@ using Json = nlohmann::json;
 
 // Runs the real executable's console on a script and returns one parsed answer per command.
 std::vector<Json> RunScript(const std::string& name, const std::vector<std::string>& commands) {
-    const std::filesystem::path dir = TestSupport::ScratchDir(name);
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
-    const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "5"}, script);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-    std::vector<Json> answers;
-    std::istringstream lines(result.Stdout);
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
-    EXPECT_EQ(answers.size(), commands.size()) << result.Stdout;
-    return answers;
+    const auto run = TestSupport::RunConsole(name, commands, {"--seed", "5"});
+    EXPECT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
+    EXPECT_EQ(run.Answers.size(), commands.size()) << run.Process.Stdout;
+    return run.Answers;
 }
 
 bool Contains(const Json& list, const char* name) { return std::find(list.begin(), list.end(), Json(name)) != list.end(); }
@@ -116,7 +107,6 @@ namespace {
 
 // Level 13 asks for a rating; with the store's review failing, the store page opens instead.
 TEST(ConsoleReviewTest, AFailingReviewFallsBackToTheStorePage) {
-    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-console-review");
     Json state = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 12}, {"Progress", {{"Level", 3}}}};
     std::vector<int> tiles(40, 0);
     tiles[16] = 12;
@@ -126,15 +116,10 @@ TEST(ConsoleReviewTest, AFailingReviewFallsBackToTheStorePage) {
         "import " + state.dump(), "review fail", "drag 16 17", "run 0.5", "click UINewPiece/okButton", "run 0.5",
         "state", "click UIRateUsPopup/okButton", "run 0.5", "state",
     };
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
-    const auto result = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--console", "--data-dir", dir.string(), "--seed", "5"}, script);
-    std::filesystem::remove_all(dir);
+    const auto run = TestSupport::RunConsole("ostrel-console-review", commands, {"--seed", "5"});
+    const auto& result = run.Process;
     ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
-    std::vector<Json> a;
-    std::istringstream lines(result.Stdout);
-    for (std::string line; std::getline(lines, line);) a.push_back(Json::parse(line));
+    const std::vector<Json>& a = run.Answers;
     ASSERT_EQ(a.size(), commands.size());
     EXPECT_TRUE(Contains(a[6].at("popups"), "UIRateUsPopup"));
     EXPECT_FALSE(Contains(a[9].at("popups"), "UIRateUsPopup"));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/LocalHttpServer.h"
-#include "tests/support/Process.h"
+#include "tests/support/ConsoleRun.h"
 
 namespace {
 
@@ -15,20 +15,12 @@ using Json = nlohmann::json;
 
 std::vector<Json> RunConsole(const std::string& name, const std::vector<std::string>& commands,
                              const std::vector<std::string>& extraArgs) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(dir);
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
-    std::vector<std::string> args = {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3"};
+    std::vector<std::string> args = {"--seed", "3"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    const auto result = TestSupport::RunProcess(TestSupport::GameBinary(), args, script);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-    std::vector<Json> answers;
-    std::istringstream lines(result.Stdout);
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
-    EXPECT_EQ(answers.size(), commands.size()) << result.Stderr;
-    return answers;
+    const auto run = TestSupport::RunConsole(name, commands, args);
+    EXPECT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
+    EXPECT_EQ(run.Answers.size(), commands.size()) << run.Process.Stderr;
+    return run.Answers;
 }
 
 TEST(CrossPromotionConsoleTest, StateShowsTheRemoteRecordItsPictureAndTheSettingsCardOpensItsStorePage) {

@@ -78,80 +78,28 @@ void IsolateResolver(const char* resolvConf, const char* uidMap, const char* gid
 
 TimedRun RunGame(const std::vector<std::string>& args, const std::string& input, const std::string& resolvConf = "",
                  const StopAfter& stop = {}) {
-    TimedRun run;
-    int in[2], out[2], err[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
-    const std::string binary = TestSupport::GameBinary();
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     const std::string uidMap = TestSupport::SelfMap(::getuid());
     const std::string gidMap = TestSupport::SelfMap(::getgid());
-
-    std::vector<char*> environment;
-    for (const auto& e : stop.Environment) environment.push_back(const_cast<char*>(e.c_str()));
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!resolvConf.empty()) IsolateResolver(resolvConf.c_str(), uidMap.c_str(), gidMap.c_str());
-        for (char* e : environment) ::putenv(e);
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
+    TestSupport::WatchedRunSetup setup;
+    setup.Input = input;
+    setup.InputOpenUntilSignal = stop.Signal != 0;
+    setup.Environment = stop.Environment;
+    if (!resolvConf.empty())
+        setup.BeforeExec = [&] { IsolateResolver(resolvConf.c_str(), uidMap.c_str(), gidMap.c_str()); };
+    if (stop.Signal != 0) {
+        setup.Signal = stop.Signal;
+        setup.SignalWhen = [&](const TestSupport::WatchedRun& r) {
+            return r.Stdout.find(stop.Awaited) != std::string::npos || r.Stderr.find(stop.Awaited) != std::string::npos;
+        };
     }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    // The scripts are small: they fit in the pipe.
-    if (::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE() << "input";
-    bool signalled = stop.Signal == 0;
-    if (signalled) ::close(in[1]);
-
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::seconds(30);
-    auto lastAnswer = start;
-    bool outOpen = true, errOpen = true;
-    char buffer[4096];
-    while (outOpen || errOpen) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            ::kill(pid, SIGKILL);
-            run.Killed = true;
-            break;
-        }
-        pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
-        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
-        if (::poll(fds, 2, left) < 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (r <= 0) {
-                (i == 0 ? outOpen : errOpen) = false;
-                continue;
-            }
-            (i == 0 ? run.Stdout : run.Stderr).append(buffer, static_cast<size_t>(r));
-            if (i == 0) lastAnswer = std::chrono::steady_clock::now();
-        }
-        if (!signalled && (run.Stdout.find(stop.Awaited) != std::string::npos ||
-                           run.Stderr.find(stop.Awaited) != std::string::npos)) {
-            ::kill(pid, stop.Signal);
-            signalled = true;
-            ::close(in[1]);
-            lastAnswer = std::chrono::steady_clock::now();
-        }
-    }
-    if (!signalled) ::close(in[1]);
-    ::close(out[0]);
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.SecondsAfterLastAnswer =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - lastAnswer).count();
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.DiedOf = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    const TestSupport::WatchedRun r = TestSupport::RunWatched(TestSupport::GameBinary(), args, setup);
+    TimedRun run;
+    run.ExitCode = r.ExitCode;
+    run.Stdout = r.Stdout;
+    run.Stderr = r.Stderr;
+    run.SecondsAfterLastAnswer = r.SecondsAfterLastAnswer;
+    run.Killed = r.Killed;
+    run.DiedOf = r.DiedOf;
     run.Skipped = !resolvConf.empty() && run.ExitCode == NoNamespaces;
     return run;
 }

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "game/UI/Screens.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/ConsoleScript.h"
-#include "tests/support/Process.h"
-#include "tests/support/ScratchDir.h"
 
 // Every screen at every screen shape a phone has: each popup's frame and each control of the HUD lies on the
 // screen, below the notch, and clear of the banner, through the real executable's console. Set
@@ -157,20 +156,12 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                 asks.push_back({});
             }
         }
-        std::string script;
-        for (const std::string& c : commands) script += c + "\n";
-        const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-screen-fit-test");
-        const auto result = TestSupport::RunProcess(
-            TestSupport::GameBinary(),
-            {"--headless", "--console", "--data-dir", dir.string(), "--seed", "3", "--screen",
-             std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
-             std::to_string(shape.safeHeight), "--platform", shape.platform},
-            script);
-        std::filesystem::remove_all(dir);
-        ASSERT_EQ(result.ExitCode, 0) << label << "\n" << result.Stderr;
-        std::istringstream lines(result.Stdout);
-        std::vector<Json> answers;
-        for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+        const auto run = TestSupport::RunConsole(
+            "ostrel-screen-fit-test", commands,
+            {"--seed", "3", "--screen", std::to_string(shape.width) + "x" + std::to_string(shape.height),
+             "--safe-area-height", std::to_string(shape.safeHeight), "--platform", shape.platform});
+        ASSERT_EQ(run.Process.ExitCode, 0) << label << "\n" << run.Process.Stderr;
+        const std::vector<Json>& answers = run.Answers;
         ASSERT_EQ(answers.size(), commands.size()) << label;
 
         const Box notch{0.0, 0.0, static_cast<double>(shape.width), static_cast<double>(shape.height - shape.safeHeight)};
@@ -219,18 +210,12 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
         for (int i = 0; i < 40; ++i) script.Add("tile " + std::to_string(i), "tile " + std::to_string(i));
         for (const char* c : controls) script.Add(std::string("where ") + c, c);
         const std::vector<std::string>& commands = script.Commands();
-        const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-screen-fit-board-test");
-        const auto result = TestSupport::RunProcess(
-            TestSupport::GameBinary(),
-            {"--headless", "--console", "--data-dir", dir.string(), "--screen",
-             std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
-             std::to_string(shape.safeHeight), "--platform", shape.platform},
-            script.Text());
-        std::filesystem::remove_all(dir);
-        ASSERT_EQ(result.ExitCode, 0) << label << "\n" << result.Stderr;
-        std::istringstream lines(result.Stdout);
-        std::vector<Json> answers;
-        for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+        const auto run = TestSupport::RunConsole(
+            "ostrel-screen-fit-board-test", commands,
+            {"--screen", std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
+             std::to_string(shape.safeHeight), "--platform", shape.platform});
+        ASSERT_EQ(run.Process.ExitCode, 0) << label << "\n" << run.Process.Stderr;
+        const std::vector<Json>& answers = run.Answers;
         ASSERT_EQ(answers.size(), commands.size()) << label;
         std::vector<std::pair<double, double>> centres;
         for (int i = 0; i < 40; ++i) {

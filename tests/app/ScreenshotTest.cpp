@@ -24,6 +24,7 @@
 #include "game/UI/UIShop.h"
 #include "game/UI/UISurpriseBox.h"
 #include "sdk/MobileAds/Sandbox.h"
+#include "tests/support/FullBoard.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -59,11 +60,7 @@ protected:
 
 TEST_F(ScreenshotTest, TheFirstFrameAFullBoardAndAPopupAreDrawn) {
     // A full board mid-game.
-    auto state = DoneState();
-    state.Progress.Level = 35;
-    state.HighestPieceDiscovered = 39;
-    for (size_t i = 0; i < state.Board.Tiles.size(); ++i) state.Board.Tiles[i] = static_cast<int16_t>(1 + i % 39);
-    state.Board.Tiles[5] = 101;
+    const auto state = TestSupport::FullBoardRecord(35, 39, [](size_t i) { return i == 5 ? 101 : 1 + i % 39; });
     StoreState(state);
     Launch();
 
@@ -134,11 +131,7 @@ TEST_F(ScreenshotTest, ANewPieceOnTheTopRowShowsAboveItsFloor) {
 
 TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawing) {
     // A busy screen: a full board producing, floating texts, a drag, a popup coming and going.
-    auto state = DoneState();
-    state.Progress.Level = 35;
-    state.HighestPieceDiscovered = 39;
-    for (size_t i = 0; i < state.Board.Tiles.size(); ++i) state.Board.Tiles[i] = static_cast<int16_t>(1 + i % 12);
-    state.Board.Tiles[5] = 101;
+    const auto state = TestSupport::FullBoardRecord(35, 39, [](size_t i) { return i == 5 ? 101 : 1 + i % 12; });
     StoreState(state);
     Launch();
     Engine::OffscreenRenderer incremental(540, 960, App::ContentAssets());
@@ -202,11 +195,7 @@ TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawingOnEveryScree
         {"offline earnings", [] { Merge::Game::UIOfflineEarnings()->Show(123456.0f); },
          [] { Merge::Game::UIOfflineEarnings()->Hide(); }},
     };
-    auto state = DoneState();
-    state.Progress.Level = 35;
-    state.HighestPieceDiscovered = 39;
-    for (size_t i = 0; i < state.Board.Tiles.size(); ++i) state.Board.Tiles[i] = static_cast<int16_t>(1 + i % 30);
-    state.Board.Tiles[5] = 101;
+    const auto state = TestSupport::FullBoardRecord(35, 39, [](size_t i) { return i == 5 ? 101 : 1 + i % 30; });
     StoreState(state);
     Launch();
     Engine::OffscreenRenderer incremental(540, 960, App::ContentAssets());

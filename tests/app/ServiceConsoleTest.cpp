@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "sdk/NativeDialog/NativeDialog.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/ConsoleScript.h"
-#include "tests/support/Process.h"
-#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -18,20 +17,13 @@ using Json = nlohmann::json;
 // Runs the real executable's console over the commands and returns one answer per command.
 std::vector<Json> RunConsole(const std::vector<std::string>& commands, std::vector<std::string> extraArgs = {},
                              std::string* stderrText = nullptr) {
-    const std::filesystem::path dir = TestSupport::ScratchDir("ostrel-service-console-test");
-    std::string script;
-    for (const auto& c : commands) script += c + "\n";
-    std::vector<std::string> args = {"--headless", "--console", "--data-dir", dir.string(), "--seed", "5"};
+    std::vector<std::string> args = {"--seed", "5"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    const auto result = TestSupport::RunProcess(TestSupport::GameBinary(), args, script);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-    if (stderrText) *stderrText = result.Stderr;
-    std::vector<Json> answers;
-    std::istringstream lines(result.Stdout);
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
-    EXPECT_EQ(answers.size(), commands.size());
-    return answers;
+    const auto run = TestSupport::RunConsole("ostrel-service-console-test", commands, args);
+    EXPECT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
+    if (stderrText) *stderrText = run.Process.Stderr;
+    EXPECT_EQ(run.Answers.size(), commands.size());
+    return run.Answers;
 }
 
 const Json doneState = {{"Tutorial", {{"State", 6}}}};

@@ -29,8 +29,7 @@ protected:
         seen.popup = popup->GetGameObject()->ActiveSelf();
         seen.pending = popup->PendingOfflineEarnings;
         seen.coins = Data().Economy.Coins;
-        seen.boxes = 0;
-        for (int i = 0; i < TheBoard().GetTilesCount(); ++i) seen.boxes += TheBoard().GetTile(i)->Box() ? 1 : 0;
+        seen.boxes = BoxesOnBoard();
         return seen;
     }
 };

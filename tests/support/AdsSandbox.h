@@ -21,7 +21,6 @@ protected:
         dataDir = TestSupport::ScratchDir("ostrel-ads-test");
         Engine::Application::SetDataDirectory(dataDir.string());
         Engine::PlayerPrefs::Reload();
-        Sdk::MobileAds::Sandbox::ResetForTests();
     }
     void TearDown() override {
         Sdk::MobileAds::Sandbox::ResetForTests();

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/Core/Application.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Platform/PlayerPrefs.h"
 
 namespace TestSupport {
@@ -17,7 +18,7 @@ namespace TestSupport {
 class FreshStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
+        Engine::ProcessState::FreshProcess();
         std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-store-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         directory = pattern;
@@ -25,8 +26,7 @@ protected:
         Engine::PlayerPrefs::Reload();
     }
     void TearDown() override {
-        Engine::PlayerPrefs::Reload();
-        Engine::Application::ResetForTests();
+        Engine::ProcessState::FreshProcess();
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     }

@@ -1,4 +1,5 @@
 #include "tests/support/GameHarness.h"
+#include "tests/support/FullBoard.h"
 #include "tests/support/ScratchDir.h"
 
 
@@ -6,6 +7,7 @@
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
@@ -16,11 +18,7 @@
 #include "game/Game.h"
 #include "game/MergeCamera.h"
 #include "game/Tile.h"
-#include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
-#include "ostrel/Tweening/TweenManager.h"
-#include "sdk/MobileAds/Sandbox.h"
-#include "thirdparties/Ads/Ads.h"
 
 namespace TestSupport {
 
@@ -28,7 +26,7 @@ namespace Merge = Ostrel::Games::Merge;
 
 void GameTest::SetUp() {
     dataDir = TestSupport::ScratchDir("ostrel-game-test");
-    Engine::Application::ResetForTests();
+    Engine::ProcessState::FreshProcess();
     Engine::Application::SetDataDirectory(dataDir.string());
     Engine::PlayerPrefs::Reload();
     // 2026-06-15 12:00 UTC: a fixed, ordinary moment.
@@ -37,20 +35,13 @@ void GameTest::SetUp() {
     Engine::Log::SetMuted(true);
     // As the desktop game runs: the Android ads provider over a sandbox network at its defaults.
     Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-    Sdk::MobileAds::Sandbox::ResetForTests();
 }
 
 void GameTest::TearDown() {
     backend.reset();
     events.reset();
     world.reset();
-    Ostrel::Tweening::TweenManager::ResetForTests();
-    Ostrel::Audio::AudioManager::ResetForTests();
-    Engine::SceneManager::ClearRegistry();
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-    Sdk::MobileAds::Sandbox::ResetForTests();
-    Engine::Clock::UseSystemClock();
+    Engine::ProcessState::FreshProcess();
     Engine::Log::SetMuted(false);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
@@ -63,10 +54,8 @@ void GameTest::Launch() { Boot(false); }
 void GameTest::LaunchHoldingClock() { Boot(true); }
 
 void GameTest::Boot(bool holdClock) {
-    // A new process: the ad facade takes the new game as its callback object.
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
-    Engine::Time::Reset();
-    Engine::Input::Reset();
+    // A new process: the ad facade takes the new game as its callback object, time and input start afresh.
+    Engine::ProcessState::NewSession();
     world = std::make_unique<Engine::World>();
     events = std::make_unique<Engine::PointerEventSystem>(*world);
     backend = std::make_unique<Engine::HeadlessBackend>(*world);
@@ -97,9 +86,7 @@ void GameTest::Quit() {
     backend.reset();
     events.reset();
     world.reset();
-    Ostrel::Tweening::TweenManager::ResetForTests();
-    Ostrel::Audio::AudioManager::ResetForTests();
-    Ostrel::ThirdParties::Ads::Ads::ResetForTests();
+    Engine::ProcessState::NewSession();
 }
 
 void GameTest::Step(int frames, float dt) {
@@ -157,11 +144,13 @@ std::array<int16_t, 40> GameTest::Tiles() const {
     return Data().Board.Tiles;
 }
 
-Merge::GameData GameTest::DoneState() {
-    Merge::GameData data;
-    data.Tutorial.State = Merge::TutorialState::Done;
-    return data;
+int GameTest::BoxesOnBoard() const {
+    int boxes = 0;
+    for (int i = 0; i < TheBoard().GetTilesCount(); ++i) boxes += TheBoard().GetTile(i)->Box() ? 1 : 0;
+    return boxes;
 }
+
+Merge::GameData GameTest::DoneState() { return DoneRecord(); }
 
 Merge::GameData GameTest::DoneState(std::initializer_list<std::pair<int, int16_t>> tiles, int level) {
     Merge::GameData data = DoneState();

@@ -58,6 +58,8 @@ protected:
     Ostrel::Games::Merge::GameData& Data() const;
     // The live tile codes as a save would write them.
     std::array<int16_t, 40> Tiles() const;
+    // How many tiles hold a box.
+    int BoxesOnBoard() const;
 
     // A state past the tutorial with the given tiles (others empty).
     static Ostrel::Games::Merge::GameData DoneState();

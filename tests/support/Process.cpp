@@ -1,12 +1,16 @@
 #include "tests/support/Process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -95,6 +99,82 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     waitpid(pid, &status, 0);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+WatchedRun RunWatched(const std::string& program, const std::vector<std::string>& args, const WatchedRunSetup& setup) {
+    WatchedRun run;
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> environment;
+    for (const auto& e : setup.Environment) environment.push_back(const_cast<char*>(e.c_str()));
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (setup.BeforeExec) setup.BeforeExec();
+        for (char* e : environment) ::putenv(e);
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (::write(in[1], setup.Input.data(), setup.Input.size()) != static_cast<ssize_t>(setup.Input.size()))
+        ADD_FAILURE() << "input";
+    int inFd = in[1];
+    if (!setup.InputOpenUntilSignal) {
+        ::close(inFd);
+        inFd = -1;
+    }
+
+    const auto deadline = start + setup.Deadline;
+    auto lastAnswer = start;
+    bool outOpen = true, errOpen = true;
+    char buffer[4096];
+    while (outOpen || errOpen) {
+        if (!run.Signalled && setup.SignalWhen && setup.SignalWhen(run)) {
+            ::kill(pid, setup.Signal);
+            run.Signalled = true;
+            if (inFd >= 0) ::close(inFd);
+            inFd = -1;
+            lastAnswer = std::chrono::steady_clock::now();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            run.Killed = true;
+            break;
+        }
+        pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
+        if (::poll(fds, 2, 10) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (r <= 0) {
+                (i == 0 ? outOpen : errOpen) = false;
+                continue;
+            }
+            (i == 0 ? run.Stdout : run.Stderr).append(buffer, static_cast<size_t>(r));
+            if (i == 0) lastAnswer = std::chrono::steady_clock::now();
+        }
+    }
+    if (inFd >= 0) ::close(inFd);
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    run.Seconds = std::chrono::duration<double>(end - start).count();
+    run.SecondsAfterLastAnswer = std::chrono::duration<double>(end - lastAnswer).count();
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.DiedOf = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return run;
 }
 
 }  // namespace TestSupport

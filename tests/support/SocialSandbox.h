@@ -21,8 +21,6 @@ protected:
         std::filesystem::remove_all(dataDir);
         Engine::Application::SetDataDirectory(dataDir.string());
         Engine::PlayerPrefs::Reload();
-        Sdk::Social::Social::ResetForTests();
-        Ostrel::ThirdParties::GameServices::GameServices::ResetForTests();
     }
     void TearDown() override {
         Ostrel::ThirdParties::GameServices::GameServices::ResetForTests();

@@ -8,6 +8,7 @@
 
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
+#include "engine/Core/ProcessState.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
@@ -19,10 +20,7 @@ namespace TestSupport {
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
-        Engine::Time::Reset();
-        Engine::Input::Reset();
-        Engine::SceneManager::ClearRegistry();
+        Engine::ProcessState::FreshProcess();
         world = std::make_unique<Engine::World>();
     }
     void TearDown() override {

@@ -1,5 +1,6 @@
 #include "thirdparties/Ads/Ads.h"
 
+#include "engine/Core/ProcessState.h"
 #include "sdk/MobileAds/MobileAds.h"
 #include "thirdparties/Ads/AdsDelegate.h"
 #include "thirdparties/Ads/AdsFactory.h"
@@ -126,5 +127,10 @@ void Ads::Test(const std::string& appID) {
 void Ads::Hide() {
     if (ads) ads->Hide();
 }
+
+namespace {
+const Engine::ProcessState::Entry adsFacadeReset{"ads facade", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::ThirdpartiesRank, &Ads::ResetForTests};
+}  // namespace
 
 }  // namespace Ostrel::ThirdParties::Ads

@@ -1,5 +1,6 @@
 #include "thirdparties/GameServices/GameServices.h"
 
+#include "engine/Core/ProcessState.h"
 #include "thirdparties/GameServices/GameServicesFactory.h"
 
 namespace Ostrel::ThirdParties::GameServices {
@@ -72,5 +73,10 @@ void GameServices::GetScoreGameServices(const std::string& leaderboardID) {
 bool GameServices::IsAuthenticatedGameServices() { return gameServices && gameServices->IsAuthenticated(); }
 
 void GameServices::ResetForTests() { instance.reset(); }
+
+namespace {
+const Engine::ProcessState::Entry gameServicesFacadeReset{"game services facade", Engine::ProcessState::Scope::Session,
+                                       Engine::ProcessState::ThirdpartiesRank, &GameServices::ResetForTests};
+}  // namespace
 
 }  // namespace Ostrel::ThirdParties::GameServices

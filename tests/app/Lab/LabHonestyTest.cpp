@@ -62,60 +62,31 @@ void FullDiskAt(const char* folder, const char* uidMap, const char* gidMap) {
 // Runs the lab with TMPDIR set to tmp; when stopWith is set, sends it once the lab's scratch folder is there.
 // With fullTmp, tmp is a full disk for the lab (its scratch folder is there, its report elsewhere).
 LabRunResult RunLab(const std::vector<std::string>& args, const fs::path& tmp, int stopWith = 0, bool fullTmp = false) {
-    LabRunResult result;
-    int err[2];
-    if (::pipe(err) != 0) return result;
-    const std::string binary = TestSupport::GameBinary();
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     const std::string tmpdir = tmp.string();
     const std::string uidMap = TestSupport::SelfMap(::getuid());
     const std::string gidMap = TestSupport::SelfMap(::getgid());
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (fullTmp) FullDiskAt(tmpdir.c_str(), uidMap.c_str(), gidMap.c_str());
-        ::setenv("TMPDIR", tmpdir.c_str(), 1);
-        ::dup2(err[1], 2);
-        ::close(err[0]);
-        ::close(err[1]);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(err[1]);
-    bool stopped = stopWith == 0;
-    char buffer[4096];
-    for (;;) {
-        if (!stopped) {
+    TestSupport::WatchedRunSetup setup;
+    setup.Environment = {"TMPDIR=" + tmpdir};
+    setup.Deadline = std::chrono::seconds(60);
+    if (fullTmp) setup.BeforeExec = [&] { FullDiskAt(tmpdir.c_str(), uidMap.c_str(), gidMap.c_str()); };
+    if (stopWith != 0) {
+        setup.Signal = stopWith;
+        setup.SignalWhen = [&](const TestSupport::WatchedRun&) {
             std::error_code ec;
             for (const auto& entry : fs::directory_iterator(tmp, ec))
-                if (entry.path().filename().string().rfind("ostrel-lab-", 0) == 0) stopped = true;
-            if (stopped) {
-                // Well into the run: the store has been written in the scratch folder.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                ::kill(pid, stopWith);
-            }
-        }
-        pollfd fd{err[0], POLLIN, 0};
-        if (::poll(&fd, 1, 10) > 0) {
-            const ssize_t n = ::read(err[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            result.Stderr.append(buffer, static_cast<size_t>(n));
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
-            ::kill(pid, SIGKILL);
-            break;
-        }
+                if (entry.path().filename().string().rfind("ostrel-lab-", 0) == 0) {
+                    // Well into the run: the store has been written in the scratch folder.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    return true;
+                }
+            return false;
+        };
     }
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const TestSupport::WatchedRun run = TestSupport::RunWatched(TestSupport::GameBinary(), args, setup);
+    LabRunResult result;
+    result.ExitCode = run.ExitCode;
+    result.Stderr = run.Stderr;
+    result.Seconds = run.Seconds;
     result.Skipped = fullTmp && result.ExitCode == NoNamespaces;
     return result;
 }
