@@ -33,7 +33,8 @@ void CommandRunner::Execute(int width, int height, int64_t f) {
         if (compared && frame % 4 == 0) layers.Choose(current, previous, damage, screenRect);
         if (layers.Split() > 0 && !EnsureBase(width, height)) layers.Drop();
         const uint32_t split = layers.Split();
-        if (split > 0) damage.FindBase(current, previous, split, layers.Count(), compared && layers.Valid(), screenRect);
+        if (split > 0)
+            damage.FindBase(current, previous, split, layers.Count(), compared && layers.Valid(), screenRect);
         if (split > 0 && !damage.BaseDamage().empty()) {
             SDL_SetRenderTarget(renderer, base.get());
             for (const SDL_Rect& b : damage.BaseDamage()) {

@@ -63,7 +63,7 @@ private:
     SdlDetail::TexturePtr base;
     int baseWidth = 0;
     int baseHeight = 0;
-    bool baseFailed = false;           // no target texture could be made: drawn without one
+    bool baseFailed = false;          // no target texture could be made: drawn without one
     std::vector<uint32_t> opaqueAll;  // the commands that paint opaquely in one rectangle, while it is drawn
 };
 

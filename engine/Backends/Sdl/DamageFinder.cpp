@@ -17,8 +17,8 @@ void DamageFinder::Find(const DrawRecording& current, const DrawRecording& previ
     int64_t lastMatched = -1;
     for (uint32_t i = 0; i < current.Commands.size(); ++i) {
         const DrawCommand& c = current.Commands[i];
-        const auto group = std::lower_bound(previousByHash.begin(), previousByHash.end(),
-                                            std::pair<uint64_t, uint32_t>{c.Hash, 0});
+        const auto group =
+            std::lower_bound(previousByHash.begin(), previousByHash.end(), std::pair<uint64_t, uint32_t>{c.Hash, 0});
         if (group == previousByHash.end() || group->first != c.Hash) continue;
         const size_t start = static_cast<size_t>(group - previousByHash.begin());
         uint32_t& at = hashCursor[start];

@@ -18,8 +18,12 @@ uint64_t Bits(float f) {
     std::memcpy(&u, &f, sizeof u);
     return u;
 }
-uint64_t Rgba(SDL_Color c) { return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a; }
-bool SameFRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+uint64_t Rgba(SDL_Color c) {
+    return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a;
+}
+bool SameFRect(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 }  // namespace
 
 DrawCommand& DrawRecording::Add(DrawCommand c) {

@@ -56,7 +56,9 @@ struct DrawRecording {
 
 // Rectangles of screen pixels, as the damage and the kept layers reckon them.
 namespace PixelRects {
-inline bool Same(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+inline bool Same(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 inline bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
@@ -70,7 +72,9 @@ inline SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     const int x1 = ax1 > bx1 ? ax1 : bx1, y1 = ay1 > by1 ? ay1 : by1;
     return {x0, y0, x1 - x0, y1 - y0};
 }
-inline int64_t Area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+inline int64_t Area(const SDL_Rect& r) {
+    return static_cast<int64_t>(r.w) * r.h;
+}
 }  // namespace PixelRects
 
 }  // namespace Engine

@@ -11,7 +11,9 @@ namespace {
 uint64_t SerialOf(SDL_Texture* texture) {
     return texture ? reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture)) : 0;
 }
-bool Modulated(SDL_Color c) { return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255; }
+bool Modulated(SDL_Color c) {
+    return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+}
 }  // namespace
 
 void DrawPrimitives::Record(DrawCommand c) {
@@ -27,10 +29,9 @@ void DrawPrimitives::CountCopy(int64_t pixels, SDL_Color colour) {
 void DrawPrimitives::CopyInk(const void* owner, const TextCache::Block& block, const Quad& quad, SDL_Color colour) {
     // The quad is the whole block's; the texture holds its inked part.
     const float w = static_cast<float>(block.Width), h = static_cast<float>(block.Height);
-    const Quad ink = quad.Part(static_cast<float>(block.InkX) / w,
-                               1.0f - static_cast<float>(block.InkY + block.InkHeight) / h,
-                               static_cast<float>(block.InkX + block.InkWidth) / w,
-                               1.0f - static_cast<float>(block.InkY) / h);
+    const Quad ink =
+        quad.Part(static_cast<float>(block.InkX) / w, 1.0f - static_cast<float>(block.InkY + block.InkHeight) / h,
+                  static_cast<float>(block.InkX + block.InkWidth) / w, 1.0f - static_cast<float>(block.InkY) / h);
     const size_t before = recording.Commands.size();
     Copy(block.Texture, block.InkWidth, block.InkHeight, ink, {}, colour);
     if (software && colour.a < 255 && recording.Commands.size() > before) recording.Commands.back().FadedLabel = owner;
@@ -139,7 +140,8 @@ void DrawPrimitives::Copy(SDL_Texture* texture, int tw, int th, const Quad& quad
         const float v = static_cast<float>(j) / static_cast<float>(cells);
         for (int i = 0; i <= cells; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(cells);
-            vertices.push_back({quad.At(u, v), colour,
+            vertices.push_back({quad.At(u, v),
+                                colour,
                                 {part.U0 + u * (part.U1 - part.U0), 1.0f - (part.V0 + v * (part.V1 - part.V0))}});
         }
     }

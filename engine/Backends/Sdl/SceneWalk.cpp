@@ -21,14 +21,22 @@ namespace {
 // Below this a draw would not change a pixel.
 constexpr float invisible = 0.5f / 255.0f;
 
-uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 constexpr SDL_Color untinted{255, 255, 255, 255};
 
-SpriteRef LabelSprite(const void* owner, int index) { return static_cast<const TextLabel*>(owner)->SpriteAt(index); }
-SpriteRef TextSprite(const void* owner, int index) { return static_cast<const Text*>(owner)->SpriteAt(index); }
+SpriteRef LabelSprite(const void* owner, int index) {
+    return static_cast<const TextLabel*>(owner)->SpriteAt(index);
+}
+SpriteRef TextSprite(const void* owner, int index) {
+    return static_cast<const Text*>(owner)->SpriteAt(index);
+}
 }  // namespace
 
 Rect SceneWalk::Place::Local() const {
@@ -42,8 +50,7 @@ void SceneWalk::Walk(World& world, float w, float h, int64_t f) {
     height = h;
     Camera* camera = Camera::Main();
     if (camera && camera->GetGameObject()->GetWorld() != &world) camera = nullptr;
-    const SDL_Color background =
-        camera ? ToSdl(camera->BackgroundColor().WithAlpha(1.0f)) : SDL_Color{0, 0, 0, 255};
+    const SDL_Color background = camera ? ToSdl(camera->BackgroundColor().WithAlpha(1.0f)) : SDL_Color{0, 0, 0, 255};
     {
         DrawCommand clear;
         clear.Kind = DrawCommand::Kind::Fill;
@@ -147,8 +154,9 @@ void SceneWalk::DrawLabel(const TextLabel& label) {
     const float w = static_cast<float>(block.Width) / pixelsPerUnit;
     const float h = static_cast<float>(block.Height) / pixelsPerUnit;
     const Transform::Matrix m = label.GetTransform()->LocalToWorldMatrix();
-    const Quad quad{{WorldToScreen(m.MultiplyPoint({-w / 2, -h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({-w / 2, h / 2, 0.0f})),
-                     WorldToScreen(m.MultiplyPoint({w / 2, h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({w / 2, -h / 2, 0.0f}))}};
+    const Quad quad{
+        {WorldToScreen(m.MultiplyPoint({-w / 2, -h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({-w / 2, h / 2, 0.0f})),
+         WorldToScreen(m.MultiplyPoint({w / 2, h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({w / 2, -h / 2, 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Labels;
     draw.CopyInk(&label, block, quad, SDL_Color{255, 255, 255, Channel(alpha)});
@@ -175,11 +183,13 @@ void SceneWalk::DrawElement(const GameObject* go, CanvasGroup::State parent, con
         place.World = transform->LocalToWorldMatrix();
         if (rect) place.Size = rect->ResolvedSize();
     } else {
-        const Vector3 at = rect ? rect->LocalPositionWithin(parentPlace->Rect, parentPlace->Size) : transform->LocalPosition();
+        const Vector3 at =
+            rect ? rect->LocalPositionWithin(parentPlace->Rect, parentPlace->Size) : transform->LocalPosition();
         place.World = Transform::Compose(parentPlace->World, transform->LocalMatrixAt(at));
         if (rect) place.Size = rect->ResolvedSizeWithin(parentPlace->Rect, parentPlace->Size);
     }
-    if (go->GetRectTransform() && state.Alpha >= invisible && (go->ComponentKinds() & (Component::ImageKind | Component::TextKind))) {
+    if (go->GetRectTransform() && state.Alpha >= invisible &&
+        (go->ComponentKinds() & (Component::ImageKind | Component::TextKind))) {
         for (const auto& c : go->Components()) {
             if (!c->IsActiveAndEnabled()) continue;
             if (c->Kinds() & Component::ImageKind)
@@ -201,8 +211,10 @@ void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
     if (amount <= 0.0f) return;
     const Rect r = place.Local();
     const Transform::Matrix& m = place.World;
-    Quad quad{{CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMin(), 0.0f})), CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMax(), 0.0f})),
-               CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMax(), 0.0f})), CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMin(), 0.0f}))}};
+    Quad quad{{CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMin(), 0.0f})),
+               CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMax(), 0.0f})),
+               CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMax(), 0.0f})),
+               CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMin(), 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
 
     const SpriteRef& sprite = image.GetSprite();
@@ -227,7 +239,8 @@ void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
     if (sprite) {
         // Rasterised at the whole rectangle's size, so that a fill in progress keeps its raster.
         // A radial fill draws through geometry, which modulates anyway: no tinted raster for it.
-        const bool radial = amount < 1.0f && method != Image::FillMethod::Horizontal && method != Image::FillMethod::Vertical;
+        const bool radial =
+            amount < 1.0f && method != Image::FillMethod::Horizontal && method != Image::FillMethod::Vertical;
         const SpriteCache::Raster raster =
             sprites.Get(*sprite, quad.Width(), quad.Height(), frame, radial ? untinted : tint);
         texture = raster.Texture;
@@ -267,9 +280,10 @@ void SceneWalk::DrawText(const Text& text, float alpha, const Place& place) {
     request.PixelsPerUnit = canvasScale;
     request.BaseColor = colour;
     request.WrapWidth = local.width * canvasScale;
-    request.Alignment = text.GetAlignment() == Text::Alignment::Left
-                            ? TextCache::Align::Left
-                            : (text.GetAlignment() == Text::Alignment::Right ? TextCache::Align::Right : TextCache::Align::Center);
+    request.Alignment =
+        text.GetAlignment() == Text::Alignment::Left
+            ? TextCache::Align::Left
+            : (text.GetAlignment() == Text::Alignment::Right ? TextCache::Align::Right : TextCache::Align::Center);
     request.SpriteAt = TextSprite;
     if (text.FitsToBox()) {
         request.MinSize = text.FitMinFontSize();
@@ -285,7 +299,8 @@ void SceneWalk::DrawText(const Text& text, float alpha, const Place& place) {
     const float y = local.y + (local.height - h) * 0.5f;
     const Transform::Matrix& m = place.World;
     const Quad quad{{CanvasToScreen(m.MultiplyPoint({x, y, 0.0f})), CanvasToScreen(m.MultiplyPoint({x, y + h, 0.0f})),
-                     CanvasToScreen(m.MultiplyPoint({x + w, y + h, 0.0f})), CanvasToScreen(m.MultiplyPoint({x + w, y, 0.0f}))}};
+                     CanvasToScreen(m.MultiplyPoint({x + w, y + h, 0.0f})),
+                     CanvasToScreen(m.MultiplyPoint({x + w, y, 0.0f}))}};
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Texts;
     draw.CopyInk(&text, block, quad, SDL_Color{255, 255, 255, Channel(a)});

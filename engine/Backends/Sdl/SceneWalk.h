@@ -46,7 +46,7 @@ public:
         bool Label;
     };
     struct Gathered {
-        std::vector<WorldItem> Items;  // in drawing order
+        std::vector<WorldItem> Items;   // in drawing order
         std::vector<Canvas*> Canvases;  // in drawing order
     };
     // Fills `into` (kept between frames: no allocation once it has grown) with the world's active drawables.

@@ -19,8 +19,7 @@ std::optional<TurnedDrawing::Placement> TurnedDrawing::Place(const Quad& quad) {
     return p;
 }
 
-void TurnedDrawing::CutToInk(DrawCommand& c, int64_t frame) {
-    if (c.Kind != DrawCommand::Kind::Turned || !software) return;
+void TurnedDrawing::CutTurnedToInk(DrawCommand& c, int64_t frame) {
     if (const auto inked = pictures.InkedBounds(TurnOf(c), frame)) {
         SDL_Rect cut{};
         c.Bounds = SDL_IntersectRect(&c.Bounds, &*inked, &cut) ? cut : SDL_Rect{c.Bounds.x, c.Bounds.y, 0, 0};

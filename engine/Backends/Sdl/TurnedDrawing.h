@@ -29,7 +29,9 @@ public:
     static std::optional<Placement> Place(const Quad& quad);
 
     // Cuts the command's bounds to the circle its ink reaches: a picture turned by hand inks no more.
-    void CutToInk(DrawCommand& c, int64_t frame);
+    void CutToInk(DrawCommand& c, int64_t frame) {
+        if (c.Kind == DrawCommand::Kind::Turned && software) CutTurnedToInk(c, frame);
+    }
     // Draws a Turned command into the current target (`screen`: the surface the renderer draws to, if known).
     void Run(const DrawCommand& c, SDL_Surface* screen, int64_t frame);
 
@@ -40,6 +42,7 @@ private:
     static TurnedPictures::Turn TurnOf(const DrawCommand& c) {
         return {c.Texture, c.Serial, c.Src, c.FDst, c.Angle, c.Flip};
     }
+    void CutTurnedToInk(DrawCommand& c, int64_t frame);
     // Blended by hand straight into the screen's pixels, when the renderer draws to them.
     bool IntoScreen(const DrawCommand& c, SDL_Surface* screen, int64_t frame);
 
