@@ -119,8 +119,7 @@ void SceneWalk::DrawSprite(const SpriteRenderer& spriteRenderer) {
     const float x1 = x0 + size.x;
     const float y1 = y0 + size.y;
     const Transform::Matrix m = spriteRenderer.GetTransform()->LocalToWorldMatrix();
-    const Quad quad{{WorldToScreen(m.MultiplyPoint({x0, y0, 0.0f})), WorldToScreen(m.MultiplyPoint({x0, y1, 0.0f})),
-                     WorldToScreen(m.MultiplyPoint({x1, y1, 0.0f})), WorldToScreen(m.MultiplyPoint({x1, y0, 0.0f}))}};
+    const Quad quad = WorldQuad(m, x0, y0, x1, y1);
     if (quad.OutsideOf(width, height)) return;
     // The raster follows the sprite's own size, not its projection, so that a turn about x (the roulette) or z
     // reuses one raster throughout.
@@ -154,9 +153,7 @@ void SceneWalk::DrawLabel(const TextLabel& label) {
     const float w = static_cast<float>(block.Width) / pixelsPerUnit;
     const float h = static_cast<float>(block.Height) / pixelsPerUnit;
     const Transform::Matrix m = label.GetTransform()->LocalToWorldMatrix();
-    const Quad quad{
-        {WorldToScreen(m.MultiplyPoint({-w / 2, -h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({-w / 2, h / 2, 0.0f})),
-         WorldToScreen(m.MultiplyPoint({w / 2, h / 2, 0.0f})), WorldToScreen(m.MultiplyPoint({w / 2, -h / 2, 0.0f}))}};
+    const Quad quad = WorldQuad(m, -w / 2, -h / 2, w / 2, h / 2);
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Labels;
     draw.CopyInk(&label, block, quad, SDL_Color{255, 255, 255, Channel(alpha)});
@@ -211,10 +208,7 @@ void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
     if (amount <= 0.0f) return;
     const Rect r = place.Local();
     const Transform::Matrix& m = place.World;
-    Quad quad{{CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMin(), 0.0f})),
-               CanvasToScreen(m.MultiplyPoint({r.XMin(), r.YMax(), 0.0f})),
-               CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMax(), 0.0f})),
-               CanvasToScreen(m.MultiplyPoint({r.XMax(), r.YMin(), 0.0f}))}};
+    Quad quad = CanvasQuad(m, r.XMin(), r.YMin(), r.XMax(), r.YMax());
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
 
     const SpriteRef& sprite = image.GetSprite();
@@ -298,9 +292,7 @@ void SceneWalk::DrawText(const Text& text, float alpha, const Place& place) {
     if (request.Alignment == TextCache::Align::Right) x = local.XMax() - w;
     const float y = local.y + (local.height - h) * 0.5f;
     const Transform::Matrix& m = place.World;
-    const Quad quad{{CanvasToScreen(m.MultiplyPoint({x, y, 0.0f})), CanvasToScreen(m.MultiplyPoint({x, y + h, 0.0f})),
-                     CanvasToScreen(m.MultiplyPoint({x + w, y + h, 0.0f})),
-                     CanvasToScreen(m.MultiplyPoint({x + w, y, 0.0f}))}};
+    const Quad quad = CanvasQuad(m, x, y, x + w, y + h);
     if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
     ++last.Texts;
     draw.CopyInk(&text, block, quad, SDL_Color{255, 255, 255, Channel(a)});

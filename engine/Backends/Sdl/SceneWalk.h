@@ -74,6 +74,15 @@ private:
         return {(p.x - eye.x) * pixelsPerUnit + width * 0.5f, height * 0.5f - (p.y - eye.y) * pixelsPerUnit};
     }
     SDL_FPoint CanvasToScreen(Vector3 p) const { return {p.x * canvasScale, height - p.y * canvasScale}; }
+    // The rectangle (x0, y0)-(x1, y1) of an object's own space on the screen, through the camera or the canvas.
+    Quad WorldQuad(const Transform::Matrix& m, float x0, float y0, float x1, float y1) const {
+        return {{WorldToScreen(m.MultiplyPoint({x0, y0, 0.0f})), WorldToScreen(m.MultiplyPoint({x0, y1, 0.0f})),
+                 WorldToScreen(m.MultiplyPoint({x1, y1, 0.0f})), WorldToScreen(m.MultiplyPoint({x1, y0, 0.0f}))}};
+    }
+    Quad CanvasQuad(const Transform::Matrix& m, float x0, float y0, float x1, float y1) const {
+        return {{CanvasToScreen(m.MultiplyPoint({x0, y0, 0.0f})), CanvasToScreen(m.MultiplyPoint({x0, y1, 0.0f})),
+                 CanvasToScreen(m.MultiplyPoint({x1, y1, 0.0f})), CanvasToScreen(m.MultiplyPoint({x1, y0, 0.0f}))}};
+    }
 
     SpriteCache& sprites;
     TextCache& texts;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Backends/Sdl/DamageFinder.h"
+#include "tests/support/DrawCommands.h"
 
 namespace {
 
@@ -13,14 +14,9 @@ using Engine::DrawRecording;
 
 constexpr SDL_Rect screen{0, 0, 200, 200};
 
-// A fill on whole pixels; opaque ones paint their inside.
+// A grey fill on whole pixels.
 DrawCommand Fill(SDL_Rect at, uint8_t shade, bool opaque = false) {
-    DrawCommand c;
-    c.Kind = DrawCommand::Kind::Fill;
-    c.Colour = {shade, shade, shade, 255};
-    c.FDst = {float(at.x), float(at.y), float(at.w), float(at.h)};
-    if (opaque) c.Opaque = at;
-    return c;
+    return TestSupport::FillCommand(at, {shade, shade, shade, 255}, opaque);
 }
 
 // A scaled copy: its pixels depend on where it is cut.

@@ -4,6 +4,7 @@
 
 #include "engine/Backends/Sdl/DamageFinder.h"
 #include "engine/Backends/Sdl/KeptLayers.h"
+#include "tests/support/DrawCommands.h"
 
 namespace {
 
@@ -14,24 +15,16 @@ using Engine::KeptLayers;
 
 constexpr SDL_Rect screen{0, 0, 100, 100};
 
-DrawCommand Fill(SDL_Rect at, SDL_Color colour, bool opaque = false) {
-    DrawCommand c;
-    c.Kind = DrawCommand::Kind::Fill;
-    c.Colour = colour;
-    c.Blend = colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    c.FDst = {float(at.x), float(at.y), float(at.w), float(at.h)};
-    if (opaque) c.Opaque = at;
-    return c;
-}
+using TestSupport::FillCommand;
 
 // The ground, `layers` translucent layers over most of the screen, then (if any) a small drawing on top whose
 // shade changes from frame to frame, as a floating text over the board.
 DrawRecording Frame(int layers, uint8_t topShade, int insertedBelow = 0) {
     DrawRecording r;
-    r.Add(Fill(screen, {0, 0, 0, 255}, true));
-    for (int i = 0; i < insertedBelow; ++i) r.Add(Fill({5, 5, 3, 3}, {9, 9, 9, 255}));
-    for (int i = 0; i < layers; ++i) r.Add(Fill({5, 5, 80, 80}, {uint8_t(20 + i), 0, 0, 128}));
-    r.Add(Fill({40, 40, 20, 20}, {topShade, topShade, topShade, 255}));
+    r.Add(FillCommand(screen, {0, 0, 0, 255}, true));
+    for (int i = 0; i < insertedBelow; ++i) r.Add(FillCommand({5, 5, 3, 3}, {9, 9, 9, 255}));
+    for (int i = 0; i < layers; ++i) r.Add(FillCommand({5, 5, 80, 80}, {uint8_t(20 + i), 0, 0, 128}));
+    r.Add(FillCommand({40, 40, 20, 20}, {topShade, topShade, topShade, 255}));
     return r;
 }
 
