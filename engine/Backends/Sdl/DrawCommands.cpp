@@ -26,7 +26,8 @@ bool SameFRect(const SDL_FRect& a, const SDL_FRect& b) {
 }
 }  // namespace
 
-DrawCommand& DrawRecording::Add(DrawCommand c) {
+DrawCommand& DrawRecording::Add(const DrawCommand& command) {
+    DrawCommand& c = Commands.emplace_back(command);
     // Bounds a pixel wider than the drawing on every side, so that rounding inside SDL stays within.
     float x0, y0, x1, y1;
     if (c.Kind == DrawCommand::Kind::Geometry) {
@@ -87,8 +88,7 @@ DrawCommand& DrawRecording::Add(DrawCommand c) {
     }
     for (uint32_t i = 0; i < c.IndexCount; ++i) h = Mix(h, static_cast<uint32_t>(Indices[c.FirstIndex + i]));
     c.Hash = h;
-    Commands.push_back(c);
-    return Commands.back();
+    return c;
 }
 
 bool DrawRecording::Same(const DrawCommand& x, const DrawRecording& other, const DrawCommand& y) const {

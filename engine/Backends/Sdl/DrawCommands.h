@@ -49,7 +49,7 @@ struct DrawRecording {
         Indices.clear();
     }
     // Appends the command (its serial set, its vertices already added) with its bounds and hash worked out.
-    DrawCommand& Add(DrawCommand c);
+    DrawCommand& Add(const DrawCommand& c);
     // Whether command x of this recording draws exactly what command y of the other draws.
     bool Same(const DrawCommand& x, const DrawRecording& other, const DrawCommand& y) const;
 };
