@@ -6,6 +6,7 @@
 #   ./setup.sh test-sanitize        runs every test under AddressSanitizer and UndefinedBehaviorSanitizer (with float-cast-overflow)
 #   ./setup.sh fuzz [SECONDS]       runs each fuzz target for SECONDS (default 60)
 #   ./setup.sh bench                builds and runs the benchmarks
+#   ./setup.sh lint                 checks the conventions: clang-format, the include directions, a build without warnings
 #   ./setup.sh package              builds the Debian package (build-package/*.deb) and checks it
 #   ./setup.sh web                  builds the WebAssembly page into build-web/
 #   ./setup.sh serve-web [PORT]     serves the web build (build-web/) on 127.0.0.1 (default port 8080)
@@ -21,6 +22,8 @@ BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libben
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core gnuplot-nox
     libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev "${SOUND_PACKAGES[@]}")
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The conventions' checks (./setup.sh lint): the formatter that reads .clang-format, Python for the include check.
+LINT_PACKAGES=(clang-format python3)
 # The package build: dpkg-shlibdeps (with file) finds the libraries' packages, rsvg-convert draws the icons,
 # help2man writes the manual page; the checks validate with the desktop's own tools, render the page and read the
 # screenshots back with tesseract (so that each is checked to show what its caption says).
@@ -54,6 +57,9 @@ ensure_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The desktop test build treats warnings as errors on CI (CI=true), as ./setup.sh lint does everywhere.
+werror() { [ "${CI:-}" = true ] && echo -DOSTREL_WERROR=ON || true; }
+
 # OSTREL_JOBS caps the parallel jobs, for a machine shared with other builds.
 jobs() { echo "${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
@@ -83,14 +89,14 @@ case "$cmd" in
         ;;
     test)
         ensure_packages "${BASE_PACKAGES[@]}"
-        build build
+        build build $(werror)
         ctest --test-dir build --output-on-failure -j "$(jobs)"
         # Every test: the web build played in a real browser too.
         "$0" test-web
         ;;
     test-desktop)
         ensure_packages "${BASE_PACKAGES[@]}"
-        build build
+        build build $(werror)
         ctest --test-dir build --output-on-failure -j "$(jobs)"
         ;;
     test-sanitize)
@@ -109,6 +115,15 @@ case "$cmd" in
         for b in build-bench/bench/*; do
             [ -x "$b" ] && [ -f "$b" ] && "$b"
         done
+        ;;
+    lint)
+        ensure_packages "${BASE_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
+        # Every C++ file the repository holds, as .clang-format lays it out.
+        git ls-files -z '*.cpp' '*.h' '*.c' '*.cc' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+        python3 tools/check-includes.py
+        # The test build's own tree, so that ./setup.sh test after it builds nothing again.
+        build build -DOSTREL_WERROR=ON
+        echo "setup: lint passed"
         ;;
     package)
         ensure_packages "${BASE_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
