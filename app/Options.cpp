@@ -44,7 +44,10 @@ constexpr const char* kOptionLines =
            "  --headless               run without a window or audio device\n"
            "  --console                with --headless: read commands on standard input, answer JSON lines\n"
            "  --screen WxH             screen size in pixels (default 1080x1920; the window: 540x960 points)\n"
-           "  --safe-area-height S     height of the safe area in pixels (default: the screen height)\n"
+           "  --safe-area-height S     height of the safe area in pixels (default: the screen height less the\n"
+           "                           bottom inset)\n"
+           "  --safe-area-bottom B     pixels between the safe area and the screen's bottom edge, where a\n"
+           "                           phone's home bar is (default 0)\n"
            "  --data-dir DIR           where the preferences store lives\n"
            "  --seed N                 seed of the random generator\n"
            "  --frames N               run N frames of 1/60 s, then quit\n"
@@ -144,6 +147,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--safe-area-height needs a value");
             if (!ParseNumber(v, s) || s <= 0) return fail("--safe-area-height: '" + v + "' is not a positive number");
             o.SafeAreaHeight = s;
+        } else if (arg == "--safe-area-bottom") {
+            int b = 0;
+            if (!value(v)) return fail("--safe-area-bottom needs a value");
+            if (!ParseNumber(v, b) || b < 0) return fail("--safe-area-bottom: '" + v + "' is not a number of pixels");
+            o.SafeAreaBottom = b;
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
             o.DataDir = v;
@@ -253,6 +261,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.Console && !o.Screenshot.empty()) return fail("--console and --screenshot cannot be combined");
     if (o.SafeAreaHeight && *o.SafeAreaHeight > o.ScreenHeight)
         return fail("--safe-area-height is larger than the screen height");
+    if (o.SafeAreaBottom >= o.ScreenHeight || (o.SafeAreaHeight && *o.SafeAreaHeight + o.SafeAreaBottom > o.ScreenHeight))
+        return fail("--safe-area-bottom leaves no room for the safe area on the screen");
     return result;
 }
 

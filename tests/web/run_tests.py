@@ -189,44 +189,52 @@ def test_landscape_shows_portrait_with_bars(server):
         b.quit()
 
 
-def inside(rect, g, top_inset_px):
+def inside(rect, g, top_inset_px, bottom_inset_px=0):
     return (rect["x"] >= -0.5 and rect["y"] >= top_inset_px - 0.5 and rect["x"] + rect["w"] <= g["pixelWidth"] + 0.5
-            and rect["y"] + rect["h"] <= g["pixelHeight"] + 0.5)
+            and rect["y"] + rect["h"] <= g["pixelHeight"] - bottom_inset_px + 0.5)
 
 
 def test_tall_screen_with_a_notch_fits_every_screen(server):
-    """A 1080 x 2400 phone with a 40 px (CSS) top inset: every screen's buttons lie on the canvas, below the notch."""
-    tall = {"width": 360, "height": 800, "deviceScaleFactor": 3, "mobile": True}
-    b = Browser(metrics=tall)
-    try:
-        b.emulate(tall, insets={"top": 40})
-        b.open(server.url)
-        b.wait_ready()
-        b.ok("ads fill interstitial off")  # the shop's interstitial would cover the screen under test
-        import_game(b, FINISHED)
-        wait_for("the HUD", lambda: state(b)["hud"]["header"])
-        g = b.canvas_geometry()
-        assert abs(g["width"] - 360) < 1 and abs(g["height"] - 800) < 1, f"the canvas does not fill the page: {g}"
-        inset = 40 * g["pixelHeight"] / g["height"]
-        problems = []
-        for path in ["UIBoard/settingsButton", "UIBoard/shopButton", "UIBoard/boxButton", "UIBoard/achievementsButton"]:
-            r = b.ok(f"where {path}")
-            if not inside(r, g, inset):
-                problems.append(f"{path} at {r}")
-        for opener, screen in [("UIBoard/settingsButton", "UISettings"), ("UIBoard/shopButton", "UIShop"),
-                               ("UIBoard/achievementsButton", "UIAchievements")]:
-            b.tap(b.widget_centre(opener))
-            wait_for(f"{screen} to open", lambda: screen in state(b)["popups"])
-            time.sleep(0.6)
-            r = b.ok(f"where {screen}/closeButton")
-            if not inside(r, g, inset):
-                problems.append(f"{screen}/closeButton at {r}")
-            b.tap(b.widget_centre(f"{screen}/closeButton"))
-            wait_for(f"{screen} to close", lambda: screen not in state(b)["popups"])
-            time.sleep(0.4)
-        assert not problems, "outside the screen or under the notch: " + "; ".join(problems)
-    finally:
-        b.quit()
+    """Phones with safe-area insets: a 1080 x 2400 one with a 40 px (CSS) notch, and a 1170 x 2532 one with a
+    47 px notch and a 34 px home indicator. Every screen's buttons lie on the canvas, below the notch and above
+    the home indicator."""
+    phones = [({"width": 360, "height": 800, "deviceScaleFactor": 3, "mobile": True}, {"top": 40}),
+              ({"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}, {"top": 47, "bottom": 34})]
+    problems = []
+    for metrics, insets in phones:
+        b = Browser(metrics=metrics)
+        try:
+            b.emulate(metrics, insets=insets)
+            b.open(server.url)
+            b.wait_ready()
+            b.ok("ads fill interstitial off")  # the shop's interstitial would cover the screen under test
+            import_game(b, FINISHED)
+            wait_for("the HUD", lambda: state(b)["hud"]["header"])
+            g = b.canvas_geometry()
+            assert abs(g["width"] - metrics["width"]) < 1 and abs(g["height"] - metrics["height"]) < 1, \
+                f"the canvas does not fill the page: {g}"
+            top = insets.get("top", 0) * g["pixelHeight"] / g["height"]
+            bottom = insets.get("bottom", 0) * g["pixelHeight"] / g["height"]
+            phone = f"{metrics['width']}x{metrics['height']} with {insets}"
+            for path in ["UIBoard/settingsButton", "UIBoard/shopButton", "UIBoard/boxButton",
+                         "UIBoard/achievementsButton"]:
+                r = b.ok(f"where {path}")
+                if not inside(r, g, top, bottom):
+                    problems.append(f"{phone}: {path} at {r}")
+            for opener, screen in [("UIBoard/settingsButton", "UISettings"), ("UIBoard/shopButton", "UIShop"),
+                                   ("UIBoard/achievementsButton", "UIAchievements")]:
+                b.tap(b.widget_centre(opener))
+                wait_for(f"{screen} to open", lambda: screen in state(b)["popups"])
+                time.sleep(0.6)
+                r = b.ok(f"where {screen}/closeButton")
+                if not inside(r, g, top, bottom):
+                    problems.append(f"{phone}: {screen}/closeButton at {r}")
+                b.tap(b.widget_centre(f"{screen}/closeButton"))
+                wait_for(f"{screen} to close", lambda: screen not in state(b)["popups"])
+                time.sleep(0.4)
+        finally:
+            b.quit()
+    assert not problems, "outside the screen, under the notch or on the home indicator: " + "; ".join(problems)
 
 
 def test_hidden_page_saves_and_pays_offline_earnings(server):
