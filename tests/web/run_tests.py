@@ -166,20 +166,27 @@ def bars_of(rows):
     return left, right, w - left - right
 
 
+TABLET_LANDSCAPE = {"width": 1024, "height": 768, "deviceScaleFactor": 2, "mobile": True,
+                    "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+PHONE_LANDSCAPE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
+                   "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+
+
 def test_landscape_shows_portrait_with_bars(server):
+    """A tablet turned sideways plays the portrait game between bars of the board's backdrop; upright again,
+    the bars go."""
     b = start(server)
     try:
-        landscape = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
-                     "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
-        b.emulate(landscape)
+        b.emulate(TABLET_LANDSCAPE)
         time.sleep(1.5)  # laid out again
         w, h, rows = b.screenshot()
         left, right, middle = bars_of(rows)
         assert left > 100 and right > 100, f"no bars at the sides: {left}, {right} of {w}"
         assert abs(left - right) <= 3, f"the game is not centred: bars of {left} and {right}"
         assert middle < h, f"the game is not portrait: {middle} x {h}"
-        # and the HUD is still reachable by touch there
-        state(b)
+        for x in (2, left // 2, w - 1 - right // 2, w - 3):
+            for y in (2, h // 2, h - 3):
+                assert near(rows[y][x], BACKGROUND, 3), f"the bar at ({x}, {y}) is {rows[y][x]}, not the backdrop"
         b.emulate(browser.PHONE)
         time.sleep(1.5)
         w, h, rows = b.screenshot()
@@ -187,6 +194,56 @@ def test_landscape_shows_portrait_with_bars(server):
         assert left < 4 and right < 4, f"bars left in portrait: {left}, {right}"
     finally:
         b.quit()
+
+
+# The whole board, with a box on each corner tile and level-3 pieces between them.
+CORNER_BOXES = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 6, "Economy": {"Coins": 500},
+                "Progress": {"Level": 35}, "Board": {"Tiles": [101] + [0] * 4 + [3] * 30 + [0] * 4 + [101]}}
+
+
+def test_touch_lands_where_the_finger_is_between_bars(server):
+    """Between bars (a tablet and a touch laptop in landscape) and on a tablet upright, at several pixel ratios,
+    touches open the corner tiles' boxes and every button of the HUD they aim at, and close the popups again by
+    their close buttons."""
+    layouts = [
+        ("tablet in landscape", TABLET_LANDSCAPE),
+        ("touch laptop", {"width": 1280, "height": 720, "deviceScaleFactor": 1.5, "mobile": False}),
+        ("tablet upright", {"width": 820, "height": 1180, "deviceScaleFactor": 2, "mobile": True}),
+    ]
+    problems = []
+    for name, metrics in layouts:
+        b = start(server, metrics=metrics)
+        try:
+            b.ok("ads fill interstitial off")  # the shop's interstitial would cover the popup under test
+            import_game(b, CORNER_BOXES)
+            wait_for("the saved board", lambda: tiles(state(b))[0] == 101 and tiles(state(b))[39] == 101)
+            time.sleep(0.5)
+            for tile in (0, 39):
+                b.tap(b.tile_centre(tile))
+                try:
+                    wait_for(f"the box on tile {tile} to open", lambda: tiles(state(b))[tile] not in (0, 101),
+                             timeout=5)
+                except AssertionError as e:
+                    problems.append(f"{name}: {e}")
+            for opener, popup in [("UIBoard/settingsButton", "UISettings"), ("UIBoard/shopButton", "UIShop"),
+                                  ("UIBoard/achievementsButton", "UIAchievements"),
+                                  ("UIBoard/doubleProductionButton", "UIDoubleProduction")]:
+                b.tap(b.widget_centre(opener))
+                try:
+                    wait_for(f"{popup} to open", lambda: popup in state(b)["popups"], timeout=5)
+                except AssertionError as e:
+                    problems.append(f"{name}: {e}")
+                    continue
+                time.sleep(0.6)  # its appearance ends
+                b.tap(b.widget_centre(f"{popup}/closeButton"))
+                try:
+                    wait_for(f"{popup} to close", lambda: popup not in state(b)["popups"], timeout=5)
+                except AssertionError as e:
+                    problems.append(f"{name}: {e}")
+                time.sleep(0.4)
+        finally:
+            b.quit()
+    assert not problems, "; ".join(problems)
 
 
 def inside(rect, g, top_inset_px, bottom_inset_px=0):
@@ -396,7 +453,7 @@ def test_service_worker_swaps_whole_builds(server):
 
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
-         test_landscape_shows_portrait_with_bars,
+         test_landscape_shows_portrait_with_bars, test_touch_lands_where_the_finger_is_between_bars,
          test_tall_screen_with_a_notch_fits_every_screen, test_hidden_page_saves_and_pays_offline_earnings,
          test_music_plays_from_ogg_and_the_hidden_page_is_silent]
 

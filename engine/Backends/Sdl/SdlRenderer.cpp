@@ -298,6 +298,12 @@ struct SdlRenderer::Impl {
     void Radial(SDL_Texture* texture, const Quad& quad, float amount, SDL_Color colour);
 };
 
+Color SdlRenderer::Backdrop(const World& world) {
+    const Camera* camera = Camera::Main();
+    if (!camera || camera->GetGameObject()->GetWorld() != &world) return Color::Black();
+    return camera->BackgroundColor().WithAlpha(1.0f);
+}
+
 void SdlRenderer::Impl::Draw(World& world) {
     ++frame;
     last.Sprites = last.Labels = last.Images = last.Texts = last.ScaledCopies = 0;
@@ -307,7 +313,7 @@ void SdlRenderer::Impl::Draw(World& world) {
 
     Camera* camera = Camera::Main();
     if (camera && camera->GetGameObject()->GetWorld() != &world) camera = nullptr;
-    const SDL_Color background = camera ? ToSdl(camera->BackgroundColor().WithAlpha(1.0f)) : SDL_Color{0, 0, 0, 255};
+    const SDL_Color background = ToSdl(SdlRenderer::Backdrop(world));
     current.Clear();
     {
         Command clear;
