@@ -294,6 +294,32 @@ def test_tall_screen_with_a_notch_fits_every_screen(server):
     assert not problems, "outside the screen, under the notch or on the home indicator: " + "; ".join(problems)
 
 
+def test_phone_held_sideways_waits_behind_the_upright_prompt(server):
+    """A phone turned sideways: the page asks for it upright over the whole screen and the game waits (no coins
+    come in); upright again, the prompt goes and the coins come in again."""
+    b = start(server)
+    try:
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        wait_for("coins coming in", lambda: coins(state(b)) > 500)
+        b.emulate(PHONE_LANDSCAPE)
+        wait_for("the upright prompt over the game", lambda: b.js("""
+            const e = document.getElementById('ostrel-upright');
+            const at = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+            return !!e && !e.hidden && !!at && !!at.closest('#ostrel-upright')
+                && e.getBoundingClientRect().width >= innerWidth && e.getBoundingClientRect().height >= innerHeight;"""),
+                 timeout=5)
+        time.sleep(0.3)
+        before = coins(state(b))
+        time.sleep(2.5)
+        assert coins(state(b)) == before, f"the game played on sideways: {before} -> {coins(state(b))} coins"
+        b.emulate(browser.PHONE)
+        wait_for("the prompt gone", lambda: b.js("return document.getElementById('ostrel-upright').hidden"), timeout=5)
+        wait_for("coins coming in again", lambda: coins(state(b)) > before, timeout=5)
+    finally:
+        b.quit()
+
+
 def test_hidden_page_saves_and_pays_offline_earnings(server):
     """Hidden, the page saves (a browser killed then loses nothing); shown again after the clock moved two
     hours, the game pays for the time away."""
@@ -454,7 +480,8 @@ def test_service_worker_swaps_whole_builds(server):
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
          test_landscape_shows_portrait_with_bars, test_touch_lands_where_the_finger_is_between_bars,
-         test_tall_screen_with_a_notch_fits_every_screen, test_hidden_page_saves_and_pays_offline_earnings,
+         test_tall_screen_with_a_notch_fits_every_screen, test_phone_held_sideways_waits_behind_the_upright_prompt,
+         test_hidden_page_saves_and_pays_offline_earnings,
          test_music_plays_from_ogg_and_the_hidden_page_is_silent]
 
 
