@@ -320,6 +320,27 @@ def test_phone_held_sideways_waits_behind_the_upright_prompt(server):
         b.quit()
 
 
+def test_installed_page_holds_itself_portrait(server):
+    """Installed (standalone), the page asks the browser to hold it portrait, and the game starts though the
+    browser refuses. Headless Chromium cannot be installed, so the page is told it is, and its lock is noted."""
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.__locks = [];
+            const media = window.matchMedia.bind(window);
+            window.matchMedia = (q) => q === '(display-mode: standalone)' ? {matches: true, media: q} : media(q);
+            screen.orientation.lock = (o) => {
+              window.__locks.push(o);
+              return Promise.reject(new DOMException('not here', 'NotSupportedError'));
+            };"""})
+        b.open(server.url)
+        b.wait_ready()
+        assert b.js("return window.__locks") == ["portrait"], f"locks asked: {b.js('return window.__locks')}"
+        state(b)
+    finally:
+        b.quit()
+
+
 def test_hidden_page_saves_and_pays_offline_earnings(server):
     """Hidden, the page saves (a browser killed then loses nothing); shown again after the clock moved two
     hours, the game pays for the time away."""
@@ -481,6 +502,7 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
          test_landscape_shows_portrait_with_bars, test_touch_lands_where_the_finger_is_between_bars,
          test_tall_screen_with_a_notch_fits_every_screen, test_phone_held_sideways_waits_behind_the_upright_prompt,
+         test_installed_page_holds_itself_portrait,
          test_hidden_page_saves_and_pays_offline_earnings,
          test_music_plays_from_ogg_and_the_hidden_page_is_silent]
 
