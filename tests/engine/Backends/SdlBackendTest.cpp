@@ -161,14 +161,18 @@ TEST_F(SdlAudioTest, MoreSourcesThanChannelsGetChannelsToo) {
     EXPECT_GE(audio.ChannelCount(), sources);
 }
 
+// No display needed: SDL's own windowless video driver.
+void UseWindowlessVideo() {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
 // The player's window, on SDL's windowless video driver.
 class SdlBackendTest : public TestSupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        // No display needed: SDL's own windowless video driver.
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        UseWindowlessVideo();
         Engine::SdlBackend::Settings settings;
         settings.Width = 90;
         settings.Height = 160;
@@ -220,8 +224,7 @@ class SdlFingerTest : public TestSupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        UseWindowlessVideo();
     }
 
     static void Finger(Uint32 type, float x, float y) {
