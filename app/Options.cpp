@@ -261,7 +261,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.Console && !o.Screenshot.empty()) return fail("--console and --screenshot cannot be combined");
     if (o.SafeAreaHeight && *o.SafeAreaHeight > o.ScreenHeight)
         return fail("--safe-area-height is larger than the screen height");
-    if (o.SafeAreaBottom >= o.ScreenHeight || (o.SafeAreaHeight && *o.SafeAreaHeight + o.SafeAreaBottom > o.ScreenHeight))
+    if (o.SafeAreaBottom >= o.ScreenHeight ||
+        (o.SafeAreaHeight && *o.SafeAreaHeight + o.SafeAreaBottom > o.ScreenHeight))
         return fail("--safe-area-bottom leaves no room for the safe area on the screen");
     return result;
 }

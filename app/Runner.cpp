@@ -40,8 +40,8 @@ void ApplyPlatform(const Options& o) {
     Engine::Application::SetScreen(o.ScreenWidth, o.ScreenHeight);
     // The safe area stands on the bottom inset (a home bar); what it leaves above is the top's (a notch).
     const int safe = o.SafeAreaHeight.value_or(o.ScreenHeight - o.SafeAreaBottom);
-    Engine::Application::SetSafeArea(Engine::Rect(0.0f, static_cast<float>(o.SafeAreaBottom), static_cast<float>(o.ScreenWidth),
-                                                  static_cast<float>(safe)));
+    Engine::Application::SetSafeArea(Engine::Rect(0.0f, static_cast<float>(o.SafeAreaBottom),
+                                                  static_cast<float>(o.ScreenWidth), static_cast<float>(safe)));
     if (!o.DataDir.empty()) Engine::Application::SetDataDirectory(o.DataDir);
     // Downloaded pictures decode through SDL_image in the player and headless alike.
     Engine::SdlImageDecoder::Install();

@@ -306,8 +306,9 @@ def test_phone_held_sideways_waits_behind_the_upright_prompt(server):
         wait_for("the upright prompt over the game", lambda: b.js("""
             const e = document.getElementById('ostrel-upright');
             const at = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+            const r = e && e.getBoundingClientRect();
             return !!e && !e.hidden && !!at && !!at.closest('#ostrel-upright')
-                && e.getBoundingClientRect().width >= innerWidth && e.getBoundingClientRect().height >= innerHeight;"""),
+                && r.width >= innerWidth && r.height >= innerHeight;"""),
                  timeout=5)
         time.sleep(0.3)
         before = coins(state(b))

@@ -20,7 +20,8 @@ WebLayout::Area WebLayout::ScreenArea(int w, int h) {
 }
 
 bool WebLayout::AsksToTurnUpright(const Viewport& v) {
-    if (!v.Touch || !std::isfinite(v.CssWidth) || !std::isfinite(v.CssHeight) || v.CssWidth <= v.CssHeight) return false;
+    if (!v.Touch || !std::isfinite(v.CssWidth) || !std::isfinite(v.CssHeight)) return false;
+    if (v.CssWidth <= v.CssHeight) return false;
     return v.CssHeight * PortraitAspect < ReadableFrameWidth;
 }
 
