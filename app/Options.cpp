@@ -98,7 +98,15 @@ const OptionRow kOptions[] = {
          o.SafeAreaHeight = s;
          return std::string();
      },
-     0, "height of the safe area in pixels (default: the screen height)"},
+     0, "height of the safe area in pixels (default: the screen height less the\nbottom inset)"},
+    {"--safe-area-bottom", nullptr, "B", 1, false, "--safe-area-bottom needs a value",
+     [](Options& o, const std::string& v, const std::string&) {
+         int b = 0;
+         if (!ParseNumber(v, b) || b < 0) return Quoted("--safe-area-bottom", v, "is not a number of pixels");
+         o.SafeAreaBottom = b;
+         return std::string();
+     },
+     0, "pixels between the safe area and the screen's bottom edge, where a\nphone's home bar is (default 0)"},
     {"--data-dir", nullptr, "DIR", 1, true, "--data-dir needs a directory", Text<&Options::DataDir>, 0,
      "where the preferences store lives"},
     {"--seed", nullptr, "N", 1, false, "--seed needs a value",
@@ -343,6 +351,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (isGiven(a) && isGiven(b)) return fail(std::string(a) + " and " + b + " cannot be combined");
     if (o.SafeAreaHeight && *o.SafeAreaHeight > o.ScreenHeight)
         return fail("--safe-area-height is larger than the screen height");
+    if (o.SafeAreaBottom >= o.ScreenHeight ||
+        (o.SafeAreaHeight && *o.SafeAreaHeight + o.SafeAreaBottom > o.ScreenHeight))
+        return fail("--safe-area-bottom leaves no room for the safe area on the screen");
     return result;
 }
 

@@ -19,6 +19,7 @@ struct Options {
     int ScreenHeight = 1920;
     bool ScreenGiven = false;  // the player's window is 540 x 960 points unless --screen sets its pixels
     std::optional<int> SafeAreaHeight;
+    int SafeAreaBottom = 0;  // the inset below the safe area (a home bar); the rest of the unsafe height is on top
     std::string DataDir;
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;

@@ -38,9 +38,10 @@ namespace {
 
 void ApplyPlatform(const Options& o) {
     Engine::Application::SetScreen(o.ScreenWidth, o.ScreenHeight);
-    // The unsafe margin (a notch, a status bar) is at the top, so the safe area starts at the bottom.
-    const int safe = o.SafeAreaHeight.value_or(o.ScreenHeight);
-    Engine::Application::SetSafeArea(Engine::Rect(0.0f, 0.0f, static_cast<float>(o.ScreenWidth), static_cast<float>(safe)));
+    // The safe area stands on the bottom inset (a home bar); what it leaves above is the top's (a notch).
+    const int safe = o.SafeAreaHeight.value_or(o.ScreenHeight - o.SafeAreaBottom);
+    Engine::Application::SetSafeArea(Engine::Rect(0.0f, static_cast<float>(o.SafeAreaBottom),
+                                                  static_cast<float>(o.ScreenWidth), static_cast<float>(safe)));
     if (!o.DataDir.empty()) Engine::Application::SetDataDirectory(o.DataDir);
     // Downloaded pictures decode through SDL_image in the player and headless alike.
     Engine::SdlImageDecoder::Install();

@@ -58,17 +58,21 @@ float Game::ScreenRatio() {
     return static_cast<float>(Engine::Application::ScreenHeight()) / static_cast<float>(Engine::Application::ScreenWidth());
 }
 
-// The HUD frame's top edge goes below the unsafe top margin. The margin is a fraction of the screen's height,
-// so in canvas units it is that fraction of the canvas's own height, which exceeds 1920 on screens narrower
-// than 9:16.
+// The HUD frame's top edge goes below the unsafe top margin (a notch) and its bottom edge above the bottom one
+// (a home bar). Each margin is a fraction of the screen's height, so in canvas units it is that fraction of the
+// canvas's own height, which exceeds 1920 on screens narrower than 9:16.
 void Game::FitSafeArea() {
     if (!safeArea) return;
     const Engine::Canvas* canvas = safeArea->GetGameObject()->GetComponentInParent<Engine::Canvas>();
     const float canvasHeight = canvas ? canvas->Size().y : Engine::Canvas::ReferenceHeight;
-    const float s = Engine::Application::SafeArea().height;
+    const Engine::Rect safe = Engine::Application::SafeArea();
     const float h = static_cast<float>(Engine::Application::ScreenHeight());
-    const Engine::Vector2 offset{0.0f, h > 0.0f ? -(1.0f - s / h) * canvasHeight : 0.0f};
-    if (safeArea->OffsetMax() != offset) safeArea->SetOffsetMax(offset);
+    const float top = h > 0.0f ? (h - safe.y - safe.height) / h * canvasHeight : 0.0f;
+    const float bottom = h > 0.0f ? safe.y / h * canvasHeight : 0.0f;
+    const Engine::Vector2 offsetMin{0.0f, bottom};
+    const Engine::Vector2 offsetMax{0.0f, -top};
+    if (safeArea->OffsetMin() != offsetMin) safeArea->SetOffsetMin(offsetMin);
+    if (safeArea->OffsetMax() != offsetMax) safeArea->SetOffsetMax(offsetMax);
 }
 
 void Game::Awake() {

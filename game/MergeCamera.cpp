@@ -29,11 +29,14 @@ float MergeCamera::GetOrthographicSize(float minX, float maxX, float minY, float
 
 Engine::Vector3 MergeCamera::GetPosition(float minX, float maxX, float minY, float maxY, float size) {
     const float h = static_cast<float>(Engine::Application::ScreenHeight());
-    const float s = Engine::Application::SafeArea().height;
+    const Engine::Rect safe = Engine::Application::SafeArea();
+    // The board is centred in the safe area: half of each unsafe margin moves it away from that edge.
+    const float top = h - safe.y - safe.height;
+    const float bottom = safe.y;
     // A banner at the bottom lifts the HUD's bottom controls; the board goes up by as much (the top has the
     // room, the banner not being there). A unit of the world is h / (2 size) pixels.
     const float lift = BannerClearance::BottomBandPixels(BannerClearance::HudBand) * 2.0f * size / h;
-    return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f + ((1.0f - s / h) + 0.09f) * size - lift, -10.0f};
+    return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f + ((top - bottom) / h + 0.09f) * size - lift, -10.0f};
 }
 
 void MergeCamera::Set(float minX, float maxX, float minY, float maxY) {

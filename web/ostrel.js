@@ -90,6 +90,23 @@
   window.addEventListener('orientationchange', function () { call('ostrel_web_viewport_changed'); });
   if (window.visualViewport) window.visualViewport.addEventListener('resize', function () { call('ostrel_web_viewport_changed'); });
 
+  // ---- held sideways: the game decides when (WebLayout), pauses, and has the page ask for the phone upright ----
+  var upright = document.getElementById('ostrel-upright');
+  Module['ostrelTurnUpright'] = function (ask) { if (upright) upright.hidden = !ask; };
+  // An installed page (or one in fullscreen) may hold itself upright; a browser tab is refused, which is fine.
+  function lockPortrait() {
+    var orientation = screen.orientation;
+    var installed = document.fullscreenElement || ['standalone', 'fullscreen'].some(function (mode) {
+      return window.matchMedia && window.matchMedia('(display-mode: ' + mode + ')').matches;
+    });
+    if (!installed || !orientation || !orientation.lock) return;
+    try {
+      orientation.lock('portrait').catch(function () {});
+    } catch (e) {}
+  }
+  lockPortrait();
+  document.addEventListener('fullscreenchange', lockPortrait);
+
   // ---- the game's message boxes as the page's modal dialogs ----
   var dialogs = {};
   function showDialog(handle, box) {

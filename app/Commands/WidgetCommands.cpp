@@ -176,6 +176,18 @@ Json ScreenshotCommand(Console&, const ConsoleArgs& args) {
     return answer;
 }
 
+// The screen the game lays itself out for and its safe area, from the top-left corner as every answer.
+Json ScreenCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "screen");
+    const float height = static_cast<float>(Engine::Application::ScreenHeight());
+    const Engine::Rect safe = Engine::Application::SafeArea();
+    Json answer = Ok();
+    answer["width"] = Engine::Application::ScreenWidth();
+    answer["height"] = Engine::Application::ScreenHeight();
+    answer["safe"] = Json{{"x", safe.x}, {"y", height - safe.y - safe.height}, {"w", safe.width}, {"h", safe.height}};
+    return answer;
+}
+
 // ---- state ---------------------------------------------------------------------------------
 
 // Which HUD elements are shown, and the box button's fill.
@@ -301,6 +313,7 @@ Json State(Console&, const ConsoleArgs& args) {
 constexpr ConsoleCommand commands[] = {
     {"click", Widget},     {"press", Widget}, {"release", Widget}, {"where", WhereCommand},
     {"text", TextCommand}, {"active", ActiveCommand}, {"state", State}, {"screenshot", ScreenshotCommand},
+    {"screen", ScreenCommand},
 };
 
 }  // namespace

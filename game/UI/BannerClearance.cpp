@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/RectTransform.h"
 #include "engine/UI/Canvas.h"
@@ -21,11 +20,9 @@ void SetIfChanged(Engine::RectTransform* rect, Engine::Vector2 offsetMin, Engine
 
 BannerClearance::Band BannerClearance::Measure(float leastBand, float scale) {
     const auto band = ThirdParties::Ads::Ads::GetBannerBand();
-    // A banner at the top hangs from the safe area's top edge, which is this frame's parent's top edge; one at
-    // the bottom stands on the safe area's lower edge, above the screen's lower edge by the safe area's y.
-    const float bottomInset = band.AtTop ? 0.0f : Engine::Application::SafeArea().y / scale;
+    // The banner hangs from the safe area's top edge or stands on its lower edge: this frame's parent's edges.
     const float height = std::max(leastBand, band.HeightInPixels / scale);
-    return {band.AtTop, height, band.AtTop ? height : 0.0f, band.AtTop ? 0.0f : bottomInset + height};
+    return {band.AtTop, height, band.AtTop ? height : 0.0f, band.AtTop ? 0.0f : height};
 }
 
 float BannerClearance::BottomBandPixels(float leastBand) {

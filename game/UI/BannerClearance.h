@@ -18,7 +18,7 @@ public:
     // The HUD's band: the banner's, but never lower than the logo that stands in it before the banner comes.
     static constexpr float HudBand = 170.0f;
 
-    // How many screen pixels a frame with that least band gives up at the bottom of the screen: none when the
+    // How many screen pixels a frame with that least band gives up at the bottom of the safe area: none when the
     // banner sits at the top. The camera lifts the board by as much, so that the HUD's bottom controls, lifted
     // above a bottom banner, still cover no tile.
     static float BottomBandPixels(float leastBand);

@@ -24,6 +24,9 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
         {{"--screen", "10x10x"}, "WxH"},
         {{"--safe-area-height", "-5"}, "positive"},
         {{"--safe-area-height", "3000"}, "larger than the screen"},
+        {{"--safe-area-bottom", "-1"}, "not a number of pixels"},
+        {{"--safe-area-bottom", "1920"}, "leaves no room"},
+        {{"--safe-area-bottom", "100", "--safe-area-height", "1900"}, "leaves no room"},
         {{"--seed", "abc"}, "--seed"},
         {{"--seed", "4294967296"}, "--seed"},
         {{"--frames", "-1"}, "--frames"},
@@ -42,13 +45,15 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
 
 TEST(OptionsTest, ParsesEveryFlag) {
     App::ParseResult r = App::ParseOptions({"--headless", "--screen", "1080x2400", "--safe-area-height", "2300",
-                                            "--data-dir", "d", "--seed", "7", "--frames", "3", "--scene",
-                                            "TestGameServices", "--debug-log", "--ads-consent", "not-required"});
+                                            "--safe-area-bottom", "40", "--data-dir", "d", "--seed", "7", "--frames",
+                                            "3", "--scene", "TestGameServices", "--debug-log", "--ads-consent",
+                                            "not-required"});
     ASSERT_EQ(r.Error, "");
     EXPECT_TRUE(r.Value.Headless);
     EXPECT_EQ(r.Value.ScreenWidth, 1080);
     EXPECT_EQ(r.Value.ScreenHeight, 2400);
     EXPECT_EQ(r.Value.SafeAreaHeight, 2300);
+    EXPECT_EQ(r.Value.SafeAreaBottom, 40);
     EXPECT_EQ(r.Value.DataDir, "d");
     EXPECT_EQ(r.Value.Seed, 7u);
     EXPECT_EQ(r.Value.Frames, 3);

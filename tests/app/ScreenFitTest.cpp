@@ -15,7 +15,7 @@
 #include "tests/support/ConsoleScript.h"
 
 // Every screen at every screen shape a phone has: each popup's frame and each control of the HUD lies on the
-// screen, below the notch, and clear of the banner, through the real executable's console. Set
+// screen, below the notch, above the home bar, and clear of the banner, through the real executable's console. Set
 // OSTREL_SCREEN_FIT_SHOTS to a folder to keep a screenshot of each case there.
 namespace {
 
@@ -24,8 +24,9 @@ using Json = nlohmann::json;
 struct Shape {
     int width;
     int height;
-    int safeHeight;  // the notch takes the rest, at the top
+    int safeHeight;
     const char* platform;
+    int safeBottom = 0;  // the home bar's inset; the notch takes the rest, at the top
 };
 
 struct Screen {
@@ -123,12 +124,15 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
         {1080, 1920, 1920, "android"}, {1080, 2340, 2340, "android"}, {1080, 2400, 2300, "android"},
         {720, 1600, 1600, "android"},  {1170, 2532, 2532, "android"}, {1536, 2048, 2048, "android"},
         {1080, 2400, 2300, "ios"},     {1536, 2048, 2048, "ios"},
+        // A notch of 141 pixels and a home bar of 102 (47 and 34 points at 3 pixels a point).
+        {1170, 2532, 2289, "android", 102}, {1170, 2532, 2289, "ios", 102},
     };
     const char* shots = std::getenv("OSTREL_SCREEN_FIT_SHOTS");
     const std::vector<Screen> screens = Screens();
     for (const Shape& shape : shapes) {
         const std::string label = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " safe " +
-                                  std::to_string(shape.safeHeight) + " " + shape.platform;
+                                  std::to_string(shape.safeHeight) + " from " + std::to_string(shape.safeBottom) +
+                                  " " + shape.platform;
         // No interstitial between the screens; the banner has come before the first screen.
         std::vector<std::string> commands = {"ads fill interstitial off", "run 2"};
         struct Ask {
@@ -159,12 +163,16 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
         const auto run = TestSupport::RunConsole(
             "ostrel-screen-fit-test", commands,
             {"--seed", "3", "--screen", std::to_string(shape.width) + "x" + std::to_string(shape.height),
-             "--safe-area-height", std::to_string(shape.safeHeight), "--platform", shape.platform});
+             "--safe-area-height", std::to_string(shape.safeHeight), "--safe-area-bottom",
+             std::to_string(shape.safeBottom), "--platform", shape.platform});
         ASSERT_EQ(run.Process.ExitCode, 0) << label << "\n" << run.Process.Stderr;
         const std::vector<Json>& answers = run.Answers;
         ASSERT_EQ(answers.size(), commands.size()) << label;
 
-        const Box notch{0.0, 0.0, static_cast<double>(shape.width), static_cast<double>(shape.height - shape.safeHeight)};
+        const Box notch{0.0, 0.0, static_cast<double>(shape.width),
+                        static_cast<double>(shape.height - shape.safeHeight - shape.safeBottom)};
+        const Box homeBar{0.0, static_cast<double>(shape.height - shape.safeBottom), static_cast<double>(shape.width),
+                          static_cast<double>(shape.safeBottom)};
         std::vector<Box> controls;
         for (size_t i = 0; i < answers.size(); ++i) {
             const Json& answer = answers[i];
@@ -187,6 +195,7 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                             c.y + c.h <= shape.height + 0.5)
                     << where << path << " " << Describe(c) << " leaves the screen";
                 EXPECT_FALSE(c.Overlaps(notch)) << where << path << " " << Describe(c) << " is under the notch";
+                EXPECT_FALSE(c.Overlaps(homeBar)) << where << path << " " << Describe(c) << " is on the home bar";
                 EXPECT_FALSE(c.Overlaps(banner))
                     << where << path << " " << Describe(c) << " is under the banner " << Describe(banner);
             }
@@ -201,6 +210,7 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
     const Shape shapes[] = {
         {1080, 1920, 1920, "android"}, {1080, 2400, 2300, "android"}, {1536, 2048, 2048, "android"},
         {1080, 1920, 1920, "ios"},     {1080, 2400, 2300, "ios"},     {1536, 2048, 2048, "ios"},
+        {1170, 2532, 2289, "android", 102}, {1170, 2532, 2289, "ios", 102},
     };
     const char* controls[] = {"UIBoard/achievementsButton", "UIBoard/boxObject", "UIBoard/shopButton"};
     for (const Shape& shape : shapes) {
@@ -213,7 +223,8 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
         const auto run = TestSupport::RunConsole(
             "ostrel-screen-fit-board-test", commands,
             {"--screen", std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
-             std::to_string(shape.safeHeight), "--platform", shape.platform});
+             std::to_string(shape.safeHeight), "--safe-area-bottom", std::to_string(shape.safeBottom), "--platform",
+             shape.platform});
         ASSERT_EQ(run.Process.ExitCode, 0) << label << "\n" << run.Process.Stderr;
         const std::vector<Json>& answers = run.Answers;
         ASSERT_EQ(answers.size(), commands.size()) << label;

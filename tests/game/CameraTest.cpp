@@ -21,31 +21,35 @@ TEST_F(MergeCameraTest, TheFirstFrameFitsTheOpenBoardBetweenTheHudBands) {
     const struct {
         const char* name;
         int width, height;
-        float safeHeight;
+        float safeBottom, safeHeight;
         int level;
-        float size, y, hudTop;
+        float size, y, hudTop, hudBottom;
     } cases[] = {
-        {"level 1", 1080, 1920, 1920.0f, 1, 2.844f, 0.256f, 0.0f},
-        {"whole board", 1080, 1920, 1920.0f, 35, 6.667f, 0.6f, 0.0f},
+        {"level 1", 1080, 1920, 0.0f, 1920.0f, 1, 2.844f, 0.256f, 0.0f, 0.0f},
+        {"whole board", 1080, 1920, 0.0f, 1920.0f, 35, 6.667f, 0.6f, 0.0f, 0.0f},
         // The canvas is 1080 x 2400 units here (narrower than 9:16 it keeps the reference width), so the
         // 100-pixel notch is 100 units.
-        {"tall screen with a notch", 1080, 2400, 2300.0f, 1, 3.556f, 0.468f, -100.0f},
-        {"9:16 with a notch", 1080, 1920, 1820.0f, 1, 2.8444f, 0.4041f, -100.0f},
-        {"tablet with a notch", 1536, 2048, 1948.0f, 1, 2.7215f, 0.3778f, -93.75f},
+        {"tall screen with a notch", 1080, 2400, 0.0f, 2300.0f, 1, 3.556f, 0.468f, -100.0f, 0.0f},
+        {"9:16 with a notch", 1080, 1920, 0.0f, 1820.0f, 1, 2.8444f, 0.4041f, -100.0f, 0.0f},
+        {"tablet with a notch", 1536, 2048, 0.0f, 1948.0f, 1, 2.7215f, 0.3778f, -93.75f, 0.0f},
+        // The same unsafe height shared with a home bar: the board is as large, and stands higher by the home bar's
+        // part (40 pixels, 2 x 40 / 2400 of the 2 x 3.556 units the screen shows).
+        {"tall screen with a notch and a home bar", 1080, 2400, 40.0f, 2300.0f, 1, 3.556f, 0.3495f, -60.0f, 40.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (world) Quit();
         Application::SetScreen(c.width, c.height);
-        Application::SetSafeArea({0.0f, 0.0f, static_cast<float>(c.width), c.safeHeight});
+        Application::SetSafeArea({0.0f, c.safeBottom, static_cast<float>(c.width), c.safeHeight});
         StoreState(DoneState({}, c.level));
         Launch();
         EXPECT_NEAR(Cam().OrthographicSize(), c.size, 1e-3f);
         EXPECT_NEAR(CamPosition().x, 0.0f, 1e-6f);
         EXPECT_NEAR(CamPosition().y, c.y, 1e-3f);
         EXPECT_FLOAT_EQ(CamPosition().z, -10.0f);
-        // The HUD's frame loses the unsafe top margin, in canvas units.
+        // The HUD's frame loses the unsafe margins, in canvas units.
         EXPECT_NEAR(Merge::Game::Instance()->safeArea->OffsetMax().y, c.hudTop, 1e-3f);
+        EXPECT_NEAR(Merge::Game::Instance()->safeArea->OffsetMin().y, c.hudBottom, 1e-3f);
     }
 }
 

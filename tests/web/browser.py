@@ -164,7 +164,12 @@ class Browser:
                     dpr: window.devicePixelRatio};""")
 
     def to_css(self, x, y):
+        """A point of the game's screen (the console's answers) in CSS pixels; a screen narrower or lower than the
+        canvas lies centred in it, between bars."""
         g = self.canvas_geometry()
+        screen = self.ok("screen")
+        x += (g["pixelWidth"] - screen["width"]) // 2
+        y += (g["pixelHeight"] - screen["height"]) // 2
         return (g["left"] + x * g["width"] / g["pixelWidth"], g["top"] + y * g["height"] / g["pixelHeight"])
 
     def widget_centre(self, path):

@@ -166,20 +166,27 @@ def bars_of(rows):
     return left, right, w - left - right
 
 
+TABLET_LANDSCAPE = {"width": 1024, "height": 768, "deviceScaleFactor": 2, "mobile": True,
+                    "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+PHONE_LANDSCAPE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
+                   "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+
+
 def test_landscape_shows_portrait_with_bars(server):
+    """A tablet turned sideways plays the portrait game between bars of the board's backdrop; upright again,
+    the bars go."""
     b = start(server)
     try:
-        landscape = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
-                     "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
-        b.emulate(landscape)
+        b.emulate(TABLET_LANDSCAPE)
         time.sleep(1.5)  # laid out again
         w, h, rows = b.screenshot()
         left, right, middle = bars_of(rows)
         assert left > 100 and right > 100, f"no bars at the sides: {left}, {right} of {w}"
         assert abs(left - right) <= 3, f"the game is not centred: bars of {left} and {right}"
         assert middle < h, f"the game is not portrait: {middle} x {h}"
-        # and the HUD is still reachable by touch there
-        state(b)
+        for x in (2, left // 2, w - 1 - right // 2, w - 3):
+            for y in (2, h // 2, h - 3):
+                assert near(rows[y][x], BACKGROUND, 3), f"the bar at ({x}, {y}) is {rows[y][x]}, not the backdrop"
         b.emulate(browser.PHONE)
         time.sleep(1.5)
         w, h, rows = b.screenshot()
@@ -189,42 +196,148 @@ def test_landscape_shows_portrait_with_bars(server):
         b.quit()
 
 
-def inside(rect, g, top_inset_px):
+# The whole board, with a box on each corner tile and level-3 pieces between them.
+CORNER_BOXES = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 6, "Economy": {"Coins": 500},
+                "Progress": {"Level": 35}, "Board": {"Tiles": [101] + [0] * 4 + [3] * 30 + [0] * 4 + [101]}}
+
+
+def test_touch_lands_where_the_finger_is_between_bars(server):
+    """Between bars (a tablet and a touch laptop in landscape) and on a tablet upright, at several pixel ratios,
+    touches open the corner tiles' boxes and every button of the HUD they aim at, and close the popups again by
+    their close buttons."""
+    layouts = [
+        ("tablet in landscape", TABLET_LANDSCAPE),
+        ("touch laptop", {"width": 1280, "height": 720, "deviceScaleFactor": 1.5, "mobile": False}),
+        ("tablet upright", {"width": 820, "height": 1180, "deviceScaleFactor": 2, "mobile": True}),
+    ]
+    problems = []
+    for name, metrics in layouts:
+        b = start(server, metrics=metrics)
+        try:
+            b.ok("ads fill interstitial off")  # the shop's interstitial would cover the popup under test
+            import_game(b, CORNER_BOXES)
+            wait_for("the saved board", lambda: tiles(state(b))[0] == 101 and tiles(state(b))[39] == 101)
+            time.sleep(0.5)
+            for tile in (0, 39):
+                b.tap(b.tile_centre(tile))
+                try:
+                    wait_for(f"the box on tile {tile} to open", lambda: tiles(state(b))[tile] not in (0, 101),
+                             timeout=5)
+                except AssertionError as e:
+                    problems.append(f"{name}: {e}")
+            for opener, popup in [("UIBoard/settingsButton", "UISettings"), ("UIBoard/shopButton", "UIShop"),
+                                  ("UIBoard/achievementsButton", "UIAchievements"),
+                                  ("UIBoard/doubleProductionButton", "UIDoubleProduction")]:
+                b.tap(b.widget_centre(opener))
+                try:
+                    wait_for(f"{popup} to open", lambda: popup in state(b)["popups"], timeout=5)
+                except AssertionError as e:
+                    problems.append(f"{name}: {e}")
+                    continue
+                time.sleep(0.6)  # its appearance ends
+                b.tap(b.widget_centre(f"{popup}/closeButton"))
+                try:
+                    wait_for(f"{popup} to close", lambda: popup not in state(b)["popups"], timeout=5)
+                except AssertionError as e:
+                    problems.append(f"{name}: {e}")
+                time.sleep(0.4)
+        finally:
+            b.quit()
+    assert not problems, "; ".join(problems)
+
+
+def inside(rect, g, top_inset_px, bottom_inset_px=0):
     return (rect["x"] >= -0.5 and rect["y"] >= top_inset_px - 0.5 and rect["x"] + rect["w"] <= g["pixelWidth"] + 0.5
-            and rect["y"] + rect["h"] <= g["pixelHeight"] + 0.5)
+            and rect["y"] + rect["h"] <= g["pixelHeight"] - bottom_inset_px + 0.5)
 
 
 def test_tall_screen_with_a_notch_fits_every_screen(server):
-    """A 1080 x 2400 phone with a 40 px (CSS) top inset: every screen's buttons lie on the canvas, below the notch."""
-    tall = {"width": 360, "height": 800, "deviceScaleFactor": 3, "mobile": True}
-    b = Browser(metrics=tall)
+    """Phones with safe-area insets: a 1080 x 2400 one with a 40 px (CSS) notch, and a 1170 x 2532 one with a
+    47 px notch and a 34 px home indicator. Every screen's buttons lie on the canvas, below the notch and above
+    the home indicator."""
+    phones = [({"width": 360, "height": 800, "deviceScaleFactor": 3, "mobile": True}, {"top": 40}),
+              ({"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}, {"top": 47, "bottom": 34})]
+    problems = []
+    for metrics, insets in phones:
+        b = Browser(metrics=metrics)
+        try:
+            b.emulate(metrics, insets=insets)
+            b.open(server.url)
+            b.wait_ready()
+            b.ok("ads fill interstitial off")  # the shop's interstitial would cover the screen under test
+            import_game(b, FINISHED)
+            wait_for("the HUD", lambda: state(b)["hud"]["header"])
+            g = b.canvas_geometry()
+            assert abs(g["width"] - metrics["width"]) < 1 and abs(g["height"] - metrics["height"]) < 1, \
+                f"the canvas does not fill the page: {g}"
+            top = insets.get("top", 0) * g["pixelHeight"] / g["height"]
+            bottom = insets.get("bottom", 0) * g["pixelHeight"] / g["height"]
+            phone = f"{metrics['width']}x{metrics['height']} with {insets}"
+            for path in ["UIBoard/settingsButton", "UIBoard/shopButton", "UIBoard/boxButton",
+                         "UIBoard/achievementsButton"]:
+                r = b.ok(f"where {path}")
+                if not inside(r, g, top, bottom):
+                    problems.append(f"{phone}: {path} at {r}")
+            for opener, screen in [("UIBoard/settingsButton", "UISettings"), ("UIBoard/shopButton", "UIShop"),
+                                   ("UIBoard/achievementsButton", "UIAchievements")]:
+                b.tap(b.widget_centre(opener))
+                wait_for(f"{screen} to open", lambda: screen in state(b)["popups"])
+                time.sleep(0.6)
+                r = b.ok(f"where {screen}/closeButton")
+                if not inside(r, g, top, bottom):
+                    problems.append(f"{phone}: {screen}/closeButton at {r}")
+                b.tap(b.widget_centre(f"{screen}/closeButton"))
+                wait_for(f"{screen} to close", lambda: screen not in state(b)["popups"])
+                time.sleep(0.4)
+        finally:
+            b.quit()
+    assert not problems, "outside the screen, under the notch or on the home indicator: " + "; ".join(problems)
+
+
+def test_phone_held_sideways_waits_behind_the_upright_prompt(server):
+    """A phone turned sideways: the page asks for it upright over the whole screen and the game waits (no coins
+    come in); upright again, the prompt goes and the coins come in again."""
+    b = start(server)
     try:
-        b.emulate(tall, insets={"top": 40})
-        b.open(server.url)
-        b.wait_ready()
-        b.ok("ads fill interstitial off")  # the shop's interstitial would cover the screen under test
         import_game(b, FINISHED)
         wait_for("the HUD", lambda: state(b)["hud"]["header"])
-        g = b.canvas_geometry()
-        assert abs(g["width"] - 360) < 1 and abs(g["height"] - 800) < 1, f"the canvas does not fill the page: {g}"
-        inset = 40 * g["pixelHeight"] / g["height"]
-        problems = []
-        for path in ["UIBoard/settingsButton", "UIBoard/shopButton", "UIBoard/boxButton", "UIBoard/achievementsButton"]:
-            r = b.ok(f"where {path}")
-            if not inside(r, g, inset):
-                problems.append(f"{path} at {r}")
-        for opener, screen in [("UIBoard/settingsButton", "UISettings"), ("UIBoard/shopButton", "UIShop"),
-                               ("UIBoard/achievementsButton", "UIAchievements")]:
-            b.tap(b.widget_centre(opener))
-            wait_for(f"{screen} to open", lambda: screen in state(b)["popups"])
-            time.sleep(0.6)
-            r = b.ok(f"where {screen}/closeButton")
-            if not inside(r, g, inset):
-                problems.append(f"{screen}/closeButton at {r}")
-            b.tap(b.widget_centre(f"{screen}/closeButton"))
-            wait_for(f"{screen} to close", lambda: screen not in state(b)["popups"])
-            time.sleep(0.4)
-        assert not problems, "outside the screen or under the notch: " + "; ".join(problems)
+        wait_for("coins coming in", lambda: coins(state(b)) > 500)
+        b.emulate(PHONE_LANDSCAPE)
+        wait_for("the upright prompt over the game", lambda: b.js("""
+            const e = document.getElementById('ostrel-upright');
+            const at = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+            const r = e && e.getBoundingClientRect();
+            return !!e && !e.hidden && !!at && !!at.closest('#ostrel-upright')
+                && r.width >= innerWidth && r.height >= innerHeight;"""),
+                 timeout=5)
+        time.sleep(0.3)
+        before = coins(state(b))
+        time.sleep(2.5)
+        assert coins(state(b)) == before, f"the game played on sideways: {before} -> {coins(state(b))} coins"
+        b.emulate(browser.PHONE)
+        wait_for("the prompt gone", lambda: b.js("return document.getElementById('ostrel-upright').hidden"), timeout=5)
+        wait_for("coins coming in again", lambda: coins(state(b)) > before, timeout=5)
+    finally:
+        b.quit()
+
+
+def test_installed_page_holds_itself_portrait(server):
+    """Installed (standalone), the page asks the browser to hold it portrait, and the game starts though the
+    browser refuses. Headless Chromium cannot be installed, so the page is told it is, and its lock is noted."""
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.__locks = [];
+            const media = window.matchMedia.bind(window);
+            window.matchMedia = (q) => q === '(display-mode: standalone)' ? {matches: true, media: q} : media(q);
+            screen.orientation.lock = (o) => {
+              window.__locks.push(o);
+              return Promise.reject(new DOMException('not here', 'NotSupportedError'));
+            };"""})
+        b.open(server.url)
+        b.wait_ready()
+        assert b.js("return window.__locks") == ["portrait"], f"locks asked: {b.js('return window.__locks')}"
+        state(b)
     finally:
         b.quit()
 
@@ -388,8 +501,10 @@ def test_service_worker_swaps_whole_builds(server):
 
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
-         test_landscape_shows_portrait_with_bars,
-         test_tall_screen_with_a_notch_fits_every_screen, test_hidden_page_saves_and_pays_offline_earnings,
+         test_landscape_shows_portrait_with_bars, test_touch_lands_where_the_finger_is_between_bars,
+         test_tall_screen_with_a_notch_fits_every_screen, test_phone_held_sideways_waits_behind_the_upright_prompt,
+         test_installed_page_holds_itself_portrait,
+         test_hidden_page_saves_and_pays_offline_earnings,
          test_music_plays_from_ogg_and_the_hidden_page_is_silent]
 
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Core/Application.h"
+#include "engine/Backends/Sdl/SdlRenderer.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/RectTransform.h"
 #include "engine/Core/Scene.h"
@@ -50,7 +51,7 @@ void SceneWalk::Walk(World& world, float w, float h, int64_t f) {
     height = h;
     Camera* camera = Camera::Main();
     if (camera && camera->GetGameObject()->GetWorld() != &world) camera = nullptr;
-    const SDL_Color background = camera ? ToSdl(camera->BackgroundColor().WithAlpha(1.0f)) : SDL_Color{0, 0, 0, 255};
+    const SDL_Color background = ToSdl(SdlRenderer::Backdrop(world));
     {
         DrawCommand clear;
         clear.Kind = DrawCommand::Kind::Fill;

@@ -53,6 +53,8 @@ using Clock = std::chrono::steady_clock;
 constexpr float longestFrame = 1.0f / 3.0f;
 constexpr float phoneAspect = 9.0f / 16.0f;
 constexpr int defaultFrameRate = 60;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -79,6 +81,7 @@ struct SdlBackend::Impl {
     bool quit = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
+    Color bars = Color::Black();
 
     Clock::time_point origin = Clock::now();
     Clock::time_point lastFrame{};
@@ -248,11 +251,14 @@ struct SdlBackend::Impl {
     }
 
     void Render(World& world) {
-        SDL_RenderSetViewport(renderer, nullptr);
+        // The bars continue the game's backdrop, so the screen between them reads as the game's own.
+        const Color backdrop = SdlRenderer::Backdrop(world);
+        if (backdrop != bars) clearWindow = true;
         // A software window keeps its pixels: the bars are cleared once a layout, and the drawer redraws only what
         // changed. A GPU's back buffer is undefined after each present, so it is cleared and drawn whole.
         if (!incremental || clearWindow) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            bars = backdrop;
+            SDL_SetRenderDrawColor(renderer, Channel(bars.r), Channel(bars.g), Channel(bars.b), 255);
             SDL_RenderClear(renderer);
             if (drawer) drawer->Invalidate();
             clearWindow = false;
@@ -261,6 +267,9 @@ struct SdlBackend::Impl {
         SDL_RenderSetViewport(renderer, &viewport);
         drawer->Draw(world);
         SDL_RenderPresent(renderer);
+        // SDL's renderer rewrites each finger event into a fraction of the viewport set when the event arrives;
+        // between frames that must be the whole window, as FingerToScreen takes it.
+        SDL_RenderSetViewport(renderer, nullptr);
     }
 
     void Pace() {

@@ -18,7 +18,8 @@ class World;
 // pointer, the mixer as the audio output and the steady clock as real time.
 //
 // The game's screen is the window's drawable area in pixels. In fullscreen (F11, Alt+Enter) the screen keeps the
-// window's portrait shape, centred between black bars, and the pointer is mapped into it.
+// window's portrait shape, centred between bars of the main camera's backdrop colour, and the pointer and
+// fingers are mapped into it.
 class SdlBackend {
 public:
     struct Settings {

@@ -13,6 +13,8 @@
 #include "engine/Backends/Sdl/TextureBudget.h"
 #include "engine/Backends/Sdl/TurnedDrawing.h"
 #include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Render/Camera.h"
 
 namespace Engine {
 
@@ -106,6 +108,12 @@ void SdlRenderer::Impl::KeepWithinBudget() {
     turned.Pictures().Uses(uses);
     draw.SolidUses(uses);
     Evict(TextureBudget::OldestKept(uses, keptTextureBytes, frame));
+}
+
+Color SdlRenderer::Backdrop(const World& world) {
+    const Camera* camera = Camera::Main();
+    if (!camera || camera->GetGameObject()->GetWorld() != &world) return Color::Black();
+    return camera->BackgroundColor().WithAlpha(1.0f);
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, AssetSource assets, FontFiles fonts)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/Backends/Sdl/AssetSource.h"
+#include "engine/Math/Color.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -30,6 +31,8 @@ public:
     // Draws the frame of the world (which must be the current one) into the renderer's viewport, whose size is
     // taken to be the application's screen. Nothing is presented.
     void Draw(World& world);
+    // What a frame of the world is drawn over: its main camera's backdrop, black without one.
+    static Color Backdrop(const World& world);
 
     // The surface a software renderer made on it draws to (SDL_CreateSoftwareRenderer's), so that drawings that
     // are faster done by hand are done straight into its pixels; a software window's surface is found without.

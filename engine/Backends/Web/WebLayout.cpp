@@ -19,6 +19,12 @@ WebLayout::Area WebLayout::ScreenArea(int w, int h) {
     return ScreenFrame::Centred(w, h, PortraitAspect);
 }
 
+bool WebLayout::AsksToTurnUpright(const Viewport& v) {
+    if (!v.Touch || !std::isfinite(v.CssWidth) || !std::isfinite(v.CssHeight)) return false;
+    if (v.CssWidth <= v.CssHeight) return false;
+    return v.CssHeight * PortraitAspect < ReadableFrameWidth;
+}
+
 Rect WebLayout::SafeArea(const Area& screen, int canvasWidth, int canvasHeight, const Viewport& v) {
     const double r = v.PixelRatio > 0.0 && std::isfinite(v.PixelRatio) ? v.PixelRatio : 1.0;
     auto inset = [r](double css) { return std::isfinite(css) && css > 0.0 ? css * r : 0.0; };

@@ -24,6 +24,8 @@ public:
         double InsetRight = 0.0;
         double InsetBottom = 0.0;
         double InsetLeft = 0.0;
+        // The primary pointer is a finger (CSS `pointer: coarse`): a phone or a tablet rather than a mouse.
+        bool Touch = false;
     };
 
     // The game's screen inside the canvas (canvas pixels, origin top-left).
@@ -31,6 +33,15 @@ public:
 
     // The phone's shape a landscape viewport shows between bars.
     static constexpr float PortraitAspect = 9.0f / 16.0f;
+    // The narrowest portrait frame that stays readable, in CSS pixels: the narrowest phones' width, for which
+    // the game's text is drawn at its smallest. A landscape viewport lower than this frame's height (569 CSS
+    // pixels) is a phone held sideways, whose frame would be a column of tiny text.
+    static constexpr double ReadableFrameWidth = 320.0;
+
+    // Whether the page asks for the phone to be turned upright (and the game waits meanwhile): a touch screen's
+    // viewport wider than tall whose portrait frame would be narrower than ReadableFrameWidth. A mouse's short
+    // window (a desktop browser, a portal's frame) plays between bars, as its player cannot turn it.
+    static bool AsksToTurnUpright(const Viewport& viewport);
 
     // The canvas's size in pixels for a CSS length (at least one pixel).
     static int CanvasPixels(double cssLength, double pixelRatio);

@@ -161,14 +161,18 @@ TEST_F(SdlAudioTest, MoreSourcesThanChannelsGetChannelsToo) {
     EXPECT_GE(audio.ChannelCount(), sources);
 }
 
+// No display needed: SDL's own windowless video driver.
+void UseWindowlessVideo() {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
 // The player's window, on SDL's windowless video driver.
 class SdlBackendTest : public TestSupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        // No display needed: SDL's own windowless video driver.
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        UseWindowlessVideo();
         Engine::SdlBackend::Settings settings;
         settings.Width = 90;
         settings.Height = 160;
@@ -212,6 +216,76 @@ TEST_F(SdlBackendTest, AMinimisedOrHiddenWindowDrawsNothingWhileTheGameRunsOn) {
         EXPECT_EQ(backend.FramesDrawn(), drawn + 1) << "drawing again";
     }
     EXPECT_GT(Engine::Time::FrameCount(), stepped);
+}
+
+// Fingers on windows of each shape: SDL reports a finger as a fraction of the window, and the point must land
+// where it is on the game's screen, also where the screen lies between bars.
+class SdlFingerTest : public TestSupport::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        UseWindowlessVideo();
+    }
+
+    static void Finger(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.windowID = 1;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(SdlFingerTest, AFingerLandsWhereItIsOnTheScreenInEveryLayout) {
+    struct Case {
+        const char* Name;
+        int Width, Height;
+        SdlBackend::Area Screen;
+        // Window pixels (origin top-left) of the press and of the move, and where each lands on the screen.
+        float DownX, DownY;
+        Engine::Vector2 Down;
+        float MoveX, MoveY;
+        Engine::Vector2 Moved;
+    };
+    // Windows no smaller than the player's least size (270 x 480).
+    const Case cases[] = {
+        {"portrait, the whole window", 360, 640, {0, 0, 360, 640}, 80.0f, 520.0f, {80.0f, 120.0f}, 320.0f, 40.0f,
+         {320.0f, 600.0f}},
+        {"landscape, bars at the sides", 1280, 640, {460, 0, 360, 640}, 500.0f, 560.0f, {40.0f, 80.0f}, 800.0f, 120.0f,
+         {340.0f, 520.0f}},
+        {"narrower than 9:21, bars above and below", 360, 1200, {0, 180, 360, 840}, 60.0f, 260.0f, {60.0f, 760.0f},
+         280.0f, 960.0f, {280.0f, 60.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(SdlBackend::ScreenArea(c.Width, c.Height, false, 0.5625f), c.Screen);
+        SdlBackend backend;
+        SdlBackend::Settings settings;
+        settings.Width = c.Width;
+        settings.Height = c.Height;
+        settings.SizeInPixels = true;
+        settings.Audio = false;
+        std::string error;
+        if (!backend.Open(settings, error)) GTEST_SKIP() << "no SDL video here: " << error;
+        ASSERT_TRUE(backend.Frame(*world));  // a frame drawn into the screen's part of the window
+
+        const float w = static_cast<float>(c.Width);
+        const float h = static_cast<float>(c.Height);
+        Finger(SDL_FINGERDOWN, c.DownX / w, c.DownY / h);
+        ASSERT_TRUE(backend.Frame(*world));
+        EXPECT_TRUE(Engine::Input::GetMouseButton());
+        EXPECT_NEAR(Engine::Input::MousePosition().x, c.Down.x, 0.01f);
+        EXPECT_NEAR(Engine::Input::MousePosition().y, c.Down.y, 0.01f);
+        Finger(SDL_FINGERMOTION, c.MoveX / w, c.MoveY / h);
+        Finger(SDL_FINGERUP, c.MoveX / w, c.MoveY / h);
+        ASSERT_TRUE(backend.Frame(*world));
+        EXPECT_FALSE(Engine::Input::GetMouseButton());
+        EXPECT_NEAR(Engine::Input::MousePosition().x, c.Moved.x, 0.01f);
+        EXPECT_NEAR(Engine::Input::MousePosition().y, c.Moved.y, 0.01f);
+    }
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ EM_JS(void, ostrel_js_measure, (double* out), {
     HEAPF64[(out >> 3) + 4] = s ? px(s.paddingRight) : 0;
     HEAPF64[(out >> 3) + 5] = s ? px(s.paddingBottom) : 0;
     HEAPF64[(out >> 3) + 6] = s ? px(s.paddingLeft) : 0;
+    HEAPF64[(out >> 3) + 7] = window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
+
+// The page's prompt to turn the phone upright (web/ostrel.js), shown over the game while it waits.
+EM_JS(void, ostrel_js_turn_upright, (int ask), {
+    if (Module['ostrelTurnUpright']) Module['ostrelTurnUpright'](ask !== 0);
 });
 
 EM_JS(void, ostrel_js_mount_store, (const char* dir), {
@@ -168,7 +174,7 @@ void WebBackend::FollowSystemClock() {
 }
 
 void WebBackend::ApplyLayout() {
-    double m[7] = {};
+    double m[8] = {};
     ostrel_js_measure(m);
     viewport.CssWidth = m[0];
     viewport.CssHeight = m[1];
@@ -177,8 +183,28 @@ void WebBackend::ApplyLayout() {
     viewport.InsetRight = m[4];
     viewport.InsetBottom = m[5];
     viewport.InsetLeft = m[6];
+    viewport.Touch = m[7] != 0.0;
     sdl.Relayout();
     layoutDirty = false;
+    if (const bool ask = WebLayout::AsksToTurnUpright(viewport); ask != sideways) {
+        sideways = ask;
+        ostrel_js_turn_upright(ask ? 1 : 0);
+    }
+}
+
+void WebBackend::FollowPause(World& w) {
+    const bool wait = !visible || sideways;
+    if (wait == waiting) return;
+    waiting = wait;
+    FollowSystemClock();
+    // The phone's background: the game saves on these notices; back, it pays for the time away.
+    if (wait) {
+        sdl.SetFocused(w, false);
+        sdl.SetPaused(w, true);
+    } else {
+        sdl.SetPaused(w, false);
+        sdl.SetFocused(w, true);
+    }
 }
 
 void WebBackend::Frame() {
@@ -201,6 +227,8 @@ void WebBackend::Frame() {
         emscripten_cancel_main_loop();
         Log::Info("the game has ended");
     }
+    // After the frame, so that a page opened sideways has stepped its game once (started it) before it waits.
+    FollowPause(*w);
     if (afterFrame) afterFrame();
     durations[durationNext] = emscripten_get_now() - began;
     durationNext = (durationNext + 1) % StatFrames;
@@ -230,16 +258,9 @@ void WebBackend::VisibilityChanged(bool nowVisible) {
     visible = nowVisible;
     World* w = started && world ? world() : nullptr;
     if (!w) return;
-    FollowSystemClock();
-    if (!visible) {
-        // The phone's background: the game saves on these notices, and the copy to storage follows at once.
-        sdl.SetFocused(*w, false);
-        sdl.SetPaused(*w, true);
-        if (storeSync.Hiding()) CopyStore();
-    } else {
-        sdl.SetPaused(*w, false);
-        sdl.SetFocused(*w, true);
-    }
+    FollowPause(*w);
+    // The copy to storage follows the notices' save at once.
+    if (!visible && storeSync.Hiding()) CopyStore();
 }
 
 void WebBackend::PageHiding() {

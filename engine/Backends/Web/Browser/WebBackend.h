@@ -19,7 +19,8 @@ class World;
 //   game starts, copied after every save and when the page is hidden or closed (WebStoreSync's rules), and the
 //   browser is asked to keep it (navigator.storage.persist);
 // - the page's visibility is the phone's background: hidden pauses the game and takes its focus, shown gives
-//   them back; the virtual clock follows the system's, so time away counts;
+//   them back; the virtual clock follows the system's, so time away counts. A phone held sideways
+//   (WebLayout::AsksToTurnUpright) pauses it the same way behind the page's prompt to turn it upright;
 // - links open in a new tab; downloads go through the browser's fetch; message boxes are the page's dialogs;
 // - window.ostrel (web/ostrel.js) reaches the game through the command handler and the frame statistics.
 class WebBackend {
@@ -63,6 +64,8 @@ private:
     void CopyStore();
     void FollowSystemClock();
     void ApplyLayout();
+    // Pauses the game while the page is hidden or asks for the phone to be turned upright, and resumes it after.
+    void FollowPause(World& w);
 
     SdlBackend sdl;
     std::function<void()> start;
@@ -72,6 +75,8 @@ private:
     bool storeLoaded = false;
     bool started = false;
     bool visible = true;
+    bool sideways = false;  // a phone held sideways: the page asks for it upright
+    bool waiting = false;   // the game is paused for one of the two
     bool layoutDirty = true;
     int64_t lastSystemTime = 0;
     std::string answer;

@@ -33,6 +33,33 @@ TEST(WebLayoutTest, PortraitFillsTheCanvasAndLandscapeGetsSideBars) {
     for (const Case& c : cases) EXPECT_EQ(WebLayout::ScreenArea(c.w, c.h), c.area) << c.w << "x" << c.h;
 }
 
+TEST(WebLayoutTest, OnlyATouchScreenTooLowForAReadablePortraitFrameAsksToBeTurnedUpright) {
+    struct Case {
+        const char* name;
+        double width, height;
+        bool touch, asks;
+    } cases[] = {
+        {"a phone held sideways", 844, 390, true, true},
+        {"a small phone held sideways", 568, 320, true, true},
+        {"a phone sideways in a browser whose bars take height", 780, 340, true, true},
+        {"just too low: a 319.5-pixel frame", 1000, 568, true, true},
+        {"just high enough: a 320-pixel frame", 1000, 569, true, false},
+        {"a tablet held sideways", 1024, 768, true, false},
+        {"a phone upright", 390, 844, true, false},
+        {"a square", 600, 600, true, false},
+        {"a mouse's short window", 1200, 400, false, false},
+        {"a desktop browser", 1920, 1000, false, false},
+        {"not measured", std::numeric_limits<double>::quiet_NaN(), 300, true, false},
+    };
+    for (const Case& c : cases) {
+        WebLayout::Viewport v;
+        v.CssWidth = c.width;
+        v.CssHeight = c.height;
+        v.Touch = c.touch;
+        EXPECT_EQ(WebLayout::AsksToTurnUpright(v), c.asks) << c.name;
+    }
+}
+
 TEST(WebLayoutTest, SafeAreaIsTheScreenLessTheInsetsThatReachIntoIt) {
     WebLayout::Viewport notch;
     notch.CssWidth = 390;
