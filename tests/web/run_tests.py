@@ -353,7 +353,8 @@ def tap_notice_button(b, label):
 
 def test_two_tabs_never_overwrite_each_other(server):
     """A second tab of the same browser says the game is open elsewhere; "Play here" moves the game to it with
-    the first tab's last merge, and the first tab stops: its close then writes nothing over the second's play."""
+    the first tab's last merge, and the first tab stops; its own "Play here" takes the game back the same way,
+    and the tab that stopped then writes nothing, not even at its close."""
     b = start(server)
     profile = b.profile
     try:
@@ -387,13 +388,26 @@ def test_two_tabs_never_overwrite_each_other(server):
         assert b.js("return window.ostrel.frameCount()") == frames, "the first tab still runs frames"
         answer = b.command("state")
         assert answer.get("ok") is False, f"the stopped tab still answers: {answer}"
-        b.driver.close()  # the first tab's close: its hiding must not write its old board
+        # Its own "Play here" takes the game back, with what the second tab did.
+        b.js("window.__beforeTakingBack = true")
+        tap_notice_button(b, "Play here")
+        wait_for("the first tab loaded again", lambda: not b.js("return !!window.__beforeTakingBack"))
+        b.wait_ready()
+        assert tiles(state(b))[21] == 4, f"the second tab's move did not come back: {tiles(state(b))}"
+        b.drag(b.tile_centre(21), b.tile_centre(22))
+        wait_for("the piece moved again", lambda: tiles(state(b))[22] == 4)
+        time.sleep(1.0)
         b.driver.switch_to.window(second)
+        b.driver.execute_cdp_cmd("Target.activateTarget", {"targetId": b.target_id()})
+        gone = wait_for("the second tab's stop", lambda: notices(b))
+        assert "continues in another tab" in gone[0][0], f"the second tab says {gone}"
+        b.driver.close()  # a stopped tab's close: its hiding must not write its old board
+        b.driver.switch_to.window(first)
         time.sleep(0.5)
         b.kill()
         b = start(server, profile=profile)
         stored = stored_game(b)["Board"]["Tiles"]
-        assert stored[21] == 4 and stored[17] == 0, f"the second tab's move was overwritten: {stored}"
+        assert stored[22] == 4 and stored[21] == 0 and stored[17] == 0, f"a tab's play was overwritten: {stored}"
     finally:
         b.quit()
         import shutil
