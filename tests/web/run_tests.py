@@ -351,6 +351,18 @@ def tap_notice_button(b, label):
     b.tap(centre)
 
 
+def move_and_switch(b, source, target, stopped):
+    """Moves a piece in the playing tab, lets its save go, and turns to the tab STOPPED, which must say so."""
+    level = tiles(state(b))[source]
+    b.drag(b.tile_centre(source), b.tile_centre(target))
+    wait_for(f"the piece on tile {target}", lambda: tiles(state(b))[target] == level)
+    time.sleep(1.0)
+    b.driver.switch_to.window(stopped)
+    b.driver.execute_cdp_cmd("Target.activateTarget", {"targetId": b.target_id()})
+    gone = wait_for("the stopped tab's notice", lambda: notices(b))
+    assert "continues in another tab" in gone[0][0], f"the stopped tab says {gone}"
+
+
 def test_two_tabs_never_overwrite_each_other(server):
     """A second tab of the same browser says the game is open elsewhere; "Play here" moves the game to it with
     the first tab's last merge, and the first tab stops; its own "Play here" takes the game back the same way,
@@ -375,13 +387,7 @@ def test_two_tabs_never_overwrite_each_other(server):
         b.wait_ready()
         wait_for("the notice gone", lambda: not notices(b))
         assert tiles(state(b))[17] == 4, f"the first tab's merge did not come along: {tiles(state(b))}"
-        b.drag(b.tile_centre(17), b.tile_centre(21))  # a move the first tab never saw
-        wait_for("the piece moved", lambda: tiles(state(b))[21] == 4)
-        time.sleep(1.0)
-        b.driver.switch_to.window(first)
-        b.driver.execute_cdp_cmd("Target.activateTarget", {"targetId": b.target_id()})
-        gone = wait_for("the first tab's notice", lambda: notices(b))
-        assert "continues in another tab" in gone[0][0], f"the first tab says {gone}"
+        move_and_switch(b, 17, 21, first)  # a move the first tab never saw
         keep_shot(b, "first-tab-stopped")
         frames = b.js("return window.ostrel.frameCount()")
         time.sleep(0.5)
@@ -394,13 +400,7 @@ def test_two_tabs_never_overwrite_each_other(server):
         wait_for("the first tab loaded again", lambda: not b.js("return !!window.__beforeTakingBack"))
         b.wait_ready()
         assert tiles(state(b))[21] == 4, f"the second tab's move did not come back: {tiles(state(b))}"
-        b.drag(b.tile_centre(21), b.tile_centre(22))
-        wait_for("the piece moved again", lambda: tiles(state(b))[22] == 4)
-        time.sleep(1.0)
-        b.driver.switch_to.window(second)
-        b.driver.execute_cdp_cmd("Target.activateTarget", {"targetId": b.target_id()})
-        gone = wait_for("the second tab's stop", lambda: notices(b))
-        assert "continues in another tab" in gone[0][0], f"the second tab says {gone}"
+        move_and_switch(b, 21, 22, second)
         b.driver.close()  # a stopped tab's close: its hiding must not write its old board
         b.driver.switch_to.window(first)
         time.sleep(0.5)
