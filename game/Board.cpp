@@ -126,6 +126,7 @@ void Board::MergePieces(Tile* from, Tile* to) {
     AudioManager::PlaySFX(Game::Sounds().MergePiece());
     Game::Tutorial().OnMergePieces();
     Game::Progress().OnMergeDone();
+    Game::MarkDirty();
 }
 
 void Board::RemovePiece(Tile* tile) {
@@ -133,6 +134,7 @@ void Board::RemovePiece(Tile* tile) {
     CheckTilesFull();
     UpdateCoinsProduction();
     AudioManager::PlaySFX(Game::Sounds().PlacePiece());
+    Game::MarkDirty();
 }
 
 Piece* Board::GetPiece(int pos) const {
@@ -265,6 +267,8 @@ void Board::OnPointerUp() {
         d->AddPiece(p);
         AudioManager::PlaySFX(Game::Sounds().PlacePiece());
     }
+    // A drop on another tile moved something; a piece put back changed nothing (a removal marks itself).
+    if (h && h != d) Game::MarkDirty();
     DraggingPiece = nullptr;
     DraggingTile = nullptr;
 }

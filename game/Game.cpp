@@ -110,11 +110,8 @@ void Game::Start() {
 
 void Game::Update() {
     ads->Update();
-    const float now = Engine::Time::RealtimeSinceStartup();
-    if (now - lastTimeAutosaved > autosaveInterval) {
-        lastTimeAutosaved = now;
-        SaveData();
-    }
+    saveTimer.SetChangeDelay(Engine::Application::ChangeSaveDelay());
+    if (saveTimer.Due(Engine::Time::RealtimeSinceStartup())) SaveData();
     // The screen may change its shape or its insets (a resized window, a browser's bars).
     FitSafeArea();
     const float r = ScreenRatio();
@@ -130,7 +127,12 @@ void Game::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void Game::MarkDirty() {
+    if (instance) instance->saveTimer.Changed(Engine::Time::RealtimeSinceStartup());
+}
+
 void Game::SaveData() {
+    saveTimer.Saved();
     if (!tutorial->IsDone()) return;
     Engine::Log::Info("Saving Data...");
     board->SaveData();

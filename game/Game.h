@@ -14,6 +14,7 @@
 #include "game/Definitions/ThirdpartiesConfig.h"
 #include "game/GameData.h"
 #include "game/Pool.h"
+#include "ostrel/Persistence/SaveTimer.h"
 
 namespace Ostrel::Games::Merge {
 
@@ -139,6 +140,9 @@ public:
 
     // Writes the state, unless the tutorial still runs.
     void SaveData();
+    // A change the player would miss if it were lost (a merge, a box opened, a purchase, a reward, the tutorial's
+    // end): where the platform asks for it (Application::ChangeSaveDelay), a save follows shortly.
+    static void MarkDirty();
     // Pays for the time since the last save.
     void CheckOfflineEarnings();
 
@@ -159,7 +163,7 @@ private:
     std::unique_ptr<Pool<Box>> poolBoxes;
     std::unique_ptr<Pool<TweenedText>> poolTweenedTexts;
     std::unique_ptr<Pool<TweenedText>> poolTweenedTextCoins;
-    float lastTimeAutosaved = 0.0f;
+    Ostrel::Utils::SaveTimer saveTimer{autosaveInterval};
     float aspectRatio = 0.0f;
     // The UTC moment up to which an offline check has already paid, so that a later check (a resume before
     // any save) does not pay the same absence again; 0 before the first check.

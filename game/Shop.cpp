@@ -54,6 +54,7 @@ void Shop::Buy(int pieceLevel) {
     // Stops at the top of its type instead of wrapping into a negative count.
     if (data->BoughtPieces[level] < std::numeric_limits<int32_t>::max()) data->BoughtPieces[level] += 1;
     Game::Progress().OnPieceBought();
+    Game::MarkDirty();
     Ostrel::Audio::AudioManager::PlaySFX(Game::Sounds().ShopBuyPiece());
 }
 

@@ -124,6 +124,7 @@ void Tile::OpenBox(int16_t pieceLevel) {
     box = nullptr;
     SpawnPiece(pieceLevel);
     Game::Tutorial().OnBoxOpened();
+    Game::MarkDirty();
 }
 
 void Tile::OnPointerEnter(const Engine::PointerEventData&) { Board::HoveringTile = this; }

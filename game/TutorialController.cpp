@@ -74,6 +74,7 @@ void TutorialController::OnBoxTapped() {
     Game::UIBoard()->ShowAllElements();
     Game::UITextBanner()->Hide();
     data->State = TutorialState::Done;
+    Game::MarkDirty();
 }
 
 }  // namespace Ostrel::Games::Merge

@@ -17,6 +17,7 @@ struct ApplicationState {
     int width = 1080;
     int height = 1920;
     Rect safeArea{0.0f, 0.0f, 1080.0f, 1920.0f};
+    float changeSaveDelay = -1.0f;
     std::string dataDirectory;
     Application::UrlHandler urlHandler;
     std::string lastUrl;
@@ -62,6 +63,9 @@ int Application::TargetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 bool Application::MultiTouchEnabled() { return State().multiTouch; }
 void Application::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
+
+float Application::ChangeSaveDelay() { return State().changeSaveDelay; }
+void Application::SetChangeSaveDelay(float seconds) { State().changeSaveDelay = seconds; }
 
 int Application::ScreenWidth() { return State().width; }
 int Application::ScreenHeight() { return State().height; }

@@ -36,6 +36,12 @@ public:
     static void SetScreen(int width, int height);
     static void SetSafeArea(Rect area);
 
+    // How soon after a change the player cares about the application saves, in seconds: set by a platform that
+    // may end without notice and keep nothing unsaved (a browser may be killed at any moment); negative (the
+    // default) where the usual save points suffice.
+    static float ChangeSaveDelay();
+    static void SetChangeSaveDelay(float seconds);
+
     // Where per-application files live (the preferences store among them).
     static const std::string& DataDirectory();
     static void SetDataDirectory(std::string directory);

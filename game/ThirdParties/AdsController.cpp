@@ -157,6 +157,7 @@ void AdsController::Update() {
             if (std::function<void()> action = info.OnRewardAction) action();
             info.OnRewardAction = nullptr;
             info.ShouldGiveReward = false;
+            Game::MarkDirty();
         }
     }
     if (shouldShowSorryPopup) {

@@ -84,6 +84,7 @@ void AchievementItem::OnRewardButtonClick() {
     if (r > 2 || data->Progress < def->Milestones[static_cast<size_t>(r)]) return;
     Game::Economy().AddCoins(Game::Board()->CoinsProduction() * static_cast<float>(def->Rewards[static_cast<size_t>(r)]));
     data->Redeemed = r + 1;
+    Game::MarkDirty();
     Refresh();
 
     // The completion action clears the handle, so work on a copy.

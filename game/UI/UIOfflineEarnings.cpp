@@ -33,6 +33,7 @@ void UIOfflineEarnings::Hide() {
 void UIOfflineEarnings::OnCloseButtonClick() {
     if (PendingOfflineEarnings > 0.0f) Game::Economy().AddCoins(PendingOfflineEarnings);
     collectedOfflineEarnings = PendingOfflineEarnings;
+    Game::MarkDirty();
     Hide();
 }
 

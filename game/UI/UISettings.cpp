@@ -51,6 +51,7 @@ void UISettings::OnSoundButtonClick() {
     settings.Sound = !settings.Sound;
     AudioManager::SetSFXVolume(settings.Sound ? 1.0f : 0.0f);
     SetSoundButton();
+    Game::MarkDirty();
 }
 
 void UISettings::OnMusicButtonClick() {
@@ -58,6 +59,7 @@ void UISettings::OnMusicButtonClick() {
     settings.Music = !settings.Music;
     AudioManager::SetMusicVolume(settings.Music ? musicOnVolume : 0.0f);
     SetMusicButton();
+    Game::MarkDirty();
 }
 
 void UISettings::ToggleMute() {

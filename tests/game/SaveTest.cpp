@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 
 #include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
@@ -8,8 +10,12 @@
 #include "game/Board.h"
 #include "game/Box.h"
 #include "game/Game.h"
+#include "game/Shop.h"
 #include "game/Tile.h"
+#include "game/TutorialController.h"
 #include "game/UI/UIInfoPopup.h"
+#include "game/UI/UIOfflineEarnings.h"
+#include "game/UI/UISettings.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameHarness.h"
@@ -84,6 +90,81 @@ TEST_F(SaveTest, QuitAndRelaunchRestoresTheSameGame) {
     EXPECT_TRUE(TheBoard().GetTile(23)->Box()->CanBeOpened());
     EXPECT_EQ(TheBoard().GetTile(18)->Box()->Type(), Merge::Box::Types::SHOP);
     EXPECT_EQ(TheBoard().GetTile(21)->Box()->PieceLevel(), 3);
+}
+
+// A platform that loses what is not saved when it ends (the web page) saves soon after each change the player
+// would miss; elsewhere those changes wait for the usual save points.
+TEST_F(SaveTest, ChangesThePlayerWouldMissAreSavedWithinTheChangeDelayWhereThePlatformAsks) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool(const Merge::GameData&)> kept;
+        bool inTutorial = false;  // a new game, which has stored nothing yet
+    } cases[] = {
+        {"a merge", [this] { Drag(16, 17); },
+         [](const Merge::GameData& d) { return d.Board.Tiles[17] == 4 && d.Board.Tiles[16] == 0; }},
+        {"a box opened", [this] { Tap(TileScreen(18)); },
+         [](const Merge::GameData& d) { return d.Board.Tiles[18] == 1; }},
+        {"a purchase", [] { Merge::Game::Shop().Buy(1); },
+         [](const Merge::GameData& d) { return d.Shop.BoughtPieces[1] == 1; }},
+        {"a reward collected", [] {
+             Merge::Game::UIOfflineEarnings()->Show(250.0f);
+             Merge::Game::UIOfflineEarnings()->OnCloseButtonClick();
+         },
+         [](const Merge::GameData& d) { return d.Economy.Coins >= 1250.0f; }},
+        {"a setting", [] { Merge::Game::UISettings()->OnSoundButtonClick(); },
+         [](const Merge::GameData& d) { return !d.Settings.Sound; }},
+        {"the tutorial's end", [this] {
+             Data().Tutorial.State = Merge::TutorialState::TapBox;
+             Merge::Game::Tutorial().OnBoxTapped();
+         },
+         [](const Merge::GameData& d) { return d.Tutorial.State == Merge::TutorialState::Done; }, true},
+    };
+    for (const auto& c : cases) {
+        for (const float delay : {-1.0f, 0.5f}) {
+            SCOPED_TRACE(std::string(c.name) + (delay < 0 ? ", no change delay" : ", a change delay of 0.5 s"));
+            if (world) Quit();
+            Ostrel::Utils::JsonSerialization::DeleteJSON();
+            Merge::GameData state = DoneState({{16, 3}, {17, 3}, {18, 101}});
+            state.Economy.Coins = 1000.0f;
+            if (!c.inTutorial) StoreState(state);
+            Launch();
+            Engine::Application::SetChangeSaveDelay(delay);
+            Run(2.0f);
+            Engine::LogCapture log;
+            c.change();
+            Run(0.3f);
+            EXPECT_EQ(Saves(log), 0) << "not before the delay";
+            Run(0.4f);
+            EXPECT_EQ(Saves(log), delay < 0 ? 0 : 1);
+            EXPECT_EQ(c.kept(StoredState()), delay >= 0);
+        }
+    }
+}
+
+TEST_F(SaveTest, ABurstOfChangesIsOneSaveAndTheIntervalCountsFromIt) {
+    // Pieces the player has seen before, so that no new piece's popup comes between the drags.
+    Merge::GameData state = DoneState({{16, 5}, {17, 5}, {18, 5}, {21, 5}, {22, 5}, {23, 5}}, 3);
+    state.HighestPieceDiscovered = 10;
+    StoreState(state);
+    Launch();
+    Engine::Application::SetChangeSaveDelay(0.5f);
+    Engine::LogCapture log;
+    Drag(16, 17);
+    Drag(18, 21);
+    Drag(22, 23);
+    Run(0.6f);
+    const Merge::GameData stored = StoredState();
+    EXPECT_EQ(stored.Board.Tiles[17], 6);
+    EXPECT_EQ(stored.Board.Tiles[21], 6);
+    EXPECT_EQ(stored.Board.Tiles[23], 6);
+    const int burst = Saves(log);
+    EXPECT_GE(burst, 1);
+    EXPECT_LE(burst, 2) << "the drags take about half a second: one save, or two if the window closed between";
+    Run(29.0f);
+    EXPECT_EQ(Saves(log), burst) << "nothing changed since";
+    Run(2.0f);
+    EXPECT_EQ(Saves(log), burst + 1) << "the autosave, thirty seconds after the last save";
 }
 
 using TestSupport::FileSizeLimit;

@@ -386,6 +386,201 @@ def test_hidden_page_saves_and_pays_offline_earnings(server):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def stored_game(b):
+    """What the store held when the game started, before this run saved anything."""
+    import json
+    return json.loads(b.ok("export")["json"] or "{}")
+
+
+def keep_shot(b, name):
+    """Keeps a picture of the page in $OSTREL_WEB_SHOTS (when set), for a person to look at."""
+    folder = os.environ.get("OSTREL_WEB_SHOTS")
+    if not folder:
+        return
+    import base64
+    os.makedirs(folder, exist_ok=True)
+    data = b.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+    with open(os.path.join(folder, name + ".png"), "wb") as f:
+        f.write(base64.b64decode(data))
+
+
+def merge_by_touch(b, source, target):
+    level = tiles(state(b))[target]
+    b.drag(b.tile_centre(source), b.tile_centre(target))
+    return wait_for(f"the merge on tile {target}",
+                    lambda: (lambda s: tiles(s)[target] == level + 1 and tiles(s)[source] == 0 and s)(state(b)))
+
+
+def test_a_browser_killed_a_second_after_a_change_keeps_it(server):
+    """A browser ended without a word (a phone's killed tab) a second after a merge, or after the tutorial's
+    end, starts again with it: the page saves within a second of every change the player would miss."""
+    def merge(b):
+        import_game(b, FINISHED)
+        wait_for("the saved board", lambda: tiles(state(b))[17] == 3)
+        time.sleep(2.0)  # past the import's own save
+        return merge_by_touch(b, 16, 17)
+
+    def kept_merge(before, stored):
+        assert stored["Board"]["Tiles"][17] == 4 and stored["Board"]["Tiles"][16] == 0, \
+            f"the merge was lost: {stored['Board']['Tiles']}"
+        assert stored["Economy"]["Coins"] >= coins(before) - 1, \
+            f"coins lost: {coins(before)} at the merge, {stored['Economy']['Coins']} stored"
+
+    def kept_tutorial(before, stored):
+        assert stored.get("Tutorial", {}).get("State") == 6, f"the tutorial starts again: {stored.get('Tutorial')}"
+        assert stored["Board"]["Tiles"] == tiles(before), f"the board was lost: {stored['Board']['Tiles']}"
+
+    for name, change, kept in [("a merge", merge, kept_merge), ("the tutorial's end", play_tutorial_by_touch, kept_tutorial)]:
+        b = start(server)
+        profile = b.profile
+        try:
+            before = change(b)
+            time.sleep(1.0)
+            b.kill()
+            b = start(server, profile=profile)
+            try:
+                kept(before, stored_game(b))
+            except AssertionError as e:
+                raise AssertionError(f"{name}: {e}") from None
+        finally:
+            b.quit()
+            import shutil
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+def notices(b):
+    """The page's own notices on screen: [(title, text)]."""
+    return b.js("""return Array.from(document.querySelectorAll('dialog.ostrel-notice[open]'),
+                     (d) => [d.querySelector('h2').textContent, d.querySelector('p').textContent]);""")
+
+
+def tap_notice_button(b, label):
+    centre = b.js("""const b = Array.from(document.querySelectorAll('dialog.ostrel-notice[open] button'))
+                       .find((b) => b.textContent === arguments[0]);
+                     if (!b) return null;
+                     const r = b.getBoundingClientRect();
+                     return [r.left + r.width / 2, r.top + r.height / 2];""", label)
+    assert centre, f"no {label!r} button on the page: {notices(b)}"
+    b.tap(centre)
+
+
+def move_and_switch(b, source, target, stopped):
+    """Moves a piece in the playing tab, lets its save go, and turns to the tab STOPPED, which must say so."""
+    level = tiles(state(b))[source]
+    b.drag(b.tile_centre(source), b.tile_centre(target))
+    wait_for(f"the piece on tile {target}", lambda: tiles(state(b))[target] == level)
+    time.sleep(1.0)
+    b.driver.switch_to.window(stopped)
+    b.driver.execute_cdp_cmd("Target.activateTarget", {"targetId": b.target_id()})
+    gone = wait_for("the stopped tab's notice", lambda: notices(b))
+    assert "continues in another tab" in gone[0][0], f"the stopped tab says {gone}"
+
+
+def test_two_tabs_never_overwrite_each_other(server):
+    """A second tab of the same browser says the game is open elsewhere; "Play here" moves the game to it with
+    the first tab's last merge, and the first tab stops; its own "Play here" takes the game back the same way,
+    and the tab that stopped then writes nothing, not even at its close."""
+    b = start(server)
+    profile = b.profile
+    try:
+        import_game(b, FINISHED)
+        wait_for("the saved board", lambda: tiles(state(b))[17] == 3)
+        merge_by_touch(b, 16, 17)
+        first = b.driver.current_window_handle
+        b.driver.switch_to.new_window("tab")
+        second = b.driver.current_window_handle
+        b.emulate(browser.PHONE)
+        b.open(server.url)
+        shown = wait_for("the second tab's notice", lambda: notices(b))
+        assert "another tab" in shown[0][0], f"the notice says {shown}"
+        assert not b.js("return !!window.Module.ostrelStoreMode"), "the second tab read the store while the first played"
+        time.sleep(0.3)
+        keep_shot(b, "second-tab-notice")
+        tap_notice_button(b, "Play here")
+        b.wait_ready()
+        wait_for("the notice gone", lambda: not notices(b))
+        assert tiles(state(b))[17] == 4, f"the first tab's merge did not come along: {tiles(state(b))}"
+        move_and_switch(b, 17, 21, first)  # a move the first tab never saw
+        keep_shot(b, "first-tab-stopped")
+        frames = b.js("return window.ostrel.frameCount()")
+        time.sleep(0.5)
+        assert b.js("return window.ostrel.frameCount()") == frames, "the first tab still runs frames"
+        answer = b.command("state")
+        assert answer.get("ok") is False, f"the stopped tab still answers: {answer}"
+        # Its own "Play here" takes the game back, with what the second tab did.
+        b.js("window.__beforeTakingBack = true")
+        tap_notice_button(b, "Play here")
+        wait_for("the first tab loaded again", lambda: not b.js("return !!window.__beforeTakingBack"))
+        b.wait_ready()
+        assert tiles(state(b))[21] == 4, f"the second tab's move did not come back: {tiles(state(b))}"
+        move_and_switch(b, 21, 22, second)
+        b.driver.close()  # a stopped tab's close: its hiding must not write its old board
+        b.driver.switch_to.window(first)
+        time.sleep(0.5)
+        b.kill()
+        b = start(server, profile=profile)
+        stored = stored_game(b)["Board"]["Tiles"]
+        assert stored[22] == 4 and stored[21] == 0 and stored[17] == 0, f"a tab's play was overwritten: {stored}"
+    finally:
+        b.quit()
+        import shutil
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', {get: () => undefined, configurable: true});"
+FAILING_INDEXEDDB = """
+Object.defineProperty(window, 'indexedDB', {configurable: true, get: () => ({open() {
+  const request = {};
+  setTimeout(() => {
+    request.error = new DOMException('refused', 'UnknownError');
+    if (request.onerror) request.onerror({target: request, preventDefault() {}});
+  });
+  return request;
+}})});"""
+NO_LOCALSTORAGE = """Object.defineProperty(window, 'localStorage', {configurable: true,
+  get() { throw new DOMException('The operation is insecure.', 'SecurityError'); }});"""
+
+
+def test_refused_storage_still_starts_and_says_so(server):
+    """With the browser's storage refused (IndexedDB missing or failing, localStorage throwing) the game starts,
+    plays from memory and says once that progress will not be kept; with localStorage alone the journal keeps
+    the game, without a word."""
+    cases = [("no IndexedDB, localStorage refused", NO_INDEXEDDB + NO_LOCALSTORAGE, "memory"),
+             ("IndexedDB failing, localStorage refused", FAILING_INDEXEDDB + NO_LOCALSTORAGE, "memory"),
+             ("no IndexedDB, localStorage kept", NO_INDEXEDDB, "journal")]
+    for name, script, mode in cases:
+        b = Browser()
+        try:
+            b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+            b.open(server.url)
+            try:
+                b.wait_ready()
+                assert b.js("return window.Module.ostrelStoreMode") == mode, \
+                    f"the store is kept in {b.js('return window.Module.ostrelStoreMode')}"
+                time.sleep(1.0)
+                told = notices(b)
+                if mode == "memory":
+                    assert len(told) == 1 and "will not be kept" in told[0][0], f"the player was told {told}"
+                    if "failing" not in name:
+                        keep_shot(b, "storage-refused")
+                    tap_notice_button(b, "Play")
+                    wait_for("the notice gone", lambda: not notices(b))
+                else:
+                    assert not told, f"the player was told {told}"
+                import_game(b, FINISHED)
+                merge_by_touch(b, 16, 17)  # it plays
+                time.sleep(1.0)
+                assert not notices(b), f"told again: {notices(b)}"
+                if mode == "journal":
+                    b.driver.refresh()
+                    b.wait_ready()
+                    assert tiles(state(b))[17] == 4, f"the journal did not keep the merge: {tiles(state(b))}"
+            except AssertionError as e:
+                raise AssertionError(f"{name}: {e}; console: {b.console_log()[-5:]}") from None
+        finally:
+            b.quit()
+
+
 # Listens to what the page hands the speakers: SDL's audio node, wrapped to note each buffer that is not silent,
 # and whether the page was hidden then.
 LISTEN = """
@@ -505,7 +700,9 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_tall_screen_with_a_notch_fits_every_screen, test_phone_held_sideways_waits_behind_the_upright_prompt,
          test_installed_page_holds_itself_portrait,
          test_hidden_page_saves_and_pays_offline_earnings,
-         test_music_plays_from_ogg_and_the_hidden_page_is_silent]
+         test_music_plays_from_ogg_and_the_hidden_page_is_silent,
+         test_a_browser_killed_a_second_after_a_change_keeps_it, test_two_tabs_never_overwrite_each_other,
+         test_refused_storage_still_starts_and_says_so]
 
 
 def main():

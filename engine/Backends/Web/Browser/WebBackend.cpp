@@ -54,41 +54,62 @@ EM_JS(void, ostrel_js_turn_upright, (int ask), {
     if (Module['ostrelTurnUpright']) Module['ostrelTurnUpright'](ask !== 0);
 });
 
+// Mounts the store once the page holds the game (one tab at a time: web/storage.js), then reads it. Where the
+// browser keeps it: IndexedDB, with the journal in localStorage; the journal alone where IndexedDB is missing
+// or cannot be read (never copying over a store that could not be read); memory alone where neither works.
+// Module.ostrelStoreMode says which ("lasting", "journal", "memory"); the page hears it to tell the player.
 EM_JS(void, ostrel_js_mount_store, (const char* dir), {
     var path = UTF8ToString(dir);
-    try { FS.mkdir(path); } catch (e) {}
-    FS.mount(IDBFS, {}, path);
-    // Ask the browser to keep our storage when it runs short (it may say no; the game still runs).
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
-    FS.syncfs(true, function(err) {
-        if (err) console.warn('ostrel: cannot read the stored game', err);
-        // The journal is written at every save, before the save returns; IndexedDB's copy follows a moment
-        // later. Whichever holds the later save wins: a page closed before the copy ended leaves the journal
-        // newer, a browser killed before it wrote its localStorage out leaves IndexedDB's copy newer.
+    var claim = Module['ostrelClaimStore'] || function(go) { go(); };
+    claim(function() {
+        var database = null;
+        try { database = window.indexedDB || null; } catch (e) {}
+        var journal = false;
         try {
-            for (var i = 0; i < localStorage.length; ++i) {
-                var key = localStorage.key(i);
-                if (key.indexOf('ostrel-journal:' + path + '/') !== 0) continue;
-                var file = key.substring('ostrel-journal:'.length);
-                var entry = JSON.parse(localStorage.getItem(key));
-                var stored = 0;
-                try { stored = FS.stat(file).mtime.getTime(); } catch (e) {}
-                if (!(entry.t > stored)) continue;
-                var bytes = atob(entry.d);
-                var data = new Uint8Array(bytes.length);
-                for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
-                FS.writeFile(file, data);
-                FS.utime(file, entry.t, entry.t);
-            }
-        } catch (e) { console.warn('ostrel: cannot read the save journal', e); }
-        Module['_ostrel_web_store_loaded'](err ? 0 : 1);
+            localStorage.setItem('ostrel-probe', '1');
+            localStorage.removeItem('ostrel-probe');
+            journal = true;
+        } catch (e) {}
+        try { FS.mkdir(path); } catch (e) {}
+        if (database) FS.mount(IDBFS, {}, path);
+        // Ask the browser to keep our storage when it runs short (it may say no; the game still runs).
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+        var loaded = function(err) {
+            if (err) console.warn('ostrel: cannot read the stored game', err);
+            var lasting = database && !err;
+            Module['ostrelStoreMode'] = lasting ? 'lasting' : journal ? 'journal' : 'memory';
+            // The journal is written at every save, before the save returns; IndexedDB's copy follows a moment
+            // later. Whichever holds the later save wins: a page closed before the copy ended leaves the journal
+            // newer, a browser killed before it wrote its localStorage out leaves IndexedDB's copy newer.
+            if (journal) try {
+                for (var i = 0; i < localStorage.length; ++i) {
+                    var key = localStorage.key(i);
+                    if (key.indexOf('ostrel-journal:' + path + '/') !== 0) continue;
+                    var file = key.substring('ostrel-journal:'.length);
+                    var entry = JSON.parse(localStorage.getItem(key));
+                    var stored = 0;
+                    try { stored = FS.stat(file).mtime.getTime(); } catch (e) {}
+                    if (!(entry.t > stored)) continue;
+                    var bytes = atob(entry.d);
+                    var data = new Uint8Array(bytes.length);
+                    for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
+                    FS.writeFile(file, data);
+                    FS.utime(file, entry.t, entry.t);
+                }
+            } catch (e) { console.warn('ostrel: cannot read the save journal', e); }
+            if (Module['ostrelStorageReport']) Module['ostrelStorageReport'](Module['ostrelStoreMode']);
+            Module['_ostrel_web_store_loaded'](lasting || journal ? 1 : 0, lasting ? 1 : 0);
+        };
+        if (database) FS.syncfs(true, loaded); else loaded(null);
     });
 });
 
 // Every save also goes, at once and synchronously, into the page's localStorage: the browser keeps it even
 // when the page is closed before IndexedDB's copy has finished. A journal that cannot be written is removed,
-// so an old one never wins over IndexedDB's newer copy.
+// so an old one never wins over IndexedDB's newer copy; where the journal was all the browser kept, the page
+// hears that nothing is kept any more.
 EM_JS(int, ostrel_js_journal, (const char* file), {
+    if (Module['ostrelStoreMode'] === 'memory') return 0;
     var path = UTF8ToString(file);
     var key = 'ostrel-journal:' + path;
     try {
@@ -101,6 +122,10 @@ EM_JS(int, ostrel_js_journal, (const char* file), {
         return 1;
     } catch (e) {
         try { localStorage.removeItem(key); } catch (ignored) {}
+        if (Module['ostrelStoreMode'] === 'journal') {
+            Module['ostrelStoreMode'] = 'memory';
+            if (Module['ostrelStorageReport']) Module['ostrelStorageReport']('memory');
+        }
         return 0;
     }
 });
@@ -110,6 +135,11 @@ EM_JS(void, ostrel_js_copy_store, (), {
         if (err) console.warn('ostrel: cannot keep the game in the browser storage', err);
         Module['_ostrel_web_store_copied'](err ? 0 : 1);
     });
+});
+
+// This tab has given the game to another one (web/storage.js): everything it saved is in the storage.
+EM_JS(void, ostrel_js_handed_over, (), {
+    if (Module['ostrelHandedOver']) Module['ostrelHandedOver']();
 });
 
 EM_JS(void, ostrel_js_ready, (), {
@@ -152,10 +182,12 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
 
     Application::SetDataDirectory(settings.DataDirectory);
     PlayerPrefs::SetSavedHook([this](bool saved) {
-        if (!saved) return;
+        if (!saved || handedOver) return;
         ostrel_js_journal(PlayerPrefs::FilePath().c_str());
         if (storeSync.Saved()) CopyStore();
     });
+    // A browser may end the page at any moment without a word: what the player did is saved at once.
+    Application::SetChangeSaveDelay(ChangeSaveDelay);
     ostrel_js_mount_store(settings.DataDirectory.c_str());
 
     // The page's own clock follows the system's from now on, moved by the console's clock commands only.
@@ -209,7 +241,7 @@ void WebBackend::FollowPause(World& w) {
 
 void WebBackend::Frame() {
     const double began = emscripten_get_now();
-    if (!storeLoaded) return;
+    if (!storeLoaded || handedOver) return;
     if (!started) {
         started = true;
         if (start) start();
@@ -238,23 +270,47 @@ void WebBackend::Frame() {
 
 void WebBackend::ReportReady() { ostrel_js_ready(); }
 
-void WebBackend::StoreLoaded(bool ok) {
+void WebBackend::StoreLoaded(bool ok, bool lasting) {
     if (!ok) Log::Warning("the browser's storage could not be read; the game starts afresh and saves in memory");
+    storeCopies = lasting;
     // Whatever the store file held before the copy arrived is read again from it.
     PlayerPrefs::Reload();
     storeLoaded = true;
 }
 
-void WebBackend::CopyStore() { ostrel_js_copy_store(); }
+void WebBackend::CopyStore() {
+    if (storeCopies)
+        ostrel_js_copy_store();
+    else
+        storeSync.Copied(true);  // the journal (or memory) is all there is
+}
 
 void WebBackend::StoreCopied(bool ok) {
     if (!ok && storeSync.Failures() == 0) Log::Warning("the browser's storage refused the saved game");
     // A storage that keeps refusing is not hammered: after a few failures, the next save or hiding tries again.
     if (storeSync.Copied(ok) && storeSync.Failures() < 3) CopyStore();
+    if (handedOver && !storeSync.Copying()) ostrel_js_handed_over();
+}
+
+void WebBackend::HandOver(bool save) {
+    if (handedOver) return;
+    World* w = started && world ? world() : nullptr;
+    if (save && w && visible) {
+        // The game saves on losing its focus; the copy to storage follows at once.
+        FollowSystemClock();
+        sdl.SetFocused(*w, false);
+        sdl.SetPaused(*w, true);
+    }
+    if (save && storeSync.Hiding()) CopyStore();
+    // From here on no frame runs and nothing this tab does reaches the storage.
+    handedOver = true;
+    emscripten_cancel_main_loop();
+    Log::Info("the game continues in another tab");
+    if (!storeSync.Copying()) ostrel_js_handed_over();
 }
 
 void WebBackend::VisibilityChanged(bool nowVisible) {
-    if (nowVisible == visible) return;
+    if (nowVisible == visible || handedOver) return;
     visible = nowVisible;
     World* w = started && world ? world() : nullptr;
     if (!w) return;
@@ -264,6 +320,7 @@ void WebBackend::VisibilityChanged(bool nowVisible) {
 }
 
 void WebBackend::PageHiding() {
+    if (handedOver) return;
     VisibilityChanged(false);
     if (storeSync.Hiding()) CopyStore();
 }
@@ -273,6 +330,10 @@ void WebBackend::ViewportChanged() { layoutDirty = true; }
 const std::string& WebBackend::Command(std::string_view line) {
     if (!commands) {
         answer = "{\"ok\":false,\"error\":\"the game is not up yet\"}";
+        return answer;
+    }
+    if (handedOver) {
+        answer = "{\"ok\":false,\"error\":\"the game continues in another tab\"}";
         return answer;
     }
     FollowSystemClock();
@@ -299,7 +360,10 @@ const std::string& WebBackend::FrameStats() {
 
 // The page's script calls these (web/ostrel.js).
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void ostrel_web_store_loaded(int ok) { Engine::WebBackend::Instance().StoreLoaded(ok != 0); }
+EMSCRIPTEN_KEEPALIVE void ostrel_web_store_loaded(int ok, int lasting) {
+    Engine::WebBackend::Instance().StoreLoaded(ok != 0, lasting != 0);
+}
+EMSCRIPTEN_KEEPALIVE void ostrel_web_hand_over(int save) { Engine::WebBackend::Instance().HandOver(save != 0); }
 EMSCRIPTEN_KEEPALIVE void ostrel_web_store_copied(int ok) { Engine::WebBackend::Instance().StoreCopied(ok != 0); }
 EMSCRIPTEN_KEEPALIVE void ostrel_web_visibility(int visible) {
     Engine::WebBackend::Instance().VisibilityChanged(visible != 0);

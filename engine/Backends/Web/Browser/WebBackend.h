@@ -17,7 +17,11 @@ class World;
 // - the canvas fills the viewport at the device's pixel ratio; the screen and its safe area follow WebLayout;
 // - the preferences store lives in IndexedDB (Emscripten's IDBFS under the data directory): read before the
 //   game starts, copied after every save and when the page is hidden or closed (WebStoreSync's rules), and the
-//   browser is asked to keep it (navigator.storage.persist);
+//   browser is asked to keep it (navigator.storage.persist); the game saves ChangeSaveDelay after a change the
+//   player would miss, since a browser may end the page without notice; where the browser keeps nothing the
+//   game plays from memory and the page says so;
+// - one tab of a browser profile holds the game (web/storage.js): another one asks for it, and this one saves,
+//   stops for good and says where the game went (HandOver);
 // - the page's visibility is the phone's background: hidden pauses the game and takes its focus, shown gives
 //   them back; the virtual clock follows the system's, so time away counts. A phone held sideways
 //   (WebLayout::AsksToTurnUpright) pauses it the same way behind the page's prompt to turn it upright;
@@ -47,10 +51,13 @@ public:
     void ReportReady();
 
     // ---- called from the page's script (through the exported functions) ----
-    void StoreLoaded(bool ok);
+    // ok: the store was read (or there is none to read); lasting: IndexedDB holds it, so saves are copied there.
+    void StoreLoaded(bool ok, bool lasting);
     void StoreCopied(bool ok);
     void VisibilityChanged(bool visible);
     void PageHiding();
+    // Another tab takes the game: save first (unless the other tab had to take it without asking), then stop.
+    void HandOver(bool save);
     void ViewportChanged();
     const std::string& Command(std::string_view line);
     const std::string& FrameStats();
@@ -72,7 +79,12 @@ private:
     std::function<World*()> world;
     std::function<void()> afterFrame;
     CommandHandler commands;
+    // Seconds between a change the player would miss and its save.
+    static constexpr float ChangeSaveDelay = 0.5f;
+
     bool storeLoaded = false;
+    bool storeCopies = true;
+    bool handedOver = false;
     bool started = false;
     bool visible = true;
     bool sideways = false;  // a phone held sideways: the page asks for it upright
