@@ -613,6 +613,64 @@ def test_same_origin_setting_makes_no_outside_request(server):
         outside.stop()
 
 
+# A portal's page around the game: its rewarded ads settle after a moment with the answer the test sets, and it
+# writes down what it is asked and what it hears.
+HOST_PAGE = """
+window.__host = {asks: [], events: [], watched: false, audioDuringAd: []};
+window.ostrelHost = {
+  rewarded: (placement) => {
+    window.__host.asks.push(placement);
+    return new Promise((resolve) => setTimeout(() => {
+      const s = Module.SDL2;
+      window.__host.audioDuringAd.push(s && s.audioContext ? s.audioContext.state : 'none');
+      resolve(window.__host.watched);
+    }, 1500));
+  },
+  interstitial: () => Promise.resolve(),
+  banner: (shown) => { window.__host.banner = shown; },
+  event: (name) => window.__host.events.push(name),
+};
+"""
+
+
+def test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured(server):
+    """With window.ostrelHost the game asks the host for its rewarded ad (not the sandbox network); an ad not
+    watched to its end pays nothing, one watched pays; the game is silent and stopped while it shows, and the host
+    hears the loading end and the play start and stop."""
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HOST_PAGE})
+        b.open(server.url)
+        b.wait_ready()
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        b.tap(b.tile_centre(0))  # an empty tile: lets the page sound
+        wait_for("the browser's audio running",
+                 lambda: b.js("const s = Module.SDL2; return s && s.audioContext && s.audioContext.state") == "running")
+        for watched in (False, True):
+            b.js("window.__host.watched = arguments[0]", watched)
+            asked = len(b.js("return window.__host.asks"))
+            open_by_touch(b, "UIBoard/doubleProductionButton", "UIDoubleProduction")
+            b.tap(b.widget_centre("UIDoubleProduction/adButton"))
+            wait_for("the host asked", lambda: len(b.js("return window.__host.asks")) == asked + 1)
+            assert state(b)["ads"].get("showing") is None, "the sandbox network showed an ad too"
+            wait_for("the ad over", lambda: len(b.js("return window.__host.audioDuringAd")) == asked + 1)
+            time.sleep(1.0)
+            boosted = state(b)["hud"]["doubleProductionActive"]
+            assert boosted == watched, f"an ad {'watched' if watched else 'not watched'} to its end: boost {boosted}"
+            if "UIDoubleProduction" in state(b)["popups"]:
+                b.tap(b.widget_centre("UIDoubleProduction/closeButton"))
+                wait_for("the boost popup closed", lambda: "UIDoubleProduction" not in state(b)["popups"])
+        host = b.js("return window.__host")
+        assert set(host["audioDuringAd"]) == {"suspended"}, f"the game sounded during the host's ad: {host['audioDuringAd']}"
+        assert b.js("return Module.SDL2.audioContext.state") == "running", "the sound did not come back"
+        events = host["events"]
+        assert events[:2] == ["loadingDone", "playStarted"], f"the lifecycle: {events}"
+        assert events.count("playStopped") >= 2 and events[-1] == "playStarted", f"the lifecycle around the ads: {events}"
+    finally:
+        b.quit()
+
+
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
          test_landscape_shows_portrait_with_bars,
@@ -620,7 +678,8 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_music_plays_from_ogg_and_the_hidden_page_is_silent,
          test_back_closes_the_topmost_popup_and_the_history_keeps_in_step, test_store_links_open_web_pages,
          test_loading_shows_one_bar_in_words_and_nothing_over_the_game, test_new_build_offered_at_the_next_start,
-         test_same_origin_setting_makes_no_outside_request]
+         test_same_origin_setting_makes_no_outside_request,
+         test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured]
 
 
 def main():
