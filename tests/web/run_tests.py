@@ -613,6 +613,44 @@ def test_same_origin_setting_makes_no_outside_request(server):
         outside.stop()
 
 
+# Counts the buffers the page hands the speakers that are not silent.
+COUNT_SOUND = """
+const node = Module.SDL2.audio.scriptProcessorNode;
+window.__loud = 0;
+const play = node.onaudioprocess;
+node.onaudioprocess = function (e) {
+  play.call(this, e);
+  for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
+    if (e.outputBuffer.getChannelData(c).some((v) => Math.abs(v) > 1e-4)) { window.__loud++; return; }
+};
+"""
+
+
+def test_the_sandbox_networks_full_screen_ad_is_silent(server):
+    """While the ad network's full-screen ad covers the game the page hands the speakers nothing; closed, the
+    music is back."""
+    b = start(server)
+    try:
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        b.tap(b.tile_centre(0))  # an empty tile: lets the page sound
+        wait_for("the browser's audio running",
+                 lambda: b.js("const s = Module.SDL2; return s && s.audioContext && s.audioContext.state") == "running")
+        b.js(COUNT_SOUND)
+        wait_for("the music heard", lambda: b.js("return window.__loud") > 5)
+        open_by_touch(b, "UIBoard/doubleProductionButton", "UIDoubleProduction")
+        b.tap(b.widget_centre("UIDoubleProduction/adButton"))
+        wait_for("the network's ad on screen", lambda: state(b)["ads"]["showing"], timeout=10)
+        time.sleep(0.5)  # what the browser had queued before the ad came
+        b.js("window.__loud = 0")
+        time.sleep(2.0)
+        assert b.js("return window.__loud") == 0, "the game sounds under the full-screen ad"
+        b.ok("ads close")
+        wait_for("the music back", lambda: b.js("return window.__loud") > 5)
+    finally:
+        b.quit()
+
+
 # A portal's page around the game: its rewarded ads settle after a moment with the answer the test sets, and it
 # writes down what it is asked and what it hears.
 HOST_PAGE = """
@@ -679,7 +717,8 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_back_closes_the_topmost_popup_and_the_history_keeps_in_step, test_store_links_open_web_pages,
          test_loading_shows_one_bar_in_words_and_nothing_over_the_game, test_new_build_offered_at_the_next_start,
          test_same_origin_setting_makes_no_outside_request,
-         test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured]
+         test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured,
+         test_the_sandbox_networks_full_screen_ad_is_silent]
 
 
 def main():
