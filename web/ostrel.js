@@ -77,7 +77,7 @@
 
   var Module = window.Module = {
     canvas: canvas,
-    // No argument: the page is the player.
+    // The page is the player; its settings may name the remote configuration.
     arguments: gameArguments,
     ostrelSameOriginOnly: settings.sameOriginOnly,
     print: function (text) { console.log(text); },
@@ -122,6 +122,15 @@
     if (parts.length === 2 && Number(parts[1]) > 0) sizes[parts[0]] = Number(parts[1]);
   });
   var received = {};
+  var arrivals = {};
+  function arrival(file) {
+    if (!arrivals[file]) {
+      var settle;
+      arrivals[file] = { promise: new Promise(function (resolve) { settle = resolve; }) };
+      arrivals[file].settle = settle;
+    }
+    return arrivals[file];
+  }
   var bar = loading && loading.querySelector('[role=progressbar]');
   var fill = loading && loading.querySelector('.fill');
   function showProgress() {
@@ -144,6 +153,7 @@
       if (!response.body || !response.body.getReader) {
         received[file] = sizes[file] || 0;
         showProgress();
+        arrival(file).settle();
         return response;
       }
       var reader = response.body.getReader();
@@ -153,6 +163,7 @@
             if (part.done) {
               received[file] = Math.max(received[file] || 0, sizes[file] || 0);
               showProgress();
+              arrival(file).settle();
               controller.close();
               return;
             }
@@ -171,13 +182,16 @@
   }
   var downloaded = (function () {
     showProgress();
-    var wasm = download('ostrel-merge.wasm', 'application/wasm');
-    // The module compiles while it arrives.
+    // The module compiles while it arrives, beside the other two downloads.
+    var compiled = download('ostrel-merge.wasm', 'application/wasm').then(function (response) {
+      if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);
+      return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+    compiled.catch(failedToLoad);
     Module.instantiateWasm = function (imports, receive) {
-      wasm.then(function (response) {
-        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(response, imports);
-        return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-      }).then(function (result) { receive(result.instance, result.module); }, failedToLoad);
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }).catch(failedToLoad);
       return {};
     };
     var data = null;
@@ -196,7 +210,9 @@
       script.src = URL.createObjectURL(new Blob([both[1]], { type: 'text/javascript' }));
       document.body.appendChild(script);
     }).catch(failedToLoad);
-    return Promise.all([wasm, parts]).then(function () {});
+    return Promise.all(['ostrel-merge.wasm', 'ostrel-merge.data', 'ostrel-merge.js'].map(function (file) {
+      return arrival(file).promise;
+    })).then(function () {});
   })();
   // The loading screen goes with the game's first frame, so that nothing of the page lies over the game.
   function untilFirstFrame() {

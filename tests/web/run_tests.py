@@ -327,49 +327,69 @@ def test_music_plays_from_ogg_and_the_hidden_page_is_silent(server):
         b.quit()
 
 
+class Builds:
+    """A folder of its own holding a copy of the page, served on a port of its own, where each make() puts a new
+    build (the module's script marked, the page finished again)."""
+
+    def __init__(self, source):
+        import shutil
+        import tempfile
+        self.folder = tempfile.mkdtemp(prefix="ostrel-web-builds-")
+        shutil.rmtree(self.folder)
+        shutil.copytree(source, self.folder)
+        self.server = None
+
+    def make(self, mark):
+        import subprocess
+        with open(os.path.join(self.folder, "ostrel-merge.js"), "a") as f:
+            f.write(f"\nwindow.__ostrelBuildMark = '{mark}';\n")
+        subprocess.run([os.path.join(browser.ROOT, "tools", "web-finish.sh"), self.folder], check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def serve(self):
+        self.server = Server(self.folder).start()
+        return self.server.url
+
+    def close(self):
+        import shutil
+        if self.server:
+            self.server.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def kept_builds(b):
+    """The complete or partial builds the service worker keeps."""
+    return b.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then(async () => done((await caches.keys()).filter(
+            (n) => n.startsWith('ostrel-merge-build-')).sort()));""")
+
+
 def test_service_worker_swaps_whole_builds(server):
     """A new build on the server reaches a page only at its next load, and then whole: the page that was
     loaded from the old build keeps getting the old build's files after the new one is kept."""
-    import shutil
-    import subprocess
-    import tempfile
-    folder = tempfile.mkdtemp(prefix="ostrel-web-builds-")
-    own = None
+    builds = Builds(server.folder)
     b = None
-
-    def make_build(mark):
-        with open(os.path.join(folder, "ostrel-merge.js"), "a") as f:
-            f.write(f"\nwindow.__ostrelBuildMark = '{mark}';\n")
-        subprocess.run([os.path.join(browser.ROOT, "tools", "web-finish.sh"), folder], check=True,
-                       stdout=subprocess.DEVNULL)
-
-    def kept():
-        return b.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            navigator.serviceWorker.ready.then(async () => done((await caches.keys()).filter(
-                (n) => n.startsWith('ostrel-merge-build-')).sort()));""")
 
     def served_script():
         return b.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "fetch('ostrel-merge.js').then((r) => r.text()).then((t) => done(t.trim().split('\\n').pop()));")
     try:
-        shutil.rmtree(folder)
-        shutil.copytree(server.folder, folder)
-        make_build("A")
-        own = Server(folder).start()
+        builds.make("A")
+        url = builds.serve()
         b = Browser()
-        b.open(own.url)
+        b.open(url)
         b.wait_ready()
-        wait_for("build A kept", lambda: len(kept()) == 1, timeout=60, interval=0.5)
+        wait_for("build A kept", lambda: len(kept_builds(b)) == 1, timeout=60, interval=0.5)
         b.driver.refresh()
         b.wait_ready()
         assert b.js("return window.__ostrelBuildMark") == "A"
-        make_build("B")
+        builds.make("B")
         b.driver.refresh()  # served A; the browser finds B and keeps it beside
         b.wait_ready()
         assert b.js("return window.__ostrelBuildMark") == "A", "a new build came in under a running page's load"
-        wait_for("build B kept too", lambda: len(kept()) == 2, timeout=60, interval=0.5)
+        wait_for("build B kept too", lambda: len(kept_builds(b)) == 2, timeout=60, interval=0.5)
         assert "'A'" in served_script(), "the page loaded from A was served a file of B"
         b.driver.refresh()
         b.wait_ready()
@@ -377,13 +397,11 @@ def test_service_worker_swaps_whole_builds(server):
         assert "'B'" in served_script()
         b.driver.refresh()
         b.wait_ready()
-        wait_for("build A deleted", lambda: len(kept()) == 1, timeout=20, interval=0.5)
+        wait_for("build A deleted", lambda: len(kept_builds(b)) == 1, timeout=20, interval=0.5)
     finally:
         if b:
             b.quit()
-        if own:
-            own.stop()
-        shutil.rmtree(folder, ignore_errors=True)
+        builds.close()
 
 
 def open_by_touch(b, opener, screen):
@@ -503,50 +521,31 @@ def test_new_build_offered_at_the_next_start(server):
     """A build put on the server while the browser was closed is found as soon as the browser starts again and the
     game loads (not a minute later, when the browser gets round to it), and played from the load after."""
     import shutil
-    import subprocess
-    import tempfile
-    folder = tempfile.mkdtemp(prefix="ostrel-web-builds-")
-    own = None
+    builds = Builds(server.folder)
     b = None
     profile = None
-
-    def make_build(mark):
-        with open(os.path.join(folder, "ostrel-merge.js"), "a") as f:
-            f.write(f"\nwindow.__ostrelBuildMark = '{mark}';\n")
-        subprocess.run([os.path.join(browser.ROOT, "tools", "web-finish.sh"), folder], check=True,
-                       stdout=subprocess.DEVNULL)
-
-    def kept():
-        return b.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            navigator.serviceWorker.ready.then(async () => done((await caches.keys()).filter(
-                (n) => n.startsWith('ostrel-merge-build-')).sort()));""")
     try:
-        shutil.rmtree(folder)
-        shutil.copytree(server.folder, folder)
-        make_build("A")
-        own = Server(folder).start()
+        builds.make("A")
+        url = builds.serve()
         b = Browser()
         profile = b.profile
-        b.open(own.url)
+        b.open(url)
         b.wait_ready()
-        wait_for("build A kept", lambda: len(kept()) == 1, timeout=60, interval=0.5)
+        wait_for("build A kept", lambda: len(kept_builds(b)) == 1, timeout=60, interval=0.5)
         b.quit(keep_profile=True)
-        make_build("B")
+        builds.make("B")
         b = Browser(profile=profile)
-        b.open(own.url)
+        b.open(url)
         b.wait_ready()
         assert b.js("return window.__ostrelBuildMark") == "A", "the new build came in under the running load"
-        wait_for("build B kept at this start", lambda: len(kept()) == 2, timeout=20, interval=0.5)
+        wait_for("build B kept at this start", lambda: len(kept_builds(b)) == 2, timeout=20, interval=0.5)
         b.driver.refresh()
         b.wait_ready()
         assert b.js("return window.__ostrelBuildMark") == "B", "the next load did not play the new build"
     finally:
         if b:
             b.quit()
-        if own:
-            own.stop()
-        shutil.rmtree(folder, ignore_errors=True)
+        builds.close()
         if profile:
             shutil.rmtree(profile, ignore_errors=True)
 
