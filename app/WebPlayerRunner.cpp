@@ -1,5 +1,7 @@
 // The player in a web page (the web build compiles this instead of PlayerRunner.cpp): the page's frames run
 // the game, and window.ostrel's commands reach the same console the headless runs answer on.
+#include <emscripten.h>
+
 #include <sstream>
 #include <string>
 
@@ -11,12 +13,44 @@
 #include "engine/Backends/Web/Browser/WebBackend.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
+#include "engine/Core/GameObject.h"
 #include "game/Game.h"
+#include "game/UI/DesktopKeys.h"
+#include "game/UI/UIAchievements.h"
+#include "game/UI/UIDoubleProduction.h"
+#include "game/UI/UIInfoPopup.h"
+#include "game/UI/UINewPiece.h"
+#include "game/UI/UIOfflineEarnings.h"
+#include "game/UI/UIRateUsPopup.h"
+#include "game/UI/UISettings.h"
+#include "game/UI/UIShop.h"
+#include "game/UI/UISurpriseBox.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 
 namespace App {
 
 namespace {
+// The page keeps one history entry per popup the back key would close (web/ostrel.js).
+EM_JS(void, ostrel_js_popups, (int count), {
+    if (Module['ostrelPopups']) Module['ostrelPopups'](count);
+});
+
+bool Shown(const Engine::Component* c) { return c && c->GetGameObject()->ActiveInHierarchy(); }
+
+// The popups Escape closes one by one (game/UI/DesktopKeys.cpp); the credits are a level above the settings.
+int OpenPopups() {
+    using namespace Ostrel::Games::Merge;
+    if (!Game::Instance()) return 0;
+    const UISettings* settings = Game::UISettings();
+    const Engine::Component* popups[] = {Game::UIOfflineEarnings(), Game::UINewPiece(),     Game::UIShop(),
+                                         Game::UIInfoPopup(),       Game::UIRateUsPopup(),  Game::UISurpriseBox(),
+                                         Game::UIAchievements(),    settings,               Game::UIDoubleProduction(),
+                                         settings ? settings->creditsPanel : nullptr};
+    int open = 0;
+    for (const Engine::Component* popup : popups) open += Shown(popup) ? 1 : 0;
+    return open;
+}
+
 // The page's parts live as long as the page: main returns while the browser goes on calling the frames.
 struct Page {
     explicit Page(const Options& o) : session(Session::SceneSetup(o.Scene)), console(session, noInput, noOutput) {}
@@ -26,6 +60,7 @@ struct Page {
     Console console;
     Engine::World* world = nullptr;
     bool reported = false;
+    int popups = 0;
 };
 }  // namespace
 
@@ -58,6 +93,10 @@ int RunPlayer(const Options& o) {
                 });
                 web.ReportReady();
             }
+            if (page->reported) {
+                const int open = OpenPopups();
+                if (open != page->popups) ostrel_js_popups(page->popups = open);
+            }
         },
         error);
     if (!opened) {
@@ -68,3 +107,6 @@ int RunPlayer(const Options& o) {
 }
 
 }  // namespace App
+
+// The phone's back key, from the page's history (web/ostrel.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void ostrel_web_back() { Ostrel::Games::Merge::DesktopKeys::CloseTopmostPopup(); }

@@ -108,6 +108,8 @@ GameContent Load() {
     c.thirdparties.iosAds = Ads(ads.at("iosAds"));
     c.thirdparties.privacyPolicyUrl = ads.at("privacyPolicyUrl");
     c.thirdparties.iosAppStoreId = ads.at("iosAppStoreId");
+    c.thirdparties.storeUrl = ads.at("storeUrl");
+    c.thirdparties.storeWebUrl = ads.at("storeWebUrl");
 
     const json achievements = Read("achievements.json");
     c.achievements.discoverNewPieces = Achievement(achievements.at("discoverNewPieces"));

@@ -54,6 +54,24 @@ fi
 grep -q 'manifest.webmanifest' "$page" && grep -q 'pwa.js' "$page" ||
     { echo "web-finish: $page has no </head> to add the manifest and pwa.js to" >&2; exit 1; }
 
+# The loading bar counts the first visit's downloads against their sizes, which the page learns from here:
+# the server may compress them, and then its Content-Length is not what the page reads.
+python3 - "$out" <<'PY'
+import os, re, sys
+out = sys.argv[1]
+page = os.path.join(out, "index.html")
+text = open(page, encoding="utf-8").read()
+sizes = " ".join(f"{f}={os.path.getsize(os.path.join(out, f))}"
+                 for f in ("ostrel-merge.js", "ostrel-merge.wasm", "ostrel-merge.data"))
+meta = f'<meta name="ostrel-downloads" content="{sizes}">'
+text, found = re.subn(r'<meta name="ostrel-downloads"[^>]*>', meta, text)
+if not found:
+    text, found = re.subn(r"</head>", meta + "\n</head>", text, count=1)
+if not found:
+    sys.exit(f"web-finish: {page} has no </head> to add the download sizes to")
+open(page, "w", encoding="utf-8").write(text)
+PY
+
 # The service worker, last. It keeps the page's files: index.html, every local file it names (scripts,
 # manifest, icons), the module's own files and the manifest's icons; the folder may hold the build's
 # other files too, which no player needs. The build's name is the hash of that list, so any changed

@@ -79,7 +79,10 @@ function(ostrel_web_page target)
     ${CMAKE_SOURCE_DIR}/web/*.css)
   # The service worker is written per build by tools/web-finish.sh, with the build's own cache name.
   list(FILTER page_files EXCLUDE REGEX "/sw\\.js$")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} $<TARGET_FILE_DIR:${target}>
+  # A target of its own, run at every build: a changed page file must arrive even when the module is not linked again.
+  add_custom_target(${target}-page
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${OSTREL_WEB_PAGE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${OSTREL_WEB_PAGE_DIR}
     VERBATIM)
+  add_dependencies(${target} ${target}-page)
 endfunction()

@@ -12,6 +12,9 @@ const CACHE = PREFIX + BUILD;
 const PAGES = 'ostrel-merge-pages';
 const DOCUMENT = 'index.html';
 const COMPLETE = '.build-complete';  // written last: a build without it is never used
+// In PAGES: the newest build a page found on the server, which the next load takes even before the browser
+// has swapped this worker for that build's own.
+const NEWEST = '.newest';
 
 const base = new URL('./', self.location);
 const urlOf = (path) => new URL(path, base).href;
@@ -33,29 +36,55 @@ async function isComplete(name) {
   return !!(await (await caches.open(name)).match(urlOf(COMPLETE)));
 }
 
-// Fetches every file of this build and checks each against its hash, so that a server half-way through
+// Fetches every file of a build and checks each against its hash, so that a server half-way through
 // an update cannot leave a mix; only then does anything go into the cache.
-async function precache() {
-  if (await isComplete(CACHE)) return;
-  const bodies = await Promise.all(Object.entries(FILES).map(async ([path, hash]) => {
+async function keepBuild(build, files) {
+  const name = PREFIX + build;
+  if (await isComplete(name)) return;
+  const bodies = await Promise.all(Object.entries(files).map(async ([path, hash]) => {
     // no-cache: the server is asked, but a file the page has just downloaded is not sent twice.
     const response = await fetch(urlOf(path), { cache: 'no-cache' });
     if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
     const body = await response.arrayBuffer();
     if (hex(await crypto.subtle.digest('SHA-256', body)) !== hash)
-      throw new Error(`${path} is not the file of build ${BUILD}`);
+      throw new Error(`${path} is not the file of build ${build}`);
     return [path, body];
   }));
-  await caches.delete(CACHE);  // whatever an earlier, broken attempt left
-  const cache = await caches.open(CACHE);
+  await caches.delete(name);  // whatever an earlier, broken attempt left
+  const cache = await caches.open(name);
   for (const [path, body] of bodies)
     await cache.put(urlOf(path), new Response(body, { headers: { 'Content-Type': typeOf(path) } }));
-  await cache.put(urlOf(COMPLETE), new Response(BUILD));
+  await cache.put(urlOf(COMPLETE), new Response(build));
 }
 
 self.addEventListener('install', (event) => {
   // Taking over at once is safe: pages already open keep their own build (see buildOf).
-  event.waitUntil(precache().then(() => self.skipWaiting()));
+  event.waitUntil(keepBuild(BUILD, FILES).then(() => self.skipWaiting()));
+});
+
+// The build a new page starts from: the newest one kept, which may be newer than this worker.
+async function current() {
+  const response = await (await caches.open(PAGES)).match(urlOf(NEWEST));
+  const name = response ? PREFIX + (await response.text()) : null;
+  return name && name !== CACHE && (await isComplete(name)) ? name : CACHE;
+}
+
+// A page asks at each start (web/pwa.js): the browser's own update check can wait a minute after it starts,
+// so the worker reads the server's worker script itself and keeps the build it names for the next load.
+async function lookForUpdate() {
+  const response = await fetch(urlOf('sw.js'), { cache: 'no-store' });
+  if (!response.ok) return;
+  const text = await response.text();
+  const build = /const BUILD = "([0-9a-f]+)";/.exec(text);
+  const files = /const FILES = (\{[\s\S]*?\});\n/.exec(text);
+  if (!build || !files || PREFIX + build[1] === (await current())) return;
+  await keepBuild(build[1], JSON.parse(files[1]));
+  await (await caches.open(PAGES)).put(urlOf(NEWEST), new Response(build[1]));
+}
+
+self.addEventListener('message', (event) => {
+  if (event.data !== 'ostrel-look-for-update') return;
+  event.waitUntil(lookForUpdate().catch((error) => console.warn('ostrel: no new build:', error)));
 });
 
 // Forgets the pages that are closed and deletes the builds no open page uses.
@@ -64,8 +93,9 @@ async function tidy(keep) {
   const open = new Set((await self.clients.matchAll({ includeUncontrolled: true, type: 'all' })).map((c) => c.id));
   if (keep) open.add(keep);
   const pages = await caches.open(PAGES);
-  const used = new Set([CACHE]);
+  const used = new Set([await current()]);
   for (const key of await pages.keys()) {
+    if (!key.url.startsWith(urlOf('.page/'))) continue;
     const id = decodeURIComponent(key.url.slice(urlOf('.page/').length));
     if (open.has(id)) {
       const response = await pages.match(key);
@@ -89,7 +119,7 @@ async function buildOf(clientId) {
       if (name === CACHE || (await isComplete(name))) return name;
     }
   }
-  return CACHE;
+  return current();
 }
 
 function relativePath(url) {
@@ -98,11 +128,12 @@ function relativePath(url) {
 }
 
 async function serveDocument(event) {
-  if (!(await isComplete(CACHE))) return fetch(event.request);
-  const response = await (await caches.open(CACHE)).match(urlOf(DOCUMENT));
+  const name = await current();
+  if (!(await isComplete(name))) return fetch(event.request);
+  const response = await (await caches.open(name)).match(urlOf(DOCUMENT));
   if (!response) return fetch(event.request);
   if (event.resultingClientId)
-    await (await caches.open(PAGES)).put(pageKey(event.resultingClientId), new Response(BUILD));
+    await (await caches.open(PAGES)).put(pageKey(event.resultingClientId), new Response(name.slice(PREFIX.length)));
   return response;
 }
 

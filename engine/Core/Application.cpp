@@ -23,6 +23,7 @@ struct ApplicationState {
     std::string lastUrl;
     std::vector<std::string> openedUrls;
     bool quit = false;
+    bool storeLinks = true;
 };
 
 ApplicationState& State() {
@@ -124,6 +125,9 @@ const std::vector<std::string>& Application::OpenedURLs() { return State().opene
 
 void Application::SetUrlHandler(UrlHandler handler) { State().urlHandler = std::move(handler); }
 const std::string& Application::LastOpenedURL() { return State().lastUrl; }
+
+bool Application::OpensStoreLinks() { return State().storeLinks; }
+void Application::SetOpensStoreLinks(bool opens) { State().storeLinks = opens; }
 
 void Application::Quit() { State().quit = true; }
 bool Application::QuitRequested() { return State().quit; }

@@ -58,6 +58,10 @@ public:
     // The links handed on since start-up, in order: the last RecordedURLs of them.
     static const std::vector<std::string>& OpenedURLs();
     static constexpr size_t RecordedURLs = 256;
+    // Whether the platform opens the store's own market links (a phone, the desktop's stand-in); a browser
+    // page opens web addresses only, so the game links to the store's web page there instead.
+    static bool OpensStoreLinks();
+    static void SetOpensStoreLinks(bool opens);
 
     // Asks the runner to end after the current frame.
     static void Quit();

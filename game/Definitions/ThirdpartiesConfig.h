@@ -24,6 +24,10 @@ struct ThirdpartiesConfig {
     AdsConfig iosAds;
     std::string privacyPolicyUrl;
     std::string iosAppStoreId;
+    // A game's store page is one of these followed by its package id: the store's own link, and its web page
+    // for a platform that opens web addresses only (empty: no page there, the store's buttons are hidden).
+    std::string storeUrl;
+    std::string storeWebUrl;
 
     // The test units when asked for, else the platform's own.
     const AdsConfig& Ads() const {
@@ -32,6 +36,11 @@ struct ThirdpartiesConfig {
     }
     const std::string& PrivacyPolicyUrl() const { return privacyPolicyUrl; }
     const std::string& IosAppStoreId() const { return iosAppStoreId; }
+    // The store page of the game with that package id that this platform can open; empty when there is none.
+    std::string StorePage(const std::string& packageId) const {
+        const std::string& base = Engine::Application::OpensStoreLinks() ? storeUrl : storeWebUrl;
+        return base.empty() ? std::string() : base + packageId;
+    }
 };
 
 }  // namespace Ostrel::Games::Merge

@@ -1,6 +1,8 @@
 #include "game/UI/CrossPromotionWidget.h"
 
 #include "engine/Core/Application.h"
+#include "engine/Core/GameObject.h"
+#include "game/Game.h"
 #include "game/ThirdParties/CrossPromotionController.h"
 
 namespace Ostrel::Games::Merge {
@@ -25,6 +27,13 @@ void CrossPromotionWidget::OnEnable() {
     const CrossPromotionInfo& info = CrossPromotionController::CrossPromo();
     if (image) image->SetSprite(info.imageTexture ? info.imageTexture : placeholderSprite);
     if (nameText) nameText->SetText(Upper(info.gameName));
+    // A platform with no store page it can open gets no button that would open nothing.
+    if (button) button->GetGameObject()->SetActive(!StorePage().empty());
+}
+
+std::string CrossPromotionWidget::StorePage() {
+    if (!Game::Instance()) return CrossPromotionController::CrossPromo().URL();
+    return Game::ThirdpartiesConfig().StorePage(CrossPromotionController::CrossPromo().gameID);
 }
 
 void CrossPromotionWidget::OnDestroy() {
@@ -32,6 +41,8 @@ void CrossPromotionWidget::OnDestroy() {
     clickSubscription = 0;
 }
 
-void CrossPromotionWidget::OnClick() { Engine::Application::OpenURL(CrossPromotionController::CrossPromo().URL()); }
+void CrossPromotionWidget::OnClick() {
+    if (const std::string page = StorePage(); !page.empty()) Engine::Application::OpenURL(page);
+}
 
 }  // namespace Ostrel::Games::Merge

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Object.h"
@@ -27,6 +29,9 @@ public:
     void OnClick();
 
 private:
+    // The promoted game's store page, where the platform has one it can open.
+    static std::string StorePage();
+
     // The button may go first when the whole screen is destroyed.
     Engine::Ref<MergeButton> subscribedButton;
     Engine::Event<>::Token clickSubscription = 0;

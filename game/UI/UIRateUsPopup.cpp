@@ -3,6 +3,7 @@
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "game/UI/MergeButton.h"
+#include "game/UI/UISettings.h"
 #include "thirdparties/ThirdPartyReviewManager.h"
 
 namespace Ostrel::Games::Merge {
@@ -26,7 +27,7 @@ void UIRateUsPopup::OnOkButtonClick() {
 }
 
 void UIRateUsPopup::OnRateUsReviewFlowError() {
-    Engine::Application::OpenURL("market://details?id=" + Engine::Application::Identifier());
+    if (const std::string page = UISettings::StorePage(); !page.empty()) Engine::Application::OpenURL(page);
 }
 
 }  // namespace Ostrel::Games::Merge

@@ -31,6 +31,7 @@ void UISettings::Show() {
     MergePanel::Show();
     SetSoundButton();
     SetMusicButton();
+    if (rateUsButton) rateUsButton->GetGameObject()->SetActive(!StorePage().empty());
     // Offered once there is an answer to change; the consent service says when.
     namespace Consent = Sdk::MobileAds;
     if (privacyChoicesButton)
@@ -69,8 +70,12 @@ void UISettings::ToggleMute() {
     if (settings.Music == anyOn) OnMusicButtonClick();
 }
 
+std::string UISettings::StorePage() {
+    return Game::ThirdpartiesConfig().StorePage(Engine::Application::Identifier());
+}
+
 void UISettings::OnRateUsButtonClick() {
-    Engine::Application::OpenURL("market://details?id=" + Engine::Application::Identifier());
+    if (const std::string page = StorePage(); !page.empty()) Engine::Application::OpenURL(page);
 }
 
 void UISettings::OnPrivacyPolicyButtonClick() {

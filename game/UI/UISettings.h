@@ -37,6 +37,8 @@ public:
     void OnSoundButtonClick();
     void OnMusicButtonClick();
     void OnRateUsButtonClick();
+    // This game's store page, where the platform has one it can open.
+    static std::string StorePage();
     void OnPrivacyPolicyButtonClick();
     void OnCreditsButtonClick();
     void OnPrivacyChoicesButtonClick();

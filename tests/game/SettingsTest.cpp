@@ -197,6 +197,35 @@ TEST_F(SettingsTest, TheLinkButtonsOpenTheStorePageAndThePrivacyPolicy) {
     EXPECT_TRUE(Settings().IsOpen()) << "the links leave the popup open";
 }
 
+// A browser opens no market link: the button leads to the store's web page there, and is gone where the
+// configuration names none.
+TEST_F(SettingsTest, InABrowserRateUsOpensTheStoresWebPageOrIsHidden) {
+    Engine::Application::SetOpensStoreLinks(false);
+    Launch();
+    Open();
+    ASSERT_TRUE(Settings().rateUsButton->GetGameObject()->ActiveInHierarchy());
+    Click("UISettings/rateUsButton");
+    EXPECT_EQ(Engine::Application::LastOpenedURL(),
+              "https://play.google.com/store/apps/details?id=" + Engine::Application::Identifier());
+
+    const struct {
+        bool opensStoreLinks;
+        std::string storeUrl, storeWebUrl, expected;
+    } cases[] = {
+        {true, "market://details?id=", "https://store.example/app?id=", "market://details?id=com.ostrel.x"},
+        {false, "market://details?id=", "https://store.example/app?id=", "https://store.example/app?id=com.ostrel.x"},
+        {false, "market://details?id=", "", ""},
+        {true, "", "https://store.example/app?id=", ""},
+    };
+    for (const auto& c : cases) {
+        Merge::ThirdpartiesConfig config;
+        config.storeUrl = c.storeUrl;
+        config.storeWebUrl = c.storeWebUrl;
+        Engine::Application::SetOpensStoreLinks(c.opensStoreLinks);
+        EXPECT_EQ(config.StorePage("com.ostrel.x"), c.expected) << c.opensStoreLinks << " " << c.storeWebUrl;
+    }
+}
+
 // "Privacy choices" is offered once the player has answered the consent form, and brings the form back: a player
 // who declined can change their mind.
 TEST_F(SettingsTest, PrivacyChoicesComeWithAnAnswerToTheConsentFormAndBringItBack) {

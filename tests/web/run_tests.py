@@ -635,49 +635,69 @@ def test_music_plays_from_ogg_and_the_hidden_page_is_silent(server):
         b.quit()
 
 
+class Builds:
+    """A folder of its own holding a copy of the page, served on a port of its own, where each make() puts a new
+    build (the module's script marked, the page finished again)."""
+
+    def __init__(self, source):
+        import shutil
+        import tempfile
+        self.folder = tempfile.mkdtemp(prefix="ostrel-web-builds-")
+        shutil.rmtree(self.folder)
+        shutil.copytree(source, self.folder)
+        self.server = None
+
+    def make(self, mark):
+        import subprocess
+        with open(os.path.join(self.folder, "ostrel-merge.js"), "a") as f:
+            f.write(f"\nwindow.__ostrelBuildMark = '{mark}';\n")
+        subprocess.run([os.path.join(browser.ROOT, "tools", "web-finish.sh"), self.folder], check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def serve(self):
+        self.server = Server(self.folder).start()
+        return self.server.url
+
+    def close(self):
+        import shutil
+        if self.server:
+            self.server.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def kept_builds(b):
+    """The complete or partial builds the service worker keeps."""
+    return b.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then(async () => done((await caches.keys()).filter(
+            (n) => n.startsWith('ostrel-merge-build-')).sort()));""")
+
+
 def test_service_worker_swaps_whole_builds(server):
     """A new build on the server reaches a page only at its next load, and then whole: the page that was
     loaded from the old build keeps getting the old build's files after the new one is kept."""
-    import shutil
-    import subprocess
-    import tempfile
-    folder = tempfile.mkdtemp(prefix="ostrel-web-builds-")
-    own = None
+    builds = Builds(server.folder)
     b = None
-
-    def make_build(mark):
-        with open(os.path.join(folder, "ostrel-merge.js"), "a") as f:
-            f.write(f"\nwindow.__ostrelBuildMark = '{mark}';\n")
-        subprocess.run([os.path.join(browser.ROOT, "tools", "web-finish.sh"), folder], check=True,
-                       stdout=subprocess.DEVNULL)
-
-    def kept():
-        return b.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            navigator.serviceWorker.ready.then(async () => done((await caches.keys()).filter(
-                (n) => n.startsWith('ostrel-merge-build-')).sort()));""")
 
     def served_script():
         return b.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "fetch('ostrel-merge.js').then((r) => r.text()).then((t) => done(t.trim().split('\\n').pop()));")
     try:
-        shutil.rmtree(folder)
-        shutil.copytree(server.folder, folder)
-        make_build("A")
-        own = Server(folder).start()
+        builds.make("A")
+        url = builds.serve()
         b = Browser()
-        b.open(own.url)
+        b.open(url)
         b.wait_ready()
-        wait_for("build A kept", lambda: len(kept()) == 1, timeout=60, interval=0.5)
+        wait_for("build A kept", lambda: len(kept_builds(b)) == 1, timeout=60, interval=0.5)
         b.driver.refresh()
         b.wait_ready()
         assert b.js("return window.__ostrelBuildMark") == "A"
-        make_build("B")
+        builds.make("B")
         b.driver.refresh()  # served A; the browser finds B and keeps it beside
         b.wait_ready()
         assert b.js("return window.__ostrelBuildMark") == "A", "a new build came in under a running page's load"
-        wait_for("build B kept too", lambda: len(kept()) == 2, timeout=60, interval=0.5)
+        wait_for("build B kept too", lambda: len(kept_builds(b)) == 2, timeout=60, interval=0.5)
         assert "'A'" in served_script(), "the page loaded from A was served a file of B"
         b.driver.refresh()
         b.wait_ready()
@@ -685,13 +705,315 @@ def test_service_worker_swaps_whole_builds(server):
         assert "'B'" in served_script()
         b.driver.refresh()
         b.wait_ready()
-        wait_for("build A deleted", lambda: len(kept()) == 1, timeout=20, interval=0.5)
+        wait_for("build A deleted", lambda: len(kept_builds(b)) == 1, timeout=20, interval=0.5)
     finally:
         if b:
             b.quit()
-        if own:
-            own.stop()
-        shutil.rmtree(folder, ignore_errors=True)
+        builds.close()
+
+
+def open_by_touch(b, opener, screen):
+    b.tap(b.widget_centre(opener))
+    wait_for(f"{screen} to open", lambda: screen in state(b)["popups"])
+    time.sleep(0.6)  # its appearance ends
+
+
+def test_back_closes_the_topmost_popup_and_the_history_keeps_in_step(server):
+    """The browser's back (the phone's back gesture) closes the topmost popup, one per press, and leaves the page
+    only from the board; a popup closed by its own button takes its history entry with it."""
+    b = start(server)
+    try:
+        b.ok("ads fill interstitial off")
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        game = b.driver.current_url
+        open_by_touch(b, "UIBoard/settingsButton", "UISettings")
+        b.tap(b.widget_centre("UISettings/creditsButton"))
+        wait_for("the credits", lambda: b.ok("active UISettings/creditsPanel").get("active"))
+        time.sleep(0.6)
+        b.driver.back()
+        wait_for("the credits to close", lambda: not b.ok("active UISettings/creditsPanel").get("active"))
+        assert "UISettings" in state(b)["popups"], "back closed more than the credits"
+        time.sleep(0.4)
+        b.driver.back()
+        wait_for("the settings to close", lambda: "UISettings" not in state(b)["popups"])
+        assert b.driver.current_url == game, f"back left the game for {b.driver.current_url}"
+        # Closed by its own button: the entry goes too, so that the next back is the board's.
+        open_by_touch(b, "UIBoard/shopButton", "UIShop")
+        b.tap(b.widget_centre("UIShop/closeButton"))
+        wait_for("the shop to close", lambda: "UIShop" not in state(b)["popups"])
+        wait_for("the history back on the board", lambda: not b.js("return history.state && history.state.ostrelPopup"))
+        b.driver.back()
+        wait_for("back on the board to leave the page", lambda: b.driver.current_url != game)
+    finally:
+        b.quit()
+
+
+def test_store_links_open_web_pages(server):
+    """In a browser, "Rate us" and the promotion's button open the store's web page: never a market:// link."""
+    b = start(server)
+    try:
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        b.js("window.__opened = []; window.open = function (url) { window.__opened.push(String(url)); return null; };")
+        open_by_touch(b, "UIBoard/settingsButton", "UISettings")
+        b.tap(b.widget_centre("UISettings/rateUsButton"))
+        b.tap(b.widget_centre("CrossPromotionWidget/button"))
+        opened = wait_for("two links opened", lambda: (lambda o: len(o) >= 2 and o)(b.js("return window.__opened")))
+        assert not [u for u in opened if not u.startswith("https://")], f"links a browser cannot open: {opened}"
+        assert any("com.ostrel.merge" in u for u in opened), f"no store page of this game: {opened}"
+    finally:
+        b.quit()
+
+
+# Samples the loading screen from the document's start: its words, its bar, and what covers the canvas once
+# the game has drawn a frame.
+WATCH_LOADING = """
+window.__loading = {samples: [], overGame: []};
+const look = () => {
+  const bar = document.querySelector('[role=progressbar]');
+  const words = Array.from(document.body.querySelectorAll('div')).filter((e) => e.offsetParent !== null || getComputedStyle(e).position === 'fixed')
+    .map((e) => e.childElementCount === 0 ? e.textContent.trim() : '').filter((t) => t).join(' | ');
+  window.__loading.samples.push({t: performance.now(), bar: bar ? Number(bar.getAttribute('aria-valuenow')) : null, words: words});
+  const frames = window.ostrel && window.ostrel.frameCount ? window.ostrel.frameCount() : 0;
+  if (frames > 0) {
+    const c = document.querySelector('canvas').getBoundingClientRect();
+    for (const [x, y] of [[0.5, 0.45], [0.5, 0.5], [0.25, 0.3], [0.75, 0.7]]) {
+      const top = document.elementFromPoint(c.left + c.width * x, c.top + c.height * y);
+      if (top && top.tagName !== 'CANVAS' && top.textContent.trim()) window.__loading.overGame.push(top.textContent.trim());
+    }
+  }
+  if (window.__loading.samples.length < 4000 && !(frames > 30)) requestAnimationFrame(look);
+};
+document.addEventListener('DOMContentLoaded', look);
+"""
+
+
+def test_loading_shows_one_bar_in_words_and_nothing_over_the_game(server, shot=None):
+    """On a slow connection the first visit shows one bar over all of its downloads, moving all the way, in words
+    (no byte counts); once the game draws, nothing of the page lies over it."""
+    import re
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 40, "downloadThroughput": 1_500_000, "uploadThroughput": 200_000})
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_LOADING})
+        b.open(server.url)
+        if shot:
+            wait_for("the bar half-way", lambda: (b.js("const e = document.querySelector('[role=progressbar]');"
+                                                       "return e ? Number(e.getAttribute('aria-valuenow')) : 0") or 0) >= 40,
+                     timeout=60)
+            data = b.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+            import base64
+            with open(shot, "wb") as f:
+                f.write(base64.b64decode(data))
+        b.wait_ready(timeout=120)
+        wait_for("a few frames", lambda: b.js("return window.ostrel.frameCount()") > 30)
+        seen = b.js("return window.__loading")
+        samples = seen["samples"]
+        bars = [s["bar"] for s in samples if s["bar"] is not None]
+        assert bars, f"no progress bar while loading: {samples[:3]} ... {samples[-3:]}"
+        assert bars == sorted(bars), "the bar went backwards"
+        steps = sorted(set(bars))
+        assert len(steps) >= 20 and steps[-1] >= 99, f"the bar does not move through the downloads: {steps}"
+        raw = [s["words"] for s in samples if re.search(r"\d+\s*/\s*\d+|Downloading data|Running", s["words"])]
+        assert not raw, f"words no player reads: {raw[:3]}"
+        assert not seen["overGame"], f"page text over the game's frames: {sorted(set(seen['overGame']))}"
+    finally:
+        b.quit()
+
+
+def test_new_build_offered_at_the_next_start(server):
+    """A build put on the server while the browser was closed is found as soon as the browser starts again and the
+    game loads (not a minute later, when the browser gets round to it), and played from the load after."""
+    import shutil
+    builds = Builds(server.folder)
+    b = None
+    profile = None
+    try:
+        builds.make("A")
+        url = builds.serve()
+        b = Browser()
+        profile = b.profile
+        b.open(url)
+        b.wait_ready()
+        wait_for("build A kept", lambda: len(kept_builds(b)) == 1, timeout=60, interval=0.5)
+        b.quit(keep_profile=True)
+        builds.make("B")
+        b = Browser(profile=profile)
+        b.open(url)
+        b.wait_ready()
+        assert b.js("return window.__ostrelBuildMark") == "A", "the new build came in under the running load"
+        wait_for("build B kept at this start", lambda: len(kept_builds(b)) == 2, timeout=20, interval=0.5)
+        b.driver.refresh()
+        b.wait_ready()
+        assert b.js("return window.__ostrelBuildMark") == "B", "the next load did not play the new build"
+    finally:
+        if b:
+            b.quit()
+        builds.close()
+        if profile:
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+class OutsideServer:
+    """Another origin (another port): a remote configuration naming a promotion picture on it, and a record of
+    every request it gets."""
+
+    def __init__(self):
+        import http.server
+        import threading
+        seen = self.seen = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                seen.append(self.path)
+                port = self.server.server_address[1]
+                body = ('{"crossPromo": {"gameName": "Star Bakery", "gameID": "com.ostrel.starbakery", '
+                        f'"imageURL": "http://127.0.0.1:{port}/promo.png"}}}}').encode()
+                self.send_response(200 if self.path.startswith("/remote-config") else 404)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", browser.free_port()), Handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/remote-config.json"
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def test_same_origin_setting_makes_no_outside_request(server):
+    """A page given a remote configuration on another origin asks it, and then for the promotion picture it names;
+    with ?sameorigin=1 nothing at all leaves the page's origin."""
+    outside = OutsideServer()
+    try:
+        for query, asks in [("", True), ("?sameorigin=1", False)]:
+            del outside.seen[:]
+            b = Browser()
+            try:
+                b.driver.execute_cdp_cmd("Network.enable", {})
+                b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source":
+                    f"window.ostrelSettings = {{remoteConfig: '{outside.url}'}};"})
+                b.open(server.url + query)
+                b.wait_ready()
+                if asks:
+                    wait_for("the remote configuration and the picture asked for",
+                             lambda: {"/remote-config.json", "/promo.png"} <= set(outside.seen), timeout=30)
+                else:
+                    time.sleep(4.0)  # the configuration is asked for at the start, the picture right after
+                    outside_urls = b.js("""return performance.getEntriesByType('resource').map((e) => e.name)
+                        .filter((u) => new URL(u).origin !== location.origin);""")
+                    assert not outside.seen and not outside_urls, \
+                        f"requests outside the page's origin: {outside.seen} {outside_urls}"
+            finally:
+                b.quit()
+    finally:
+        outside.stop()
+
+
+# Counts the buffers the page hands the speakers that are not silent.
+COUNT_SOUND = """
+const node = Module.SDL2.audio.scriptProcessorNode;
+window.__loud = 0;
+const play = node.onaudioprocess;
+node.onaudioprocess = function (e) {
+  play.call(this, e);
+  for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
+    if (e.outputBuffer.getChannelData(c).some((v) => Math.abs(v) > 1e-4)) { window.__loud++; return; }
+};
+"""
+
+
+def test_the_sandbox_networks_full_screen_ad_is_silent(server):
+    """While the ad network's full-screen ad covers the game the page hands the speakers nothing; closed, the
+    music is back."""
+    b = start(server)
+    try:
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        b.tap(b.tile_centre(0))  # an empty tile: lets the page sound
+        wait_for("the browser's audio running",
+                 lambda: b.js("const s = Module.SDL2; return s && s.audioContext && s.audioContext.state") == "running")
+        b.js(COUNT_SOUND)
+        wait_for("the music heard", lambda: b.js("return window.__loud") > 5)
+        open_by_touch(b, "UIBoard/doubleProductionButton", "UIDoubleProduction")
+        b.tap(b.widget_centre("UIDoubleProduction/adButton"))
+        wait_for("the network's ad on screen", lambda: state(b)["ads"]["showing"], timeout=10)
+        time.sleep(0.5)  # what the browser had queued before the ad came
+        b.js("window.__loud = 0")
+        time.sleep(2.0)
+        assert b.js("return window.__loud") == 0, "the game sounds under the full-screen ad"
+        b.ok("ads close")
+        wait_for("the music back", lambda: b.js("return window.__loud") > 5)
+    finally:
+        b.quit()
+
+
+# A portal's page around the game: its rewarded ads settle after a moment with the answer the test sets, and it
+# writes down what it is asked and what it hears.
+HOST_PAGE = """
+window.__host = {asks: [], events: [], watched: false, audioDuringAd: []};
+window.ostrelHost = {
+  rewarded: (placement) => {
+    window.__host.asks.push(placement);
+    return new Promise((resolve) => setTimeout(() => {
+      const s = Module.SDL2;
+      window.__host.audioDuringAd.push(s && s.audioContext ? s.audioContext.state : 'none');
+      resolve(window.__host.watched);
+    }, 1500));
+  },
+  interstitial: () => Promise.resolve(),
+  banner: (shown) => { window.__host.banner = shown; },
+  event: (name) => window.__host.events.push(name),
+};
+"""
+
+
+def test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured(server):
+    """With window.ostrelHost the game asks the host for its rewarded ad (not the sandbox network); an ad not
+    watched to its end pays nothing, one watched pays; the game is silent and stopped while it shows, and the host
+    hears the loading end and the play start and stop."""
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HOST_PAGE})
+        b.open(server.url)
+        b.wait_ready()
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        b.tap(b.tile_centre(0))  # an empty tile: lets the page sound
+        wait_for("the browser's audio running",
+                 lambda: b.js("const s = Module.SDL2; return s && s.audioContext && s.audioContext.state") == "running")
+        for watched in (False, True):
+            b.js("window.__host.watched = arguments[0]", watched)
+            asked = len(b.js("return window.__host.asks"))
+            open_by_touch(b, "UIBoard/doubleProductionButton", "UIDoubleProduction")
+            b.tap(b.widget_centre("UIDoubleProduction/adButton"))
+            wait_for("the host asked", lambda: len(b.js("return window.__host.asks")) == asked + 1)
+            assert state(b)["ads"].get("showing") is None, "the sandbox network showed an ad too"
+            wait_for("the ad over", lambda: len(b.js("return window.__host.audioDuringAd")) == asked + 1)
+            time.sleep(1.0)
+            boosted = state(b)["hud"]["doubleProductionActive"]
+            assert boosted == watched, f"an ad {'watched' if watched else 'not watched'} to its end: boost {boosted}"
+            if "UIDoubleProduction" in state(b)["popups"]:
+                b.tap(b.widget_centre("UIDoubleProduction/closeButton"))
+                wait_for("the boost popup closed", lambda: "UIDoubleProduction" not in state(b)["popups"])
+        host = b.js("return window.__host")
+        assert set(host["audioDuringAd"]) == {"suspended"}, f"the game sounded during the host's ad: {host['audioDuringAd']}"
+        assert b.js("return Module.SDL2.audioContext.state") == "running", "the sound did not come back"
+        events = host["events"]
+        assert events[:2] == ["loadingDone", "playStarted"], f"the lifecycle: {events}"
+        assert events.count("playStopped") >= 2 and events[-1] == "playStarted", f"the lifecycle around the ads: {events}"
+    finally:
+        b.quit()
 
 
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
@@ -702,7 +1024,12 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_hidden_page_saves_and_pays_offline_earnings,
          test_music_plays_from_ogg_and_the_hidden_page_is_silent,
          test_a_browser_killed_a_second_after_a_change_keeps_it, test_two_tabs_never_overwrite_each_other,
-         test_refused_storage_still_starts_and_says_so]
+         test_refused_storage_still_starts_and_says_so,
+         test_back_closes_the_topmost_popup_and_the_history_keeps_in_step, test_store_links_open_web_pages,
+         test_loading_shows_one_bar_in_words_and_nothing_over_the_game, test_new_build_offered_at_the_next_start,
+         test_same_origin_setting_makes_no_outside_request,
+         test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured,
+         test_the_sandbox_networks_full_screen_ad_is_silent]
 
 
 def main():

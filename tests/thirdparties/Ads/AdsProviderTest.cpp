@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform/HostAds.h"
 #include "sdk/MobileAds/AdTypes.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "sdk/MobileAds/TestUnits.h"
@@ -13,6 +14,7 @@
 #include "thirdparties/Ads/AdsFactory.h"
 #include "thirdparties/Ads/AdsObjectAndroid.h"
 #include "thirdparties/Ads/AdsObjectEditor.h"
+#include "thirdparties/Ads/AdsObjectHost.h"
 #include "thirdparties/Ads/AdsObjectIOS.h"
 #include "thirdparties/Ads/OstrelRewardedAd.h"
 
@@ -431,3 +433,102 @@ TEST_F(AdsProviderTest, TheRewardedWrapperWithAndWithoutSubscribers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hosting page's ads: every ask is kept until the test answers it, as the host's own promise would settle.
+class FakeHostAds : public Engine::HostAds {
+public:
+    struct Ask {
+        Kind kind;
+        std::string placement;
+        Answer answer;
+    };
+    FakeHostAds() { Engine::HostAds::SetCurrent(this); }
+    ~FakeHostAds() override { Engine::HostAds::SetCurrent(nullptr); }
+    void ShowFullScreen(Kind kind, const std::string& placement, Answer answer) override {
+        asks.push_back({kind, placement, std::move(answer)});
+    }
+    void SetBannerShown(bool shown) override { banner.push_back(shown); }
+
+    std::vector<Ask> asks;
+    std::vector<bool> banner;
+};
+
+}  // namespace
+
+// A page hosting the game with ads of its own serves them instead of the network: a rewarded ad pays only when
+// the host says it was watched to its end, and an interstitial and the banner are the host's too.
+TEST_F(AdsProviderTest, AHostsAdsServeInsteadOfTheNetworkAndOnlyAWatchedRewardedAdPays) {
+    using Kind = Engine::HostAds::Kind;
+    FakeHostAds host;
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    Ads::Init("sandbox-app~0001", &recorder);
+    ASSERT_NE(dynamic_cast<Ostrel::ThirdParties::Ads::AdsObjectHost*>(Ads::Instance()->Provider()), nullptr);
+    Ads::FetchRewardedVideoAd(rewarded);
+    EXPECT_TRUE(recorder.Take().empty()) << "nothing is reported inside the call";
+    Step(1);
+    EXPECT_EQ(recorder.Take(), (Strings{"OnInitialization", "OnAdsLoaded VIDEOREWARDED [" + rewarded + "]"}));
+    EXPECT_EQ(Sandbox::State().PendingLoads, 0) << "the network is not asked";
+    EXPECT_EQ(Sandbox::State().ServedCount, 0u);
+
+    const struct {
+        bool watched;
+        Strings after;
+    } cases[] = {
+        {true, {"OnReward VIDEOREWARDED host [" + rewarded + "]", "OnClose VIDEOREWARDED host [" + rewarded + "]"}},
+        {false, {"OnClose VIDEOREWARDED host [" + rewarded + "]"}},
+    };
+    for (const auto& c : cases) {
+        Ads::FetchRewardedVideoAd(rewarded);
+        Step(1);
+        recorder.Take();
+        ASSERT_TRUE(Ads::isRewardedVideoReady(rewarded));
+        Ads::ShowVideoRewardedWithZone(rewarded);
+        Ads::ShowVideoRewardedWithZone(rewarded);
+        ASSERT_EQ(host.asks.size(), 1u) << "one ask per loaded ad";
+        EXPECT_EQ(host.asks[0].kind, Kind::Rewarded);
+        EXPECT_EQ(host.asks[0].placement, rewarded);
+        EXPECT_FALSE(Ads::isRewardedVideoReady(rewarded)) << "a shown ad is used up";
+        Step(1);
+        EXPECT_EQ(recorder.Take(), (Strings{"OnShow VIDEOREWARDED host [" + rewarded + "]"}));
+        host.asks[0].answer(c.watched);
+        host.asks.clear();
+        EXPECT_TRUE(recorder.Take().empty());
+        Step(1);
+        EXPECT_EQ(recorder.Take(), c.after) << c.watched;
+    }
+
+    Ads::FetchInterstitialAd(interstitial);
+    Step(1);
+    EXPECT_EQ(recorder.Take(), (Strings{"OnAdsLoaded INTERSTITIAL [" + interstitial + "]"}));
+    Ads::ShowInterstitialWithZone("");
+    ASSERT_EQ(host.asks.size(), 1u);
+    EXPECT_EQ(host.asks[0].kind, Kind::Interstitial);
+    EXPECT_FALSE(Ads::isInterstitialReady());
+    host.asks[0].answer(true);
+    Step(1);
+    EXPECT_EQ(recorder.Take(), (Strings{"OnShow INTERSTITIAL host []", "OnClose INTERSTITIAL host []"}));
+
+    Ads::FetchBannerAd(banner);
+    Ads::ShowBannerWithZone("");
+    Ads::HideBanner();
+    EXPECT_EQ(host.banner, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Ads::GetBannerBand().HeightInPixels, 0.0f) << "the host's banner is outside the game";
+    EXPECT_EQ(Sandbox::State().BannerUnit, "") << "no banner view of the network";
+}
+
+// An answer that comes after the provider is gone reaches no one.
+TEST_F(AdsProviderTest, AHostsLateAnswerAfterTheProviderWentIsDropped) {
+    FakeHostAds host;
+    Ads::Init("sandbox-app~0001", &recorder);
+    Ads::FetchRewardedVideoAd(rewarded);
+    Step(1);
+    Ads::ShowVideoRewardedWithZone(rewarded);
+    ASSERT_EQ(host.asks.size(), 1u);
+    Ads::ResetForTests();
+    recorder.Take();
+    host.asks[0].answer(true);
+    Step(2);
+    EXPECT_TRUE(recorder.Take().empty());
+}

@@ -178,7 +178,17 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     };
     if (!sdl.Open(sdlSettings, error)) return false;
     // After the SDL backend, which installs the desktop's link opener.
-    Application::SetUrlHandler([](const std::string& url) { ostrel_js_open_url(url.c_str()); });
+    // A browser opens web pages only: a market link would open a blank tab.
+    Application::SetOpensStoreLinks(false);
+    Application::SetUrlHandler([](const std::string& url) {
+        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+            Log::Warning("a browser cannot open " + url);
+            return;
+        }
+        ostrel_js_open_url(url.c_str());
+    });
+
+    if (WebHostAds::HostOffersAds()) Engine::HostAds::SetCurrent(&hostAds);
 
     Application::SetDataDirectory(settings.DataDirectory);
     PlayerPrefs::SetSavedHook([this](bool saved) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Backends/Sdl/SdlBackend.h"
+#include "engine/Backends/Web/Browser/WebHostAds.h"
 
 namespace Engine {
 
@@ -25,7 +26,8 @@ class World;
 // - the page's visibility is the phone's background: hidden pauses the game and takes its focus, shown gives
 //   them back; the virtual clock follows the system's, so time away counts. A phone held sideways
 //   (WebLayout::AsksToTurnUpright) pauses it the same way behind the page's prompt to turn it upright;
-// - links open in a new tab; downloads go through the browser's fetch; message boxes are the page's dialogs;
+// - links open in a new tab (web addresses only); downloads go through the browser's fetch; message boxes are
+//   the page's dialogs; a hosting page that offers ads of its own serves the game's (WebHostAds);
 // - window.ostrel (web/ostrel.js) reaches the game through the command handler and the frame statistics.
 class WebBackend {
 public:
@@ -43,6 +45,7 @@ public:
                std::function<void()> afterFrame, std::string& error);
 
     SdlBackend& Sdl() { return sdl; }
+    WebHostAds& HostAds() { return hostAds; }
 
     // The page's automation: a command line in, the answer's JSON text out.
     using CommandHandler = std::function<std::string(std::string_view line)>;
@@ -75,6 +78,7 @@ private:
     void FollowPause(World& w);
 
     SdlBackend sdl;
+    WebHostAds hostAds;
     std::function<void()> start;
     std::function<World*()> world;
     std::function<void()> afterFrame;

@@ -112,6 +112,12 @@ void Progress(emscripten_fetch_t* fetch) {
 
 uint64_t requested = 0;
 
+// The page's setting for portals (web/ostrel.js): nothing leaves the page's own origin, whatever asks.
+EM_JS(int, ostrel_js_outside_refused, (const char* url), {
+    if (!Module['ostrelSameOriginOnly']) return 0;
+    try { return new URL(UTF8ToString(url), location.href).origin === location.origin ? 0 : 1; } catch (e) { return 1; }
+});
+
 }  // namespace
 
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
@@ -130,6 +136,10 @@ std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, c
     if (!WebRequest::SchemeAllowed(scheme, limits.Protocols) || (scheme != "http" && scheme != "https")) {
         const std::string why = scheme.empty() ? "not an address" : "the scheme '" + scheme + "' is not allowed";
         world->Post([operation, why] { operation->Finish(false, why, 0, {}); });
+        return operation;
+    }
+    if (ostrel_js_outside_refused(url.c_str())) {
+        world->Post([operation] { operation->Finish(false, "the page makes no request outside its origin", 0, {}); });
         return operation;
     }
     auto transfer = std::make_shared<Transfer>();
