@@ -48,7 +48,6 @@ class Engine(Browser):
     name = None
 
     def __init__(self):
-        self.notes = []
         self.input = "touch"
 
     def probe_touch(self):
@@ -61,15 +60,15 @@ class Engine(Browser):
             self.input = "mouse"
             note = (f"{self.name} {self.version}: a touch action arrives as {seen}, not as touch events: "
                     "taps and drags by mouse")
-            self.notes.append(note)
             if note not in NOTES:
                 NOTES.append(note)
 
     def touch(self, kind, x=None, y=None):
+        step = {"touchStart": "down", "touchMove": "move", "touchEnd": "up"}[kind]
         if self.input == "touch":
-            self.finger(kind, x, y)
+            self.finger(step, x, y)
         else:
-            self.pointer({"touchStart": "down", "touchMove": "move", "touchEnd": "up"}[kind], x, y)
+            self.pointer(step, x, y)
 
     def mouse_click(self, point):
         self.pointer("down", *point)
@@ -84,9 +83,6 @@ class Engine(Browser):
             rows = [row[::step] for row in rows[::step]]
         return len(rows[0]), len(rows), rows
 
-    def reload(self):
-        self.driver.refresh()
-
     def emulate(self, metrics, touch=True, insets=None):
         raise Unsupported(f"{self.name} here has no device emulation (screen size, orientation, insets)")
 
@@ -94,7 +90,7 @@ class Engine(Browser):
         raise Unsupported(f"{self.name} here cannot hide a page behind another tab")
 
     def kill(self):
-        raise Unsupported(f"{self.name} here is not killed mid-run by the tests")
+        raise Unsupported(f"the tests cannot end {self.name} abruptly here")
 
     def target_id(self):
         raise Unsupported(f"{self.name} has no DevTools targets")
@@ -234,7 +230,8 @@ class Firefox(Engine):
         try:
             self.driver = BridgeDriver(firefox_driver_modules(), self.display)
             self.version = self.driver.request(
-                "launch", timeout=START_TIMEOUT, executable=FIREFOX, profile=self.profile,
+                "launch", timeout=START_TIMEOUT, protocolTimeout=SCRIPT_TIMEOUT + 5, executable=FIREFOX,
+                profile=self.profile,
                 width=metrics["width"], height=metrics["height"], dpr=metrics.get("deviceScaleFactor", 1),
                 mobile=metrics.get("mobile", False), touch=touch)
             self.probe_touch()
@@ -242,12 +239,11 @@ class Firefox(Engine):
             self.quit()
             raise
 
-    def finger(self, kind, x, y):
-        self.driver.request("touch", type={"touchStart": "start", "touchMove": "move", "touchEnd": "end"}[kind],
-                            x=x, y=y)
+    def finger(self, step, x=None, y=None):
+        self.driver.request("touch", type=step, x=x, y=y)
 
-    def pointer(self, kind, x=None, y=None):
-        self.driver.request("mouse", type=kind, x=x, y=y)
+    def pointer(self, step, x=None, y=None):
+        self.driver.request("mouse", type=step, x=x, y=y)
 
     def png(self):
         return base64.b64decode(self.driver.request("screenshot"))
@@ -322,21 +318,21 @@ class WebKit(Engine):
         inner = self.js("return [window.innerWidth, window.innerHeight]")
         self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
 
-    def finger(self, kind, x, y):
-        self.actions(interaction.POINTER_TOUCH, kind, x, y)
+    def finger(self, step, x=None, y=None):
+        self.actions(interaction.POINTER_TOUCH, step, x, y)
 
-    def pointer(self, kind, x=None, y=None):
-        self.actions(interaction.POINTER_MOUSE, {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[kind],
-                     x, y)
+    def pointer(self, step, x=None, y=None):
+        self.actions(interaction.POINTER_MOUSE, step, x, y)
 
-    def actions(self, pointer, kind, x, y):
-        builder = ActionBuilder(self.driver, mouse=PointerInput(pointer, f"ostrel-{pointer}"))
-        if kind == "touchEnd":
-            builder.pointer_action.pointer_up()
-        elif kind == "touchStart":
-            builder.pointer_action.move_to_location(round(x), round(y)).pointer_down()
-        else:
+    def actions(self, kind, step, x, y):
+        # One input source of each kind for the session, so that a press carries over from one call to the next.
+        builder = ActionBuilder(self.driver, mouse=PointerInput(kind, f"ostrel-{kind}"))
+        if step != "up":
             builder.pointer_action.move_to_location(round(x), round(y))
+        if step == "down":
+            builder.pointer_action.pointer_down()
+        elif step == "up":
+            builder.pointer_action.pointer_up()
         builder.perform()
 
     def png(self):

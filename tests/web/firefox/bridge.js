@@ -30,7 +30,7 @@ const ops = {
   async launch(r) {
     browser = await puppeteer.launch({
       browser: 'firefox', executablePath: r.executable, headless: false, userDataDir: r.profile,
-      protocolTimeout: r.timeout * 1000,
+      timeout: r.timeout * 1000, protocolTimeout: r.protocolTimeout * 1000,
       // A window (on the tests' own Xvfb): headless Firefox has no WebGL here. Sound starts without a touch, as
       // the Chromium tests let it; no updates.
       extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0, 'app.update.auto': false},
@@ -50,7 +50,7 @@ const ops = {
   async eval(r) { return within(r.timeout * 1000, 'a script', page.evaluate(call(r.script, r.args))); },
   async evalAsync(r) { return within(r.timeout * 1000, 'a script', page.evaluate(callAsync(r.script, r.args))); },
   async touch(r) {
-    if (r.type === 'start') await page.touchscreen.touchStart(r.x, r.y);
+    if (r.type === 'down') await page.touchscreen.touchStart(r.x, r.y);
     else if (r.type === 'move') await page.touchscreen.touchMove(r.x, r.y);
     else await page.touchscreen.touchEnd();
   },
