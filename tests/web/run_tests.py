@@ -152,7 +152,8 @@ def test_offline_start_after_one_visit(server, engine=Browser):
         state(b)
     finally:
         b.quit()
-        server.start()
+        if server.process is None:  # stopped above; a case that ended earlier left it running
+            server.start()
 
 
 def bars_of(rows):
