@@ -10,7 +10,7 @@
 #   ./setup.sh package              builds the Debian package (build-package/*.deb) and checks it
 #   ./setup.sh web                  builds the WebAssembly page into build-web/
 #   ./setup.sh serve-web [PORT]     serves the web build (build-web/) on 127.0.0.1 (default port 8080)
-#   ./setup.sh test-web             builds the web version and runs the browser tests in headless Chromium
+#   ./setup.sh test-web             builds the web version and runs the browser tests in Chromium, Firefox and WebKit
 #   ./setup.sh bench-web            builds the web version and runs the browser benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -37,6 +37,11 @@ WEB_PACKAGES=(emscripten node-acorn cmake ninja-build python3 dpkg-dev nlohmann-
 # Serving the web build, and the browser tests and benchmarks (Debian's Chromium, driven by Selenium).
 SERVE_WEB_PACKAGES=(python3)
 BROWSER_PACKAGES=(python3 chromium chromium-driver python3-selenium)
+# The browser tests' other engines, each in a window on its own Xvfb (where Mesa's software rasteriser gives them
+# WebGL): Firefox (ESR), driven over WebDriver BiDi by puppeteer-core from the npm registry under Node
+# (tools/firefox-driver.sh), and WebKitGTK's MiniBrowser through WebKitWebDriver and Selenium. npm only where the
+# command is missing: Debian's npm conflicts with a Node installed from elsewhere.
+ENGINE_PACKAGES=(firefox-esr nodejs webkit2gtk-driver xvfb libgl1-mesa-dri)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -162,8 +167,11 @@ case "$cmd" in
         exec python3 tools/serve-web.py build-web "${1:-8080}"
         ;;
     test-web)
-        ensure_packages "${BROWSER_PACKAGES[@]}"
+        ensure_packages "${BROWSER_PACKAGES[@]}" "${ENGINE_PACKAGES[@]}"
+        command -v npm >/dev/null || ensure_packages npm
         "$0" web
+        OSTREL_FIREFOX_DRIVER=$(tools/firefox-driver.sh)
+        export OSTREL_FIREFOX_DRIVER
         exec /usr/bin/python3 tests/web/run_tests.py build-web "$@"
         ;;
     bench-web)

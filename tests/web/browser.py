@@ -22,11 +22,15 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
-def free_port():
-    """A free port on the loopback, from OSTREL_WEB_PORTS (FIRST-LAST, default 18400-18499) when one is free
-    there, else any."""
+def web_ports():
+    """The numbers this run's servers and displays take: OSTREL_WEB_PORTS (FIRST-LAST, default 18400-18499)."""
     first, last = (int(p) for p in os.environ.get("OSTREL_WEB_PORTS", "18400-18499").split("-"))
-    for port in range(first, last + 1):
+    return range(first, last + 1)
+
+
+def free_port():
+    """A free port on the loopback, from OSTREL_WEB_PORTS when one is free there, else any."""
+    for port in web_ports():
         with socket.socket() as s:
             try:
                 s.bind(("127.0.0.1", port))

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""The web build's tests in a real browser (Debian's Chromium, headless, a phone's screen and touch):
-    run_tests.py BUILD_DIR [CASE...]
-Input comes only from the browser's own touch events; the console (window.ostrel.command) reads the game's
-state, aims the touches (`where PATH`, `tile I`: canvas pixels, mapped to CSS pixels by the canvas's
-rectangle), sets up a saved game (`import`) and moves the clock. Ends with 'N passed, N failed'."""
+"""The web build's tests in a real browser (Debian's Chromium, headless, a phone's screen and touch), the
+cases of ENGINE_CASES in Firefox and WebKit too (tests/web/engines.py):
+    run_tests.py BUILD_DIR [CASE...]      CASE: part of a case's name, or an engine's ("firefox", "webkit")
+Input comes only from the browser's own touch events (the mouse's where an engine delivers no touch);
+the console (window.ostrel.command) reads the game's state, aims the touches (`where PATH`, `tile I`: canvas
+pixels, mapped to CSS pixels by the canvas's rectangle), sets up a saved game (`import`) and moves the clock.
+What an engine cannot do here is a skip, with its reason. Ends with 'N passed, N failed'."""
 import os
 import sys
 import time
 import traceback
 
 import browser
+import engines
 from browser import Browser, Server, wait_for
 
 BACKGROUND = (30, 24, 64)  # the board's backdrop
@@ -37,8 +40,8 @@ def near(c, colour, tolerance=10):
     return all(abs(a - b) <= tolerance for a, b in zip(c, colour))
 
 
-def start(server, profile=None, metrics=browser.PHONE):
-    b = Browser(profile=profile, metrics=metrics)
+def start(server, profile=None, metrics=browser.PHONE, engine=Browser):
+    b = engine(profile=profile, metrics=metrics)
     b.open(server.url)
     b.wait_ready()
     return b
@@ -76,9 +79,9 @@ def play_tutorial_by_touch(b):
 
 # --- The cases ------------------------------------------------------------------------------------
 
-def test_first_frame_is_drawn(server):
+def test_first_frame_is_drawn(server, engine=Browser):
     """The first frame is on the screen, and with a finished tutorial the HUD's colours are in its header."""
-    b = start(server)
+    b = start(server, engine=engine)
     try:
         w, h, rows = b.screenshot()
         colours = {}
@@ -104,9 +107,9 @@ def test_first_frame_is_drawn(server):
         b.quit()
 
 
-def test_tutorial_and_reload_by_touch(server):
+def test_tutorial_and_reload_by_touch(server, engine=Browser):
     """The tutorial played to its end by touches alone; a reload keeps the coins, the board and the tutorial."""
-    b = start(server)
+    b = start(server, engine=engine)
     try:
         play_tutorial_by_touch(b)
         time.sleep(2.0)  # a few coins come in
@@ -123,8 +126,8 @@ def test_tutorial_and_reload_by_touch(server):
         b.quit()
 
 
-def test_merge_by_touch_drag(server):
-    b = start(server)
+def test_merge_by_touch_drag(server, engine=Browser):
+    b = start(server, engine=engine)
     try:
         import_game(b, FINISHED)
         wait_for("the saved board", lambda: tiles(state(b))[16] == 3 and tiles(state(b))[17] == 3)
@@ -135,10 +138,12 @@ def test_merge_by_touch_drag(server):
         b.quit()
 
 
-def test_offline_start_after_one_visit(server):
+def test_offline_start_after_one_visit(server, engine=Browser):
     """With the server gone, a second visit still starts the game (the service worker)."""
-    b = start(server)
+    b = start(server, engine=engine)
     try:
+        if not b.js("return 'serviceWorker' in navigator && window.isSecureContext"):
+            raise engines.Unsupported(f"no service workers in {engine.__name__} on {server.url}")
         wait_for("the service worker to keep the build", b.build_kept, timeout=60, interval=0.5)
         server.stop()
         b.driver.refresh()
@@ -147,7 +152,8 @@ def test_offline_start_after_one_visit(server):
         state(b)
     finally:
         b.quit()
-        server.start()
+        if server.process is None:  # stopped above; a case that ended earlier left it running
+            server.start()
 
 
 def bars_of(rows):
@@ -1016,6 +1022,10 @@ def test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured(server):
         b.quit()
 
 
+# Run in Firefox and WebKit as well: the first screen, the tutorial, a merge, a reload and the offline start.
+ENGINE_CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
+                test_offline_start_after_one_visit]
+
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
          test_landscape_shows_portrait_with_bars, test_touch_lands_where_the_finger_is_between_bars,
@@ -1036,26 +1046,39 @@ def main():
     if len(sys.argv) < 2:
         sys.exit("usage: run_tests.py BUILD_DIR [CASE...]")
     folder = sys.argv[1]
-    chosen = [c for c in CASES if len(sys.argv) == 2 or any(name in c.__name__ for name in sys.argv[2:])]
+    runs = [(c.__name__, c, Browser) for c in CASES]
+    runs += [(f"{c.__name__}[{name}]", c, engine) for name, engine in engines.ENGINES.items() for c in ENGINE_CASES]
+    chosen = [r for r in runs if len(sys.argv) == 2 or any(name in r[0] for name in sys.argv[2:])]
     for f in ("index.html", "sw.js", "ostrel-merge.wasm"):
         if not os.path.isfile(os.path.join(folder, f)):
             sys.exit(f"run_tests: {folder}/{f} is missing (./setup.sh web builds it)")
     server = Server(folder).start()
     passed = failed = 0
+    skipped = []
     try:
-        for case in chosen:
+        for label, case, engine in chosen:
             started = time.monotonic()
             try:
-                case(server)
+                if engine is Browser:
+                    case(server)
+                else:
+                    case(server, engine)
                 passed += 1
-                print(f"PASS {case.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+                print(f"PASS {label} ({time.monotonic() - started:.1f} s)", flush=True)
+            except engines.Unsupported as e:
+                skipped.append(label)
+                print(f"SKIP {label}: {e}", flush=True)
             except Exception as e:  # noqa: BLE001 - every failure is reported, the run goes on
                 failed += 1
-                print(f"FAIL {case.__name__} ({time.monotonic() - started:.1f} s): {e}", flush=True)
+                print(f"FAIL {label} ({time.monotonic() - started:.1f} s): {e}", flush=True)
                 if os.environ.get("OSTREL_WEB_TRACE"):
                     traceback.print_exc()
     finally:
         server.stop()
+    for note in engines.NOTES:
+        print(f"NOTE {note}")
+    if skipped:
+        print(f"{len(skipped)} skipped: {', '.join(skipped)}")
     print(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
