@@ -13,18 +13,9 @@
 #include "engine/Backends/Web/Browser/WebBackend.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
-#include "engine/Core/GameObject.h"
 #include "game/Game.h"
 #include "game/UI/DesktopKeys.h"
-#include "game/UI/UIAchievements.h"
-#include "game/UI/UIDoubleProduction.h"
-#include "game/UI/UIInfoPopup.h"
-#include "game/UI/UINewPiece.h"
-#include "game/UI/UIOfflineEarnings.h"
-#include "game/UI/UIRateUsPopup.h"
-#include "game/UI/UISettings.h"
-#include "game/UI/UIShop.h"
-#include "game/UI/UISurpriseBox.h"
+#include "game/UI/Screens.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 
 namespace App {
@@ -34,22 +25,6 @@ namespace {
 EM_JS(void, ostrel_js_popups, (int count), {
     if (Module['ostrelPopups']) Module['ostrelPopups'](count);
 });
-
-bool Shown(const Engine::Component* c) { return c && c->GetGameObject()->ActiveInHierarchy(); }
-
-// The popups Escape closes one by one (game/UI/DesktopKeys.cpp); the credits are a level above the settings.
-int OpenPopups() {
-    using namespace Ostrel::Games::Merge;
-    if (!Game::Instance()) return 0;
-    const UISettings* settings = Game::UISettings();
-    const Engine::Component* popups[] = {Game::UIOfflineEarnings(), Game::UINewPiece(),     Game::UIShop(),
-                                         Game::UIInfoPopup(),       Game::UIRateUsPopup(),  Game::UISurpriseBox(),
-                                         Game::UIAchievements(),    settings,               Game::UIDoubleProduction(),
-                                         settings ? settings->creditsPanel : nullptr};
-    int open = 0;
-    for (const Engine::Component* popup : popups) open += Shown(popup) ? 1 : 0;
-    return open;
-}
 
 // The page's parts live as long as the page: main returns while the browser goes on calling the frames.
 struct Page {
@@ -94,7 +69,7 @@ int RunPlayer(const Options& o) {
                 web.ReportReady();
             }
             if (page->reported) {
-                const int open = OpenPopups();
+                const int open = Ostrel::Games::Merge::BackLevels();
                 if (open != page->popups) ostrel_js_popups(page->popups = open);
             }
         },

@@ -1,6 +1,6 @@
 #include "engine/Core/GameObject.h"
 
-#include <deque>
+#include <vector>
 
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
@@ -90,15 +90,16 @@ GameObject* GameObject::Find(std::string_view path) {
     std::string_view first = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
 
-    // Breadth first, so the shallowest object of that name wins.
-    std::deque<Transform*> queue;
+    // Breadth first, so the shallowest object of that name wins. The queue is kept between calls (nothing
+    // inside calls back out), so that a search asked every frame allocates nothing once it has grown.
+    static thread_local std::vector<Transform*> queue;
+    queue.clear();
     for (const auto& scene : world->Scenes())
         if (scene->IsLoaded())
             for (GameObject* root : scene->RootObjects())
                 if (root->ActiveInHierarchy() && !root->IsDestroyed()) queue.push_back(root->GetTransform());
-    while (!queue.empty()) {
-        Transform* t = queue.front();
-        queue.pop_front();
+    for (size_t next = 0; next < queue.size(); ++next) {
+        Transform* t = queue[next];
         GameObject* go = t->GetGameObject();
         if (go->Name() == first) {
             Transform* current = t;

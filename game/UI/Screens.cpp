@@ -1,6 +1,7 @@
 #include "game/UI/Screens.h"
 
 #include "engine/Core/GameObject.h"
+#include "engine/Core/Transform.h"
 
 namespace Ostrel::Games::Merge {
 
@@ -29,6 +30,21 @@ Engine::GameObject* ScreenEntry::Shown() const {
 
 std::span<const ScreenEntry> Screens() {
     return screens;
+}
+
+int BackLevels() {
+    int levels = 0;
+    for (const ScreenEntry& screen : screens) {
+        if (!screen.takesBack) continue;
+        const Engine::GameObject* root = screen.Shown();
+        if (!root) continue;
+        for (const char* close : screen.close) {
+            if (!close) continue;
+            const Engine::Transform* button = root->GetTransform()->FindDeep(close);
+            if (button && button->GetGameObject()->ActiveInHierarchy()) ++levels;
+        }
+    }
+    return levels;
 }
 
 }  // namespace Ostrel::Games::Merge

@@ -34,4 +34,8 @@ struct ScreenEntry {
 // Every screen, in the order the console's state lists the open ones.
 std::span<const ScreenEntry> Screens();
 
+// How many presses of the back key there are to close now: a level for each close button shown on a screen
+// the back key looks at (the settings with its credits open are two).
+int BackLevels();
+
 }  // namespace Ostrel::Games::Merge

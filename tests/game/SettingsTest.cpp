@@ -12,6 +12,7 @@
 #include "engine/UI/InputOverlays.h"
 #include "game/Game.h"
 #include "game/UI/DesktopKeys.h"
+#include "game/UI/Screens.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/UIDebug.h"
 #include "game/UI/UISettings.h"
@@ -287,6 +288,23 @@ TEST_F(SettingsTest, TheBackKeyClosesTheCreditsThenTheSettingsUnlessAnOverlayTak
     Merge::DesktopKeys::CloseTopmostPopup();
     Run(0.25f);
     EXPECT_FALSE(Settings().IsOpen());
+}
+
+// The page keeps one history entry for each press of the back key there is to close.
+TEST_F(SettingsTest, TheBackLevelsCountTheSettingsAndItsCreditsAsTwo) {
+    Launch();
+    EXPECT_EQ(Merge::BackLevels(), 0);
+    Open();
+    EXPECT_EQ(Merge::BackLevels(), 1);
+    Click("UISettings/creditsButton");
+    Run(0.25f);
+    EXPECT_EQ(Merge::BackLevels(), 2);
+    Merge::DesktopKeys::CloseTopmostPopup();
+    Run(0.25f);
+    EXPECT_EQ(Merge::BackLevels(), 1);
+    Merge::DesktopKeys::CloseTopmostPopup();
+    Run(0.25f);
+    EXPECT_EQ(Merge::BackLevels(), 0);
 }
 
 TEST_F(SettingsTest, TheMuteKeySwitchesBothTogetherThroughTheSwitches) {
