@@ -15,6 +15,10 @@ from browser import Browser, Server, wait_for
 BACKGROUND = (30, 24, 64)  # the board's backdrop
 FINISHED = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 6, "Economy": {"Coins": 500},
             "Board": {"Tiles": [0] * 16 + [3, 3, 5, 6, 6] + [0] * 19}}
+# Every tile holds an unopened box: the box meter stands (the board is full) and no piece earns, so nothing moves
+# until a touch.
+IDLE = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 6, "Economy": {"Coins": 500},
+        "Board": {"Tiles": [101] * 40}}
 
 
 def state(b):
@@ -386,11 +390,79 @@ def test_service_worker_swaps_whole_builds(server):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# Counts the page's WebGL drawing (draw calls and clears): a frame without any presents nothing new.
+GL_COUNTER = """
+  window.__glDraws = 0;
+  for (const api of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!api) continue;
+    for (const name of ['drawArrays', 'drawElements', 'clear']) {
+      const original = api.prototype[name];
+      api.prototype[name] = function () { window.__glDraws++; return original.apply(this, arguments); };
+    }
+  }"""
+
+
+def test_idle_board_draws_nothing_and_a_change_is_drawn_right(server):
+    """With nothing moving on the board the page's frames draw nothing (the canvas keeps its picture) while the
+    game's frames go on; a popup opened by touch is drawn, the picture kept under it is the one a whole redraw
+    makes, and closing it brings the board's picture back."""
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": GL_COUNTER})
+        b.open(server.url)
+        b.wait_ready()
+        import_game(b, IDLE)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+
+        def counts():
+            return b.js("return [window.ostrel.frameCount(), window.__glDraws]")
+
+        def still(seconds):
+            frames, draws = counts()
+            time.sleep(seconds)
+            frames_after, draws_after = counts()
+            return frames_after - frames, draws_after - draws
+
+        def differing(a, c):
+            return sum(1 for r0, r1 in zip(a[2], c[2]) for c0, c1 in zip(r0, r1) if not near(c0, c1, 12))
+
+        wait_for("a still board", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        frames, draws = still(3.0)
+        assert frames >= 20, f"the game's frames stopped: {frames} in 3 s"
+        assert draws == 0, f"an idle board drew {draws} WebGL calls over {frames} frames"
+        board = b.screenshot()
+        assert any(near(c, BACKGROUND, 6) for row in board[2][::8] for c in row[::8]), "the kept picture lost the board"
+
+        drawn = counts()[1]
+        b.tap(b.widget_centre("UIBoard/settingsButton"))
+        wait_for("the settings", lambda: "UISettings" in state(b)["popups"])
+        assert counts()[1] > drawn, "the opening popup drew nothing"
+        wait_for("a still popup", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        kept = b.screenshot()
+        assert differing(board, kept) > 2000, "the popup is not in the kept picture"
+        # A new layout draws the whole screen again: the same picture as the one kept.
+        drawn = counts()[1]
+        b.js("window.dispatchEvent(new Event('resize'))")
+        wait_for("the whole redraw", lambda: counts()[1] > drawn, timeout=5, interval=0.1)
+        wait_for("a still popup after the redraw", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        redrawn = b.screenshot()
+        assert differing(kept, redrawn) < 50, f"the kept picture differs from a whole redraw in {differing(kept, redrawn)} pixels"
+
+        b.tap(b.widget_centre("UISettings/closeButton"))
+        wait_for("the settings closed", lambda: "UISettings" not in state(b)["popups"])
+        wait_for("a still board again", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        again = b.screenshot()
+        assert differing(board, again) < 50, f"the board's picture came back with {differing(board, again)} pixels off"
+    finally:
+        b.quit()
+
+
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
          test_landscape_shows_portrait_with_bars,
          test_tall_screen_with_a_notch_fits_every_screen, test_hidden_page_saves_and_pays_offline_earnings,
-         test_music_plays_from_ogg_and_the_hidden_page_is_silent]
+         test_music_plays_from_ogg_and_the_hidden_page_is_silent,
+         test_idle_board_draws_nothing_and_a_change_is_drawn_right]
 
 
 def main():

@@ -73,6 +73,7 @@ struct SdlBackend::Impl {
     bool hidden = false;
     bool incremental = false;   // the software renderer, drawing straight into the window's own pixels
     bool clearWindow = true;
+    bool skipUnchanged = false;
     bool paced = true;
     std::function<void(int, int, int&, int&, int&, int&)> layout;
     int64_t framesDrawn = 0;
@@ -247,7 +248,12 @@ struct SdlBackend::Impl {
         }
     }
 
-    void Render(World& world) {
+    // False when the frame was the same as the last one and nothing was drawn (skipUnchanged).
+    bool Render(World& world) {
+        if (skipUnchanged) {
+            if (clearWindow) drawer->Invalidate();
+            if (!drawer->Prepare(world)) return false;
+        }
         SDL_RenderSetViewport(renderer, nullptr);
         // A software window keeps its pixels: the bars are cleared once a layout, and the drawer redraws only what
         // changed. A GPU's back buffer is undefined after each present, so it is cleared and drawn whole.
@@ -259,8 +265,12 @@ struct SdlBackend::Impl {
         }
         const SDL_Rect viewport{screen.X, screen.Y, screen.Width, screen.Height};
         SDL_RenderSetViewport(renderer, &viewport);
-        drawer->Draw(world);
+        if (skipUnchanged)
+            drawer->DrawPrepared();
+        else
+            drawer->Draw(world);
         SDL_RenderPresent(renderer);
+        return true;
     }
 
     void Pace() {
@@ -351,6 +361,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
     impl->incremental = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->drawer->SetIncremental(impl->incremental);
+    impl->skipUnchanged = settings.SkipUnchangedFrames && !impl->incremental;
     impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
     impl->Layout();
 
@@ -397,10 +408,7 @@ bool SdlBackend::Frame(World& world) {
     // A phone does not run a backgrounded game. A window nobody can see runs it without drawing.
     if (!impl->paused) {
         world.Step(dt);
-        if (Visible()) {
-            impl->Render(world);
-            ++impl->framesDrawn;
-        }
+        if (Visible() && impl->Render(world)) ++impl->framesDrawn;
     }
     if (Application::QuitRequested()) return false;
     if (impl->paced) impl->Pace();

@@ -136,6 +136,11 @@ struct SdlRenderer::Impl {
     uint32_t sequence = 0;
 
     void Draw(World& world);
+    void RecordFrame(World& world);
+    // Eviction and the texture budget, after a frame drawn or found the same as the last one.
+    void Finish();
+    // Whether this frame's recording is the last drawn one's, command for command: it would draw the same pixels.
+    bool SameAsLast() const;
     void Collect(GameObject* go);
     void DrawSprite(const SpriteRenderer& renderer);
     void DrawLabel(const TextLabel& label);
@@ -299,6 +304,19 @@ struct SdlRenderer::Impl {
 };
 
 void SdlRenderer::Impl::Draw(World& world) {
+    RecordFrame(world);
+    Execute();
+    Finish();
+}
+
+bool SdlRenderer::Impl::SameAsLast() const {
+    if (!previousValid || current.Commands.size() != previous.Commands.size()) return false;
+    for (size_t i = 0; i < current.Commands.size(); ++i)
+        if (!Equal(current, current.Commands[i], previous, previous.Commands[i])) return false;
+    return true;
+}
+
+void SdlRenderer::Impl::RecordFrame(World& world) {
     ++frame;
     last.Sprites = last.Labels = last.Images = last.Texts = last.ScaledCopies = 0;
     last.ModulatedPixels = last.CopiedPixels = 0;
@@ -340,8 +358,9 @@ void SdlRenderer::Impl::Draw(World& world) {
     // Collected in scene order; canvases draw by their sorting order, ties keeping that order.
     Canvas::SortForDrawing(canvases);
     for (Canvas* canvas : canvases) DrawCanvas(*canvas);
-    Execute();
+}
 
+void SdlRenderer::Impl::Finish() {
     if (frame % evictEvery == 0) {
         // Only textures this frame did not use go, so the last frame's commands name none of them (and a texture
         // made again later has a new serial).
@@ -1344,6 +1363,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, AssetSource assets, FontFiles f
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(World& world) { impl->Draw(world); }
+
+bool SdlRenderer::Prepare(World& world) {
+    impl->RecordFrame(world);
+    if (!impl->SameAsLast()) return true;
+    impl->Finish();
+    return false;
+}
+
+void SdlRenderer::DrawPrepared() {
+    impl->Execute();
+    impl->Finish();
+}
 
 void SdlRenderer::DrawsInto(SDL_Surface* surface) { impl->screen = surface; }
 

@@ -30,6 +30,12 @@ public:
     // Draws the frame of the world (which must be the current one) into the renderer's viewport, whose size is
     // taken to be the application's screen. Nothing is presented.
     void Draw(World& world);
+    // Draw in two steps, for a target that keeps its last picture while nothing is drawn on it (a browser's
+    // canvas): Prepare records the frame and says whether it differs from the last one drawn (always after
+    // Invalidate); only then does DrawPrepared draw it, and the target may be cleared in between. A frame found
+    // the same is not drawn at all.
+    bool Prepare(World& world);
+    void DrawPrepared();
 
     // The surface a software renderer made on it draws to (SDL_CreateSoftwareRenderer's), so that drawings that
     // are faster done by hand are done straight into its pixels; a software window's surface is found without.

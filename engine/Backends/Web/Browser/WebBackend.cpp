@@ -131,6 +131,9 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     // Rasterising runs on the page's only thread: a popup's panel tween would rasterise a large picture at
     // every size on its way, each a long frame. WebGL scales the raster it has for free.
     sdlSettings.ScaleWhileChanging = true;
+    // The canvas (WebGL without preserveDrawingBuffer) keeps its last picture through a frame that draws
+    // nothing, so an idle board costs the browser no compositing.
+    sdlSettings.SkipUnchangedFrames = true;
     sdlSettings.Layout = [](int w, int h, int& x, int& y, int& width, int& height) {
         canvasWidth = w;
         canvasHeight = h;
@@ -237,6 +240,9 @@ void WebBackend::VisibilityChanged(bool nowVisible) {
         sdl.SetPaused(*w, true);
         if (storeSync.Hiding()) CopyStore();
     } else {
+        // Measured again and drawn whole: the phone may have turned meanwhile, and a browser short of memory
+        // may have dropped the hidden canvas's picture.
+        layoutDirty = true;
         sdl.SetPaused(*w, false);
         sdl.SetFocused(*w, true);
     }
