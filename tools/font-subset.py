@@ -4,8 +4,8 @@
     font-subset.py --characters           prints the characters, one line
 
 The characters are those of the game's own texts, wherever they come from (SOURCES): the content's data files
-(every string value), the code's texts (every string literal, escapes decoded, of the folders that make what a
-label shows), and number formatting (printable ASCII holds its digits, signs and suffixes). Beside them, text the
+(every string value), the code's texts (every string literal, escapes decoded, of the folders whose code fills
+labels: the game's, the sandbox services' screens, the console's debug texts), and number formatting (printable ASCII holds its digits, signs and suffixes). Beside them, text the
 remote configuration brings (the promoted game's name) may be in any Latin-script language: the Latin blocks
 and the common punctuation are kept too, for some 40 kB of font, rather than boxes in another game's name.
 """
@@ -21,7 +21,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCES = {
     "data": ["content/Data/*.json"],
     "code": ["content/**/*.cpp", "content/**/*.h", "game/**/*.cpp", "game/**/*.h", "ostrel/**/*.cpp",
-             "ostrel/**/*.h", "engine/UI/**/*.cpp", "engine/UI/**/*.h", "engine/Backends/Sdl/TextCache.cpp"],
+             "ostrel/**/*.h", "engine/UI/**/*.cpp", "engine/UI/**/*.h", "engine/Backends/Sdl/TextCache.cpp",
+             "sdk/**/*.cpp", "sdk/**/*.h", "thirdparties/**/*.cpp", "thirdparties/**/*.h", "app/*.cpp",
+             "app/Commands/*.cpp"],
 }
 # Printable ASCII; Latin-1's letters and signs; Latin Extended-A; the general punctuation (dashes, quotes,
 # ellipsis); the euro and the other currency signs.

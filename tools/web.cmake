@@ -58,7 +58,10 @@ set(ostrel_font_subset ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf)
 file(GLOB_RECURSE ostrel_shown_text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json
   ${CMAKE_SOURCE_DIR}/content/*.cpp ${CMAKE_SOURCE_DIR}/content/*.h ${CMAKE_SOURCE_DIR}/game/*.cpp
   ${CMAKE_SOURCE_DIR}/game/*.h ${CMAKE_SOURCE_DIR}/ostrel/*.cpp ${CMAKE_SOURCE_DIR}/ostrel/*.h
-  ${CMAKE_SOURCE_DIR}/engine/UI/*.cpp ${CMAKE_SOURCE_DIR}/engine/UI/*.h)
+  ${CMAKE_SOURCE_DIR}/engine/UI/*.cpp ${CMAKE_SOURCE_DIR}/engine/UI/*.h ${CMAKE_SOURCE_DIR}/sdk/*.cpp
+  ${CMAKE_SOURCE_DIR}/sdk/*.h ${CMAKE_SOURCE_DIR}/thirdparties/*.cpp ${CMAKE_SOURCE_DIR}/thirdparties/*.h)
+file(GLOB ostrel_shown_console_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/Commands/*.cpp)
+list(APPEND ostrel_shown_text_files ${ostrel_shown_console_files})
 add_custom_command(OUTPUT ${ostrel_font_subset}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
   COMMAND ${OSTREL_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tools/font-subset.py ${ostrel_font_bold_file} ${ostrel_font_subset}

@@ -20,7 +20,10 @@ FONT = os.environ.get("OSTREL_FONT_BOLD", "/usr/share/fonts/truetype/dejavu/Deja
 # Every text-bearing file of the content, of any kind (pictures and sounds are drawn or played, not spelt).
 CONTENT = [p for p in glob.glob(os.path.join(ROOT, "content", "**", "*"), recursive=True)
            if os.path.isfile(p) and not p.endswith((".svg", ".png", ".ogg", ".wav", ".sf2"))]
-CODE = [os.path.join(ROOT, d) for d in ("content", "game", "ostrel", "engine/UI", "engine/Backends/Sdl")]
+# The code that fills labels: the game's, the engine's drawing of text, the sandbox services' screens and the
+# console's (the balance lab, app/Lab, writes reports, never a label).
+CODE = ["game/**/*.*", "ostrel/**/*.*", "engine/UI/**/*.*", "engine/Backends/Sdl/**/*.*", "sdk/**/*.*",
+        "thirdparties/**/*.*", "app/*.*", "app/Commands/*.*"]
 
 
 def shown_texts():
@@ -34,9 +37,9 @@ def shown_texts():
             yield from ((path, s) for s in font_subset.code_strings(text))
         else:
             yield path, text
-    for folder in CODE:
-        for path in glob.glob(os.path.join(folder, "**", "*.*"), recursive=True):
-            if path.endswith((".cpp", ".h")) and not path.startswith(os.path.join(ROOT, "content")):
+    for pattern in CODE:
+        for path in glob.glob(os.path.join(ROOT, pattern), recursive=True):
+            if path.endswith((".cpp", ".h")):
                 with open(path, encoding="utf-8") as f:
                     yield from ((path, s) for s in font_subset.code_strings(f.read()))
 
