@@ -12,8 +12,8 @@ for f in index.html ostrel-merge.js ostrel-merge.wasm ostrel-merge.data; do
     [ -f "$out/$f" ] || { echo "web-finish: $out/$f is missing" >&2; exit 1; }
 done
 command -v rsvg-convert >/dev/null || { echo "web-finish: rsvg-convert is missing (Debian package librsvg2-bin)" >&2; exit 1; }
-for tool in pngquant:pngquant optipng:optipng brotli:brotli; do
-    command -v "${tool%%:*}" >/dev/null || { echo "web-finish: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
+for tool in pngquant optipng brotli; do
+    command -v "$tool" >/dev/null || { echo "web-finish: $tool is missing (Debian package $tool)" >&2; exit 1; }
 done
 
 icon=$root/content/Sprites/app_icon.svg

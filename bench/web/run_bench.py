@@ -84,18 +84,6 @@ FIRST_FRAME_PROBE = """
     if (!window.__firstFrame || !window.__mainSceneAsked) requestAnimationFrame(probe);
   })();"""
 
-# Counts what reaches the canvas: a frame with no draw call and no clear presents nothing.
-GL_COUNTER = """
-  window.__glDraws = 0;
-  for (const api of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
-    if (!api) continue;
-    for (const name of ['drawArrays', 'drawElements', 'clear']) {
-      const original = api.prototype[name];
-      api.prototype[name] = function () { window.__glDraws++; return original.apply(this, arguments); };
-    }
-  }"""
-
-
 def first_frame_ms(b):
     return wait_for("the first frame", lambda: b.js("return window.__firstFrame || null"), timeout=60)
 
@@ -216,14 +204,14 @@ def game_idle(folder, board):
     server = CountingServer(folder)
     b = Browser()
     try:
-        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": GL_COUNTER})
+        b.count_webgl_drawing()
         b.open(server.url)
         b.wait_ready()
         b.ok("import " + json.dumps(board))
         time.sleep(5)
-        frames, draws = b.js("return [window.ostrel.frameCount(), window.__glDraws]")
+        frames, draws = b.frames_and_webgl_drawing()
         cpu = idle_cpu(b)
-        frames_after, draws_after = b.js("return [window.ostrel.frameCount(), window.__glDraws]")
+        frames_after, draws_after = b.frames_and_webgl_drawing()
         return cpu, frames_after - frames, draws_after - draws
     finally:
         b.quit()
@@ -240,29 +228,24 @@ def bench_idle(folder):
     earning every 2.5 s with a bounce and a floating text), a static page, the bare SDL page."""
     still = game_idle(folder, STILL_BOARD)
     full = game_idle(folder, FULL_BOARD)
+
+    def page_idle(out):
+        server = CountingServer(out)
+        b = Browser()
+        try:
+            b.open(server.url)
+            time.sleep(5)
+            return idle_cpu(b)
+        finally:
+            b.quit()
+            server.stop()
     with tempfile.TemporaryDirectory(prefix="ostrel-static-page-") as out:
         with open(os.path.join(out, "index.html"), "w") as f:
             f.write(STATIC_PAGE)
-        server = CountingServer(out)
-        b = Browser()
-        try:
-            b.open(server.url)
-            time.sleep(5)
-            static = idle_cpu(b)
-        finally:
-            b.quit()
-            server.stop()
+        static = page_idle(out)
     with tempfile.TemporaryDirectory(prefix="ostrel-empty-frame-") as out:
         build_empty_frame(out)
-        server = CountingServer(out)
-        b = Browser()
-        try:
-            b.open(server.url)
-            time.sleep(5)
-            bare = idle_cpu(b)
-        finally:
-            b.quit()
-            server.stop()
+        bare = page_idle(out)
     return still, full, static, bare
 
 

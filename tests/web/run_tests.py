@@ -390,32 +390,19 @@ def test_service_worker_swaps_whole_builds(server):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-# Counts the page's WebGL drawing (draw calls and clears): a frame without any presents nothing new.
-GL_COUNTER = """
-  window.__glDraws = 0;
-  for (const api of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
-    if (!api) continue;
-    for (const name of ['drawArrays', 'drawElements', 'clear']) {
-      const original = api.prototype[name];
-      api.prototype[name] = function () { window.__glDraws++; return original.apply(this, arguments); };
-    }
-  }"""
-
-
 def test_idle_board_draws_nothing_and_a_change_is_drawn_right(server):
     """With nothing moving on the board the page's frames draw nothing (the canvas keeps its picture) while the
     game's frames go on; a popup opened by touch is drawn, the picture kept under it is the one a whole redraw
     makes, and closing it brings the board's picture back."""
     b = Browser()
     try:
-        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": GL_COUNTER})
+        b.count_webgl_drawing()
         b.open(server.url)
         b.wait_ready()
         import_game(b, IDLE)
         wait_for("the HUD", lambda: state(b)["hud"]["header"])
 
-        def counts():
-            return b.js("return [window.ostrel.frameCount(), window.__glDraws]")
+        counts = b.frames_and_webgl_drawing
 
         def still(seconds):
             frames, draws = counts()
