@@ -481,7 +481,10 @@ def report_frame(folder):
     print(f"frame callback on a full board: median {gm:.3f} ms, p99 {gp:.3f} ms over {len(game)} frames"
           f" (longest: {', '.join(f'{v:.1f}' for v in sorted(game)[-5:])} ms)")
     print(f"empty SDL clear-and-present frame: median {em:.3f} ms, p99 {ep:.3f} ms over {len(empty)} frames")
-    print(f"ratio: median {gm / em:.1f}x, p99 {gp / ep:.1f}x")
+    # The browser's clock has a tenth of a millisecond's grain: an empty frame may time as nothing.
+    def ratio(a, b):
+        return f"{a / b:.1f}x" if b > 0 else "none (the empty frame timed 0 ms)"
+    print(f"ratio: median {ratio(gm, em)}, p99 {ratio(gp, ep)}")
 
 
 
