@@ -20,7 +20,7 @@ cd "$(dirname "$0")"
 SOUND_PACKAGES=(python3 fluidsynth musescore-general-soundfont-small sox vorbis-tools)
 BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core gnuplot-nox
-    libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev "${SOUND_PACKAGES[@]}")
+    libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev python3-brotli fonttools "${SOUND_PACKAGES[@]}")
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The conventions' checks (./setup.sh lint): the formatter that reads .clang-format, Python for the include check.
 LINT_PACKAGES=(clang-format python3)
@@ -30,10 +30,11 @@ LINT_PACKAGES=(clang-format python3)
 PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin help2man appstream desktop-file-utils groff-base tesseract-ocr
     tesseract-ocr-eng lintian)
 # The web build: Emscripten, and what builds the libraries from Debian's source packages (dpkg-source);
-# rsvg-convert draws the installable page's icons (tools/web-finish.sh).
+# fonttools cuts the page's font down (tools/font-subset.py); rsvg-convert draws the installable page's icons,
+# pngquant and optipng make them small, brotli packs the page's files (tools/web-finish.sh).
 WEB_PACKAGES=(emscripten node-acorn cmake ninja-build python3 dpkg-dev nlohmann-json3-dev fonts-dejavu-core
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libssl-dev librsvg2-bin
-    "${SOUND_PACKAGES[@]}")
+    fonttools pngquant optipng brotli "${SOUND_PACKAGES[@]}")
 # Serving the web build, and the browser tests and benchmarks (Debian's Chromium, driven by Selenium).
 SERVE_WEB_PACKAGES=(python3)
 BROWSER_PACKAGES=(python3 chromium chromium-driver python3-selenium)

@@ -3,8 +3,9 @@
 
 The game's files get their proper types (application/wasm lets the browser compile the module while it
 downloads; the manifest has its own type), every answer says no-cache so that the browser asks again and
-the service worker script is always fresh, and text and the module go gzip-compressed when the browser
-takes that, as a web server would send them.
+the service worker script is always fresh, and text and the module go compressed as a web server would
+send them: the brotli copy tools/web-finish.sh made beside the file (FILE.br, with the file's own time) to a
+browser that takes br, else gzip to one that takes that, else the file as it is.
 """
 import gzip
 import io
@@ -34,19 +35,63 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    def accepts(self, coding):
+        for part in self.headers.get("Accept-Encoding", "").split(","):
+            name, *params = part.split(";")
+            if name.strip().lower() != coding:
+                continue
+            weight = 1.0
+            for param in params:
+                key, _, value = param.strip().partition("=")
+                if key.strip().lower() == "q":
+                    try:
+                        weight = float(value)
+                    except ValueError:
+                        weight = 0.0
+            return weight > 0
+        return False
+
+    def brotli_copy(self, path, stat):
+        """FILE.br when it was made from this very file (web-finish gives it the file's time), else None."""
+        try:
+            copy = os.stat(path + ".br")
+        except OSError:
+            return None
+        return path + ".br" if copy.st_mtime_ns == stat.st_mtime_ns else None
+
     def send_head(self):
         path = self.translate_path(self.path)
         ext = os.path.splitext(path)[1]
-        if (ext not in COMPRESSED or not os.path.isfile(path)
-                or "gzip" not in self.headers.get("Accept-Encoding", "") or self.headers.get("Range")):
+        if ext not in COMPRESSED or not os.path.isfile(path) or self.headers.get("Range"):
             return super().send_head()
         stat = os.stat(path)
+        brotli = self.brotli_copy(path, stat) if self.accepts("br") else None
+        if brotli is None and not self.accepts("gzip"):
+            return super().send_head()
         modified = self.date_time_string(int(stat.st_mtime))
         if self.headers.get("If-Modified-Since") == modified:
             self.send_response(304)
             self.send_header("Last-Modified", modified)
+            self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
             return None
+        if brotli is not None:
+            with open(brotli, "rb") as f:
+                body = f.read()
+            coding = "br"
+        else:
+            body = self.gzipped(path, stat)
+            coding = "gzip"
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", coding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Last-Modified", modified)
+        self.end_headers()
+        return io.BytesIO(body)
+
+    def gzipped(self, path, stat):
         key = (path, stat.st_mtime_ns, stat.st_size)
         with self.packed_lock:
             body = self.packed.get(key)
@@ -55,14 +100,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 body = gzip.compress(f.read(), compresslevel=9, mtime=0)
             with self.packed_lock:
                 self.packed[key] = body
-        self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
-        self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Last-Modified", modified)
-        self.end_headers()
-        return io.BytesIO(body)
+        return body
 
     def log_message(self, format, *args):
         if os.environ.get("OSTREL_SERVE_QUIET") != "1":

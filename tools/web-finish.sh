@@ -12,6 +12,9 @@ for f in index.html ostrel-merge.js ostrel-merge.wasm ostrel-merge.data; do
     [ -f "$out/$f" ] || { echo "web-finish: $out/$f is missing" >&2; exit 1; }
 done
 command -v rsvg-convert >/dev/null || { echo "web-finish: rsvg-convert is missing (Debian package librsvg2-bin)" >&2; exit 1; }
+for tool in pngquant optipng brotli; do
+    command -v "$tool" >/dev/null || { echo "web-finish: $tool is missing (Debian package $tool)" >&2; exit 1; }
+done
 
 icon=$root/content/Sprites/app_icon.svg
 scratch=$(mktemp -d)
@@ -39,6 +42,12 @@ PY
 for size in 192 512; do
     rsvg-convert --width "$size" --height "$size" --output "$out/icons/icon-$size.png" "$icon"
     rsvg-convert --width "$size" --height "$size" --output "$out/icons/icon-maskable-$size.png" "$scratch/maskable.svg"
+done
+# The icons are part of the first visit: a dithered palette of 64 colours keeps the picture's flat colours and
+# soft rays (a quarter of the full-colour PNG's bytes), then the smallest lossless PNG of that.
+for png in "$out"/icons/icon-*.png; do
+    pngquant 64 --speed 1 --strip --force --output "$png" "$png"
+    optipng -quiet -o5 -strip all "$png"
 done
 
 cp "$root/web/manifest.webmanifest" "$root/web/pwa.js" "$out/"
@@ -115,3 +124,11 @@ text = text.replace("'@BUILD@'", json.dumps(build)).replace("/*@FILES@*/ {}", js
 open(os.path.join(out, "sw.js"), "w", encoding="utf-8").write(text)
 print(f"web-finish: build {build}, {len(files)} files kept for offline play")
 PY
+
+# Last, since the worker's list is written: a brotli copy of each file a server sends compressed, with the
+# file's own time, which tools/serve-web.py checks so that a copy older than its file is never sent.
+for f in "$out"/*.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.webmanifest; do
+    [ -f "$f" ] || continue
+    brotli --quality=11 --force --output="$f.br" "$f"
+    touch --reference="$f" "$f.br"
+done

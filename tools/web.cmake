@@ -39,14 +39,37 @@ set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include/SDL2;${OSTREL_WEB_LIBS}/include"
   INTERFACE_LINK_LIBRARIES "${OSTREL_WEB_LIBS}/lib/libSDL2_ttf.a;${OSTREL_WEB_LIBS}/lib/libSDL2_image.a;${OSTREL_WEB_LIBS}/lib/libSDL2_mixer.a;${OSTREL_WEB_LIBS}/lib/libfreetype.a;${OSTREL_WEB_LIBS}/lib/libSDL2.a")
 
-# The fonts travel in the page's data file, under a folder of the page's own file system.
-find_file(ostrel_font_regular_file DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+# The font travels in the page's data file, under a folder of the page's own file system: the bold one only
+# (the game draws every label with it; the regular one is the desktop's stand-in for a bold font that will not
+# open), cut down to the characters the game can show (tools/font-subset.py).
 find_file(ostrel_font_bold_file DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
-if(NOT ostrel_font_regular_file OR NOT ostrel_font_bold_file)
-  message(FATAL_ERROR "DejaVuSans.ttf and DejaVuSans-Bold.ttf not found (Debian package fonts-dejavu-core)")
+if(NOT ostrel_font_bold_file)
+  message(FATAL_ERROR "DejaVuSans-Bold.ttf not found (Debian package fonts-dejavu-core)")
 endif()
-set(OSTREL_FONT_REGULAR /fonts/DejaVuSans.ttf)
+find_program(OSTREL_PYFTSUBSET pyftsubset NO_CMAKE_FIND_ROOT_PATH)
+if(NOT OSTREL_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset not found (Debian package fonttools)")
+endif()
+find_program(OSTREL_WEB_PYTHON python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(OSTREL_FONT_REGULAR "")
 set(OSTREL_FONT_BOLD /fonts/DejaVuSans-Bold.ttf)
+set(ostrel_font_subset ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf)
+# What the characters come from: the files tools/font-subset.py reads.
+file(GLOB_RECURSE ostrel_shown_text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json
+  ${CMAKE_SOURCE_DIR}/content/*.cpp ${CMAKE_SOURCE_DIR}/content/*.h ${CMAKE_SOURCE_DIR}/game/*.cpp
+  ${CMAKE_SOURCE_DIR}/game/*.h ${CMAKE_SOURCE_DIR}/ostrel/*.cpp ${CMAKE_SOURCE_DIR}/ostrel/*.h
+  ${CMAKE_SOURCE_DIR}/engine/UI/*.cpp ${CMAKE_SOURCE_DIR}/engine/UI/*.h ${CMAKE_SOURCE_DIR}/sdk/*.cpp
+  ${CMAKE_SOURCE_DIR}/sdk/*.h ${CMAKE_SOURCE_DIR}/thirdparties/*.cpp ${CMAKE_SOURCE_DIR}/thirdparties/*.h)
+file(GLOB ostrel_shown_console_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/Commands/*.cpp)
+list(APPEND ostrel_shown_text_files ${ostrel_shown_console_files})
+add_custom_command(OUTPUT ${ostrel_font_subset}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${OSTREL_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tools/font-subset.py ${ostrel_font_bold_file} ${ostrel_font_subset}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/font-subset.py ${ostrel_shown_text_files}
+    ${CMAKE_SOURCE_DIR}/engine/Backends/Sdl/TextCache.cpp
+  COMMENT "Cutting the page's font down to the characters the game shows"
+  VERBATIM)
+add_custom_target(ostrel_web_font DEPENDS ${ostrel_font_subset})
 
 set(OSTREL_DOWNLOADS "")
 
@@ -71,8 +94,9 @@ function(ostrel_web_page target)
     # SDL's audio reaches these from its inline JavaScript; a port build would add them itself. (From a file:
     # their "$" would meet the shell.)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json"
-    "SHELL:--preload-file ${ostrel_font_regular_file}@${OSTREL_FONT_REGULAR}"
-    "SHELL:--preload-file ${ostrel_font_bold_file}@${OSTREL_FONT_BOLD}")
+    "SHELL:--preload-file ${ostrel_font_subset}@${OSTREL_FONT_BOLD}")
+  add_dependencies(${target} ostrel_web_font)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ostrel_font_subset})
   # Release builds of the page: no debug information in a phone's download.
   target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-O2>)
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js

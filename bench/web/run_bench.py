@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 """The web build's benchmarks in headless Chromium (a phone's screen, as the tests use):
-    run_bench.py BUILD_DIR [--minutes M] [transfer] [frame] [memory]
-  transfer   bytes a first visit takes from the server (as served: gzip), by file, service worker included
-  startup    navigation to the first frame, first visit and a visit served by the service worker
+    run_bench.py BUILD_DIR [--minutes M] [transfer] [frame] [idle] [memory]
+  transfer   bytes a first visit takes from the server (as served: brotli or gzip), by file, service worker
+             included; navigation to the first frame and to the main scene (window.ostrel.ready), first visit
+             and a visit served by the service worker, beside a bare page's first frame (an SDL program that
+             only clears and presents its canvas, as in frame) in the same run
+  idle       the browser's CPU time (every process of it, from /proc) over 20 s of a board where nothing moves,
+             beside a static page (a canvas filled once) and the bare SDL page redrawing its canvas every frame;
+             and how many frames the game drew meanwhile (WebGL draw calls counted on the page)
   frame      the frame callback's own time on a full board (median, 99th percentile) beside an SDL program
              that only clears and presents a canvas of the same size, built with the same toolchain
   memory     the page's memory after M minutes (default 10) of play by touch
@@ -69,16 +74,22 @@ class CountingServer:
 
 FIRST_FRAME_PROBE = """
   (function probe() {
-    if (window.ostrel && window.ostrel.frameStats && window.ostrel.frameStats().length > 0) {
+    if (!window.__firstFrame && ((window.ostrel && window.ostrel.frameStats && window.ostrel.frameStats().length > 0)
+                                 || (window.emptyFrameStats && window.emptyFrameStats.length > 0)))
       window.__firstFrame = performance.now();
-    } else {
-      requestAnimationFrame(probe);
+    if (!window.__mainSceneAsked && window.ostrel && window.ostrel.ready) {
+      window.__mainSceneAsked = true;
+      window.ostrel.ready.then(() => { window.__mainScene = performance.now(); });
     }
+    if (!window.__firstFrame || !window.__mainSceneAsked) requestAnimationFrame(probe);
   })();"""
-
 
 def first_frame_ms(b):
     return wait_for("the first frame", lambda: b.js("return window.__firstFrame || null"), timeout=60)
+
+
+def main_scene_ms(b):
+    return wait_for("the main scene", lambda: b.js("return window.__mainScene || null"), timeout=60)
 
 
 def bench_transfer_and_startup(folder):
@@ -88,7 +99,7 @@ def bench_transfer_and_startup(folder):
         b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_PROBE})
         b.open(server.url)
         b.wait_ready()
-        cold = first_frame_ms(b)
+        cold = (first_frame_ms(b), main_scene_ms(b))
         wait_for("the service worker's copy", b.build_kept, timeout=60, interval=0.5)
         time.sleep(1)
         first_visit = list(server.sent)
@@ -97,7 +108,7 @@ def bench_transfer_and_startup(folder):
         for _ in range(3):
             b.driver.refresh()
             b.wait_ready()
-            warm.append(first_frame_ms(b))
+            warm.append((first_frame_ms(b), main_scene_ms(b)))
         return first_visit, cold, warm, list(server.sent)
     finally:
         b.quit()
@@ -120,6 +131,122 @@ def build_empty_frame(out):
                     f"{prefix}/lib/libSDL2.a", "-o", os.path.join(out, "empty_frame.js")], check=True, env=env)
     with open(os.path.join(HERE, "empty_frame.html")) as src, open(os.path.join(out, "index.html"), "w") as dst:
         dst.write(src.read())
+
+
+def bare_first_frame_ms():
+    """Navigation to the first frame of the bare SDL page, served the same way."""
+    with tempfile.TemporaryDirectory(prefix="ostrel-empty-frame-") as out:
+        build_empty_frame(out)
+        server = CountingServer(out)
+        b = Browser()
+        try:
+            b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_PROBE})
+            b.open(server.url)
+            return first_frame_ms(b)
+        finally:
+            b.quit()
+            server.stop()
+
+
+def browser_cpu_seconds(b):
+    """User and system CPU time of every process of the browser (the driver's descendants), from /proc."""
+    root = b.driver.service.process.pid
+    children = {}
+    times = {}
+    tick = os.sysconf("SC_CLK_TCK")
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            children.setdefault(int(fields[1]), []).append(int(pid))
+            times[int(pid)] = (int(fields[11]) + int(fields[12])) / tick
+        except (OSError, ValueError, IndexError):
+            continue
+    total, todo = 0.0, [root]
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        if pid != root:
+            total += times.get(pid, 0.0)
+    return total
+
+
+IDLE_SECONDS = 20
+
+
+def idle_cpu(b):
+    before = browser_cpu_seconds(b)
+    time.sleep(IDLE_SECONDS)
+    return browser_cpu_seconds(b) - before
+
+
+STATIC_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html, body { margin: 0; overflow: hidden; background: #000; } canvas { display: block; }</style>
+</head><body><canvas id="canvas"></canvas>
+<script>
+  const c = document.getElementById('canvas');
+  c.width = Math.round(innerWidth * devicePixelRatio);
+  c.height = Math.round(innerHeight * devicePixelRatio);
+  c.style.width = innerWidth + 'px';
+  c.style.height = innerHeight + 'px';
+  const gl = c.getContext('webgl');
+  gl.clearColor(30 / 255, 24 / 255, 64 / 255, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+</script></body></html>
+"""
+
+
+def game_idle(folder, board):
+    """CPU seconds over IDLE_SECONDS on BOARD untouched, the frame callbacks and the WebGL draw calls meanwhile."""
+    server = CountingServer(folder)
+    b = Browser()
+    try:
+        b.count_webgl_drawing()
+        b.open(server.url)
+        b.wait_ready()
+        b.ok("import " + json.dumps(board))
+        time.sleep(5)
+        frames, draws = b.frames_and_webgl_drawing()
+        cpu = idle_cpu(b)
+        frames_after, draws_after = b.frames_and_webgl_drawing()
+        return cpu, frames_after - frames, draws_after - draws
+    finally:
+        b.quit()
+        server.stop()
+
+
+# Every tile an unopened box: the box meter stands (the board is full) and nothing earns, so nothing moves.
+STILL_BOARD = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 20, "Economy": {"Coins": 1000},
+               "Board": {"Tiles": [101] * 40}}
+
+
+def bench_idle(folder):
+    """CPU seconds over IDLE_SECONDS: the game's board where nothing moves and its full board of pieces (each
+    earning every 2.5 s with a bounce and a floating text), a static page, the bare SDL page."""
+    still = game_idle(folder, STILL_BOARD)
+    full = game_idle(folder, FULL_BOARD)
+
+    def page_idle(out):
+        server = CountingServer(out)
+        b = Browser()
+        try:
+            b.open(server.url)
+            time.sleep(5)
+            return idle_cpu(b)
+        finally:
+            b.quit()
+            server.stop()
+    with tempfile.TemporaryDirectory(prefix="ostrel-static-page-") as out:
+        with open(os.path.join(out, "index.html"), "w") as f:
+            f.write(STATIC_PAGE)
+        static = page_idle(out)
+    with tempfile.TemporaryDirectory(prefix="ostrel-empty-frame-") as out:
+        build_empty_frame(out)
+        bare = page_idle(out)
+    return still, full, static, bare
 
 
 def frame_times(b, key, seconds):
@@ -298,7 +425,7 @@ def main():
     folder = sys.argv[1]
     minutes = float(sys.argv[sys.argv.index("--minutes") + 1]) if "--minutes" in sys.argv else 10.0
 
-    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "memory", "play")]
+    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "idle", "memory", "play")]
     if only and "transfer" not in only:
         first_visit = None
     else:
@@ -307,6 +434,8 @@ def main():
         report_transfer(folder, first_visit, cold, warm, second_visit)
     if not only or "frame" in only:
         report_frame(folder)
+    if not only or "idle" in only:
+        report_idle(folder)
     if not only or "memory" in only:
         report_memory(folder, minutes)
     if "play" in only:
@@ -321,12 +450,27 @@ def report_transfer(folder, first_visit, cold, warm, second_visit):
         by_file[name][0] += size
         by_file[name][1] += 1
     total = sum(size for _, _, size in first_visit)
-    print(f"transfer of a first visit: {total / 1e6:.2f} MB in {len(first_visit)} answers (gzip as served)")
+    print(f"transfer of a first visit: {total / 1e6:.2f} MB in {len(first_visit)} answers (as served)")
     for name, (size, count) in sorted(by_file.items(), key=lambda kv: -kv[1][0]):
         raw = os.path.getsize(os.path.join(folder, name)) if os.path.isfile(os.path.join(folder, name)) else 0
         print(f"  {name:32s} {size / 1e3:9.1f} kB sent ({count}x), {raw / 1e3:9.1f} kB on disk")
     print(f"  second visit (service worker): {sum(s for _, _, s in second_visit) / 1e3:.1f} kB in {len(second_visit)} answers")
-    print(f"navigation to the first frame: first visit {cold:.0f} ms; served by the worker {', '.join(f'{w:.0f}' for w in warm)} ms")
+    bare = bare_first_frame_ms()
+    print(f"navigation to the first frame: first visit {cold[0]:.0f} ms; served by the worker"
+          f" {', '.join(f'{w[0]:.0f}' for w in warm)} ms")
+    print(f"navigation to the main scene: first visit {cold[1]:.0f} ms; served by the worker"
+          f" {', '.join(f'{w[1]:.0f}' for w in warm)} ms")
+    print(f"bare SDL page, navigation to its first frame: {bare:.0f} ms (first visit: first frame {cold[0] / bare:.1f}x,"
+          f" main scene {cold[1] / bare:.1f}x the bare page's)")
+
+
+def report_idle(folder):
+    still, full, static, bare = bench_idle(folder)
+    print(f"browser CPU over {IDLE_SECONDS} s untouched: static page (a canvas filled once) {static:.2f} s;"
+          f" bare SDL page redrawing every frame {bare:.2f} s")
+    for name, (cpu, frames, draws) in (("board where nothing moves", still), ("full board of pieces", full)):
+        print(f"  {name}: {cpu:.2f} s, {frames} frame callbacks, {draws} WebGL draw calls;"
+              f" {cpu / max(static, 0.01):.1f}x the static page, {cpu / max(bare, 0.01):.2f}x the bare SDL page")
 
 
 
@@ -337,7 +481,10 @@ def report_frame(folder):
     print(f"frame callback on a full board: median {gm:.3f} ms, p99 {gp:.3f} ms over {len(game)} frames"
           f" (longest: {', '.join(f'{v:.1f}' for v in sorted(game)[-5:])} ms)")
     print(f"empty SDL clear-and-present frame: median {em:.3f} ms, p99 {ep:.3f} ms over {len(empty)} frames")
-    print(f"ratio: median {gm / em:.1f}x, p99 {gp / ep:.1f}x")
+    # The browser's clock has a tenth of a millisecond's grain: an empty frame may time as nothing.
+    def ratio(a, b):
+        return f"{a / b:.1f}x" if b > 0 else "none (the empty frame timed 0 ms)"
+    print(f"ratio: median {ratio(gm, em)}, p99 {ratio(gp, ep)}")
 
 
 

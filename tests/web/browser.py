@@ -120,6 +120,23 @@ class Browser:
         if result != "ready":
             raise AssertionError(f"the game did not start: {result}; console: {self.console_log()[-10:]}")
 
+    def count_webgl_drawing(self):
+        """From the next page on, counts its WebGL draw calls and clears: a frame without any presents nothing
+        new (the canvas keeps its picture)."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.__glDraws = 0;
+            for (const api of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+              if (!api) continue;
+              for (const name of ['drawArrays', 'drawElements', 'clear']) {
+                const original = api.prototype[name];
+                api.prototype[name] = function () { window.__glDraws++; return original.apply(this, arguments); };
+              }
+            }"""})
+
+    def frames_and_webgl_drawing(self):
+        """[frames the game has run, WebGL draw calls and clears] so far (count_webgl_drawing)."""
+        return self.js("return [window.ostrel.frameCount(), window.__glDraws]")
+
     def command(self, line):
         """The console's answer to LINE, parsed."""
         text = self.driver.execute_async_script(

@@ -18,6 +18,10 @@ from browser import Browser, Server, wait_for
 BACKGROUND = (30, 24, 64)  # the board's backdrop
 FINISHED = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 6, "Economy": {"Coins": 500},
             "Board": {"Tiles": [0] * 16 + [3, 3, 5, 6, 6] + [0] * 19}}
+# Every tile holds an unopened box: the box meter stands (the board is full) and no piece earns, so nothing moves
+# until a touch.
+IDLE = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 6, "Economy": {"Coins": 500},
+        "Board": {"Tiles": [101] * 40}}
 
 
 def state(b):
@@ -1022,6 +1026,60 @@ def test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured(server):
         b.quit()
 
 
+def test_idle_board_draws_nothing_and_a_change_is_drawn_right(server):
+    """With nothing moving on the board the page's frames draw nothing (the canvas keeps its picture) while the
+    game's frames go on; a popup opened by touch is drawn, the picture kept under it is the one a whole redraw
+    makes, and closing it brings the board's picture back."""
+    b = Browser()
+    try:
+        b.count_webgl_drawing()
+        b.open(server.url)
+        b.wait_ready()
+        import_game(b, IDLE)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+
+        counts = b.frames_and_webgl_drawing
+
+        def still(seconds):
+            frames, draws = counts()
+            time.sleep(seconds)
+            frames_after, draws_after = counts()
+            return frames_after - frames, draws_after - draws
+
+        def differing(a, c):
+            return sum(1 for r0, r1 in zip(a[2], c[2]) for c0, c1 in zip(r0, r1) if not near(c0, c1, 12))
+
+        wait_for("a still board", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        frames, draws = still(3.0)
+        assert frames >= 20, f"the game's frames stopped: {frames} in 3 s"
+        assert draws == 0, f"an idle board drew {draws} WebGL calls over {frames} frames"
+        board = b.screenshot()
+        assert any(near(c, BACKGROUND, 6) for row in board[2][::8] for c in row[::8]), "the kept picture lost the board"
+
+        drawn = counts()[1]
+        b.tap(b.widget_centre("UIBoard/settingsButton"))
+        wait_for("the settings", lambda: "UISettings" in state(b)["popups"])
+        assert counts()[1] > drawn, "the opening popup drew nothing"
+        wait_for("a still popup", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        kept = b.screenshot()
+        assert differing(board, kept) > 2000, "the popup is not in the kept picture"
+        # A new layout draws the whole screen again: the same picture as the one kept.
+        drawn = counts()[1]
+        b.js("window.dispatchEvent(new Event('resize'))")
+        wait_for("the whole redraw", lambda: counts()[1] > drawn, timeout=5, interval=0.1)
+        wait_for("a still popup after the redraw", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        redrawn = b.screenshot()
+        assert differing(kept, redrawn) < 50, f"the kept picture differs from a whole redraw in {differing(kept, redrawn)} pixels"
+
+        b.tap(b.widget_centre("UISettings/closeButton"))
+        wait_for("the settings closed", lambda: "UISettings" not in state(b)["popups"])
+        wait_for("a still board again", lambda: still(1.0)[1] == 0, timeout=20, interval=0.2)
+        again = b.screenshot()
+        assert differing(board, again) < 50, f"the board's picture came back with {differing(board, again)} pixels off"
+    finally:
+        b.quit()
+
+
 # Run in Firefox and WebKit as well: the first screen, the tutorial, a merge, a reload and the offline start.
 ENGINE_CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
                 test_offline_start_after_one_visit]
@@ -1039,7 +1097,8 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_loading_shows_one_bar_in_words_and_nothing_over_the_game, test_new_build_offered_at_the_next_start,
          test_same_origin_setting_makes_no_outside_request,
          test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured,
-         test_the_sandbox_networks_full_screen_ad_is_silent]
+         test_the_sandbox_networks_full_screen_ad_is_silent,
+         test_idle_board_draws_nothing_and_a_change_is_drawn_right]
 
 
 def main():

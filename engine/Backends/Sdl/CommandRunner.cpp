@@ -13,6 +13,13 @@ void CommandRunner::Clear() {
     previous.Clear();
 }
 
+bool CommandRunner::SameAsLast() const {
+    if (!previousValid || current.Commands.size() != previous.Commands.size()) return false;
+    for (size_t i = 0; i < current.Commands.size(); ++i)
+        if (!current.Same(current.Commands[i], previous, previous.Commands[i])) return false;
+    return true;
+}
+
 void CommandRunner::Execute(int width, int height, int64_t f) {
     frame = f;
     const SDL_Rect screenRect{0, 0, width, height};

@@ -33,6 +33,9 @@ public:
     }
     // The next frame is drawn whole.
     void Invalidate() { previousValid = false; }
+    // Whether the frame being recorded is the last one drawn, command for command: it would draw the same pixels
+    // (never after Invalidate).
+    bool SameAsLast() const;
     // Forgets the last frame and the kept layers (their textures are gone).
     void Clear();
     // The surface the renderer draws to, when known.

@@ -75,6 +75,7 @@ struct SdlBackend::Impl {
     bool hidden = false;
     bool incremental = false;   // the software renderer, drawing straight into the window's own pixels
     bool clearWindow = true;
+    bool skipUnchanged = false;
     bool paced = true;
     std::function<void(int, int, int&, int&, int&, int&)> layout;
     int64_t framesDrawn = 0;
@@ -250,10 +251,15 @@ struct SdlBackend::Impl {
         }
     }
 
-    void Render(World& world) {
+    // False when the frame was the same as the last one and nothing was drawn (skipUnchanged).
+    bool Render(World& world) {
         // The bars continue the game's backdrop, so the screen between them reads as the game's own.
         const Color backdrop = SdlRenderer::Backdrop(world);
         if (backdrop != bars) clearWindow = true;
+        if (skipUnchanged) {
+            if (clearWindow) drawer->Invalidate();
+            if (!drawer->Prepare(world)) return false;
+        }
         // A software window keeps its pixels: the bars are cleared once a layout, and the drawer redraws only what
         // changed. A GPU's back buffer is undefined after each present, so it is cleared and drawn whole.
         if (!incremental || clearWindow) {
@@ -265,11 +271,15 @@ struct SdlBackend::Impl {
         }
         const SDL_Rect viewport{screen.X, screen.Y, screen.Width, screen.Height};
         SDL_RenderSetViewport(renderer, &viewport);
-        drawer->Draw(world);
+        if (skipUnchanged)
+            drawer->DrawPrepared();
+        else
+            drawer->Draw(world);
         SDL_RenderPresent(renderer);
         // SDL's renderer rewrites each finger event into a fraction of the viewport set when the event arrives;
         // between frames that must be the whole window, as FingerToScreen takes it.
         SDL_RenderSetViewport(renderer, nullptr);
+        return true;
     }
 
     void Pace() {
@@ -360,6 +370,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer = std::make_unique<SdlRenderer>(impl->renderer, settings.Assets);
     impl->incremental = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->drawer->SetIncremental(impl->incremental);
+    impl->skipUnchanged = settings.SkipUnchangedFrames && !impl->incremental;
     impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
     impl->Layout();
 
@@ -406,10 +417,7 @@ bool SdlBackend::Frame(World& world) {
     // A phone does not run a backgrounded game. A window nobody can see runs it without drawing.
     if (!impl->paused) {
         world.Step(dt);
-        if (Visible()) {
-            impl->Render(world);
-            ++impl->framesDrawn;
-        }
+        if (Visible() && impl->Render(world)) ++impl->framesDrawn;
     }
     if (Application::QuitRequested()) return false;
     if (impl->paced) impl->Pace();

@@ -46,6 +46,9 @@ public:
         // rasterised again once its size holds (SdlRenderer::SetScaleWhileChanging). For a page, whose
         // rasteriser runs on the thread that draws: a large picture takes tens of ms to rasterise.
         bool ScaleWhileChanging = false;
+        // A frame that would draw what the last one drew is neither drawn nor presented: for a page's WebGL
+        // canvas, which shows its last picture until something is drawn again. An accelerated renderer only.
+        bool SkipUnchangedFrames = false;
     };
 
     SdlBackend();
@@ -64,7 +67,8 @@ public:
     // closed or the application asked to quit.
     bool Frame(World& world);
 
-    // Frames drawn and presented so far. A minimised or hidden window draws nothing, while the game runs on.
+    // Frames drawn and presented so far. A minimised or hidden window draws nothing, while the game runs on; with
+    // SkipUnchangedFrames, neither does a frame the same as the last.
     int64_t FramesDrawn() const;
     // Whether the window can be seen now (not minimised, not hidden).
     bool Visible() const;

@@ -64,6 +64,12 @@ struct SdlRenderer::Impl {
     std::vector<TextureBudget::Use> uses;  // kept between frames: no allocation once it has grown
 
     void Draw(World& world);
+    // A frame in two steps: its drawing recorded, then run; Finish keeps the caches within their budget after a
+    // frame drawn or found the same as the last one.
+    void Record(World& world);
+    void Finish();
+    int width = 1;
+    int height = 1;
     // Of the textures last drawn before frame `before` (all of them by default).
     size_t CachedBytes(int64_t before = INT64_MAX) const;
     // Drops the least recently drawn textures of every cache beyond the budget.
@@ -72,16 +78,23 @@ struct SdlRenderer::Impl {
 };
 
 void SdlRenderer::Impl::Draw(World& world) {
+    Record(world);
+    runner.Execute(width, height, frame);
+    Finish();
+}
+
+void SdlRenderer::Impl::Record(World& world) {
     ++frame;
     last.Sprites = last.Labels = last.Images = last.Texts = last.ScaledCopies = 0;
     last.ModulatedPixels = last.CopiedPixels = 0;
-    const int width = std::max(1, Application::ScreenWidth());
-    const int height = std::max(1, Application::ScreenHeight());
+    width = std::max(1, Application::ScreenWidth());
+    height = std::max(1, Application::ScreenHeight());
     runner.Current().Clear();
     draw.SetFrame(frame);
     walk.Walk(world, static_cast<float>(width), static_cast<float>(height), frame);
-    runner.Execute(width, height, frame);
+}
 
+void SdlRenderer::Impl::Finish() {
     // Only textures this frame did not use go, so the last frame's commands name none of them (and a texture
     // made again later has a new serial).
     if (frame % evictEvery == 0) Evict(frame - EvictAfterFrames);
@@ -122,6 +135,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, AssetSource assets, FontFiles f
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(World& world) { impl->Draw(world); }
+
+bool SdlRenderer::Prepare(World& world) {
+    impl->Record(world);
+    if (!impl->runner.SameAsLast()) return true;
+    impl->Finish();
+    return false;
+}
+
+void SdlRenderer::DrawPrepared() {
+    impl->runner.Execute(impl->width, impl->height, impl->frame);
+    impl->Finish();
+}
 
 void SdlRenderer::DrawsInto(SDL_Surface* surface) { impl->runner.DrawsInto(surface); }
 

@@ -33,6 +33,12 @@ public:
     void Draw(World& world);
     // What a frame of the world is drawn over: its main camera's backdrop, black without one.
     static Color Backdrop(const World& world);
+    // Draw in two steps, for a target that keeps its last picture while nothing is drawn on it (a browser's
+    // canvas): Prepare records the frame and says whether it differs from the last one drawn (always after
+    // Invalidate); only then does DrawPrepared draw it, and the target may be cleared in between. A frame found
+    // the same is not drawn at all.
+    bool Prepare(World& world);
+    void DrawPrepared();
 
     // The surface a software renderer made on it draws to (SDL_CreateSoftwareRenderer's), so that drawings that
     // are faster done by hand are done straight into its pixels; a software window's surface is found without.

@@ -688,6 +688,39 @@ TEST_F(SdlRendererTest, StillFramesRasteriseAndLayOutNothingAgain) {
     EXPECT_EQ(renderer->Drawer().Stats().Rasters, afterTween);
 }
 
+TEST_F(SdlRendererTest, PrepareFindsTheFramesTheSameAsTheLastDrawnAndEveryChange) {
+    Engine::SpriteRenderer* sprite = AddSprite("red", {0.0f, 0.0f, 0.0f});
+    auto* text = Stretched("label", MakeCanvas())->AddComponent<Engine::Text>();
+    text->SetText("12");
+    Engine::SdlRenderer& drawer = renderer->Drawer();
+    ASSERT_TRUE(drawer.Prepare(*world)) << "the first frame";
+    drawer.DrawPrepared();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(drawer.Prepare(*world)) << "a still frame " << i;
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"moved", [&] { sprite->GetTransform()->SetPosition({0.25f, 0.0f, 0.0f}); }},
+        {"tinted", [&] { sprite->SetColor({1.0f, 1.0f, 1.0f, 0.5f}); }},
+        {"scaled", [&] { sprite->GetTransform()->SetLocalScale({1.5f, 1.5f, 1.0f}); }},
+        {"a new text", [&] { text->SetText("13"); }},
+        {"hidden", [&] { sprite->SetEnabled(false); }},
+        {"the backdrop", [&] { camera->SetBackgroundColor(Color{0.0f, 0.0f, 1.0f, 1.0f}); }},
+        {"drawn whole again", [&] { drawer.Invalidate(); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_TRUE(drawer.Prepare(*world)) << c.what;
+        drawer.DrawPrepared();
+        EXPECT_FALSE(drawer.Prepare(*world)) << c.what << ", then still";
+        // Found the same but not drawn: the next frame is still compared with the one drawn.
+        EXPECT_FALSE(drawer.Prepare(*world)) << c.what << ", still twice";
+    }
+    Render();
+    EXPECT_PIXEL(10, 10, 0x0000FFFFu);
+}
+
 TEST_F(SdlRendererTest, UnusedTexturesAreDroppedAfterAWhile) {
     Engine::SpriteRenderer* sprite = AddSprite("red", {0.0f, 0.0f, 0.0f});
     Render();

@@ -167,6 +167,9 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     // Rasterising runs on the page's only thread: a popup's panel tween would rasterise a large picture at
     // every size on its way, each a long frame. WebGL scales the raster it has for free.
     sdlSettings.ScaleWhileChanging = true;
+    // The canvas (WebGL without preserveDrawingBuffer) keeps its last picture through a frame that draws
+    // nothing, so an idle board costs the browser no compositing.
+    sdlSettings.SkipUnchangedFrames = true;
     sdlSettings.Layout = [](int w, int h, int& x, int& y, int& width, int& height) {
         canvasWidth = w;
         canvasHeight = h;
@@ -324,6 +327,9 @@ void WebBackend::VisibilityChanged(bool nowVisible) {
     visible = nowVisible;
     World* w = started && world ? world() : nullptr;
     if (!w) return;
+    // Shown again, measured again and drawn whole: the phone may have turned meanwhile, and a browser short of
+    // memory may have dropped the hidden canvas's picture.
+    if (visible) layoutDirty = true;
     FollowPause(*w);
     // The copy to storage follows the notices' save at once.
     if (!visible && storeSync.Hiding()) CopyStore();
