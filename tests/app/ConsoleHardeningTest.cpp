@@ -178,7 +178,8 @@ TEST_F(ConsoleHardeningTest, ABoostOfYearsAfterTheClockWentBackCountsAsThreeHour
     EXPECT_EQ(script.Answer(a, "loaded").at("hud").at("doubleProductionActive"), true);
     const std::string left = script.Answer(a, "time left").at("text");
     EXPECT_TRUE(left.rfind("02:59:", 0) == 0 || left == "03:00:00") << "the popup shows at most three hours: " << left;
-    EXPECT_EQ(script.Answer(a, "later").at("hud").at("doubleProductionActive"), false) << "over three hours later the boost is over";
+    EXPECT_EQ(script.Answer(a, "later").at("hud").at("doubleProductionActive"), false)
+        << "over three hours later the boost is over";
 }
 
 using TestSupport::FileSizeLimit;
@@ -225,7 +226,8 @@ TEST_F(ConsoleHardeningTest, EveryAnswerIsValidUtf8AlsoForRawBytesInAnArgument) 
     script.Add("click \xC3\x28").Add("tap \xE2\x82");
     const auto a = Run(script);
     ASSERT_EQ(script.Answer(a, "screenshot").at("ok"), true);
-    EXPECT_EQ(script.Answer(a, "screenshot").at("file"), (dir / "\xEF\xBF\xBD\xEF\xBF\xBD.png").string()) << "each bad byte becomes U+FFFD";
+    EXPECT_EQ(script.Answer(a, "screenshot").at("file"), (dir / "\xEF\xBF\xBD\xEF\xBF\xBD.png").string())
+        << "each bad byte becomes U+FFFD";
     EXPECT_TRUE(fs::exists(file)) << "the file keeps its real name";
     for (size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i].at("ok"), false) << a[i];
     const Json& bogus = script.Answer(a, "bogus");

@@ -76,7 +76,8 @@ TEST(CrossPromotionConsoleTest, WithoutAnAddressTheDefaultRecordStandsWithItsShi
 TEST(CrossPromotionConsoleTest, OnAndroidThePlayerCountsAsSignedIn) {
     TestSupport::ConsoleScript script;
     script.Add("services", "services");
-    const auto a = RunConsole("ostrel-services-android", script, {"--platform", "android", "--scene", "TestGameServices"});
+    const auto a =
+        RunConsole("ostrel-services-android", script, {"--platform", "android", "--scene", "TestGameServices"});
     ASSERT_EQ(a.size(), 1u);
     const Json& services = script.Answer(a, "services").at("services");
     EXPECT_EQ(services.at("provider"), "android");
