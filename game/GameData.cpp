@@ -13,6 +13,7 @@
 
 #include "engine/Platform/Clock.h"
 #include "game/Game.h"
+#include "game/Piece.h"
 #include "game/TileCode.h"
 
 namespace Ostrel::Games::Merge {
@@ -462,7 +463,7 @@ std::vector<std::string> ClampToReachable(GameData& d) {
     std::vector<std::string> clamped;
     // Years 1601 to 9999, the range the clock keeps to.
     constexpr int64_t latestDate = 2'650'467'743'990'000'000;
-    constexpr int32_t maxPieceLevel = 39;
+    constexpr int32_t maxPieceLevel = Piece::MaxLevel;
     Clamp(clamped, "LastCloseDate", d.LastCloseDate, int64_t{0}, latestDate);
     Clamp(clamped, "DoubleProduction.EndDate", d.DoubleProduction.EndDate, int64_t{0}, latestDate);
     Clamp(clamped, "HighestPieceDiscovered", d.HighestPieceDiscovered, 0, maxPieceLevel);

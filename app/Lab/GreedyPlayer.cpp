@@ -3,10 +3,12 @@
 #include "app/Lab/PlayerView.h"
 #include "game/Game.h"
 #include "game/Piece.h"
+#include "game/UI/UIShop.h"
 
 namespace App::Lab {
 
 namespace {
+using Ostrel::Games::Merge::UIShop;
 constexpr int MaxMergeLevel = Ostrel::Games::Merge::Piece::MaxLevel - 1;
 }
 
@@ -29,7 +31,7 @@ double GreedyPlayer::TapPause() { return TapLeast + (TapMost - TapLeast) * Unifo
 int GreedyPlayer::BestPayback(const PlayerView& view) {
     int best = 0;
     double bestSeconds = 0.0;
-    for (int level = 2; level <= 35; ++level) {
+    for (int level = UIShop::FirstLevel; level <= UIShop::LastLevel; ++level) {
         // The economy in force, tuned or not.
         const float perSecond = Ostrel::Games::Merge::Game::EconomyDefs().pieces.coinsPerSecond[static_cast<size_t>(level)];
         if (!view.onSale[level] || perSecond <= 0.0f) continue;

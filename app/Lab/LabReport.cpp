@@ -9,10 +9,13 @@
 #include "content/GameContent.h"
 #include "game/Piece.h"
 #include "game/Progress.h"
+#include "game/UI/UIShop.h"
 
 namespace App::Lab {
 
 namespace {
+
+using Ostrel::Games::Merge::UIShop;
 
 constexpr double Day = 86400.0;
 
@@ -130,8 +133,7 @@ std::string LabReport::DaysCsv() const {
 
 std::string LabReport::ShopCsv() const {
     std::string csv = "slot,name,purchases,coins_spent\n";
-    // The shop screen offers levels 2 to 35.
-    for (int level = 2; level <= 35; ++level) {
+    for (int level = UIShop::FirstLevel; level <= UIShop::LastLevel; ++level) {
         const ShopSlot& slot = result.shop[static_cast<size_t>(level)];
         csv += Format("%d,%s,%d,%.9g\n", level, PieceName(level).c_str(), slot.purchases, slot.coinsSpent);
     }
@@ -229,7 +231,7 @@ std::string LabReport::Summary() const {
     {
         md << "| Shop slot | purchases | coins spent |\n|---|---|---|\n";
         bool any = false;
-        for (int level = 2; level <= 35; ++level) {
+        for (int level = UIShop::FirstLevel; level <= UIShop::LastLevel; ++level) {
             const ShopSlot& slot = result.shop[static_cast<size_t>(level)];
             if (slot.purchases == 0) continue;
             any = true;

@@ -16,6 +16,7 @@
 #include "game/TileCode.h"
 #include "game/UI/Screens.h"
 #include "game/UI/UIOfflineEarnings.h"
+#include "game/UI/UIShop.h"
 #include "game/UI/UISurpriseBox.h"
 #include "sdk/MobileAds/Sandbox.h"
 
@@ -106,7 +107,7 @@ PlayerView PlayerView::Look(const Finger& finger) {
             static_cast<double>(data.DoubleProduction.EndDate - now) / static_cast<double>(Engine::Clock::TicksPerSecond);
 
     const Merge::Shop& shop = Merge::Game::Shop();
-    for (int level = 2; level <= 35; ++level) {
+    for (int level = Merge::UIShop::FirstLevel; level <= Merge::UIShop::LastLevel; ++level) {
         view.onSale[level] = shop.IsUnlocked(level);
         view.price[level] = shop.GetCurrentPrice(level);
     }
@@ -147,7 +148,7 @@ PlayerView PlayerView::Look(const Finger& finger) {
             for (const char* button : screen->press)
                 if (button) test(std::string(screen->name) + "/" + button);
     if (view.IsOpen("UIShop"))
-        for (int level = 2; level <= 35; ++level) {
+        for (int level = Merge::UIShop::FirstLevel; level <= Merge::UIShop::LastLevel; ++level) {
             if (!view.onSale[level]) continue;
             test(BuyButton(level));
             if (level == view.freeEggLevel) test(FreeButton(level));

@@ -17,6 +17,7 @@ class UIShop : public MergePanel {
 public:
     static constexpr int SlotCount = 34;
     static constexpr int FirstLevel = 2;
+    static constexpr int LastLevel = FirstLevel + SlotCount - 1;
 
     Engine::RectTransform* content = nullptr;
     Engine::TemplateRef<ShopItem> slotTemplate;

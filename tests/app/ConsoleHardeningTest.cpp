@@ -18,6 +18,7 @@
 #include "ostrel/Persistence/EncryptionHelper.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 #include "tests/support/ConsoleRun.h"
+#include "tests/support/ConsoleScript.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace {
@@ -52,6 +53,9 @@ protected:
         answers.resize(commands.size());
         return answers;
     }
+    std::vector<Json> Run(const TestSupport::ConsoleScript& script, std::vector<std::string> extra = {}) {
+        return Run(script.Commands(), std::move(extra));
+    }
 
     static std::string Done(const Json& extra) {
         Json state = {{"Tutorial", {{"State", 6}}}};
@@ -72,31 +76,31 @@ protected:
 
 TEST_F(ConsoleHardeningTest, APauseAfterTheOfflinePopupDoesNotPayTheSameAbsenceAgain) {
     // A level-10 piece makes 960 coins a second; an hour away pays a tenth of that: 345600.
-    const auto a = Run({
-        Done({{"Board", {{"Tiles", Tiles({{16, 10}})}}}}),
-        "relaunch 3600",
-        "text UIOfflineEarnings/offlineEarningsText",
-        "pause 1",
-        "pause 0",
-        "pause 1",
-        "pause 0",
-        "state",
-        "click UIOfflineEarnings/closeButton",
-        "run 1",
-        "state",
-    });
-    EXPECT_EQ(a[2].at("text"), "345.6k");
-    const Json& open = a[7].at("popups");
+    TestSupport::ConsoleScript script;
+    script.Add(Done({{"Board", {{"Tiles", Tiles({{16, 10}})}}}}))
+        .Add("relaunch 3600")
+        .Add("text UIOfflineEarnings/offlineEarningsText", "earnings")
+        .Add("pause 1")
+        .Add("pause 0")
+        .Add("pause 1")
+        .Add("pause 0")
+        .Add("state", "resumed")
+        .Add("click UIOfflineEarnings/closeButton")
+        .Add("run 1")
+        .Add("state", "closed");
+    const auto a = Run(script);
+    EXPECT_EQ(script.Answer(a, "earnings").at("text"), "345.6k");
+    const Json& open = script.Answer(a, "resumed").at("popups");
     EXPECT_NE(std::find(open.begin(), open.end(), "UIOfflineEarnings"), open.end());
-    const double paid = a[10].at("gameData").at("Economy").at("Coins").get<double>();
+    const double paid = script.Answer(a, "closed").at("gameData").at("Economy").at("Coins").get<double>();
     EXPECT_GT(paid, 345600.0);
     EXPECT_LT(paid, 345600.0 + 960.0 * 5) << "the hour is paid once, not once per resume";
 }
 
 TEST_F(ConsoleHardeningTest, SavedNumbersAtTheirExtremesStayInRange) {
     const int max = 2147483647;
-    const auto a = Run({
-        Done({{"HighestPieceDiscovered", -2147483648LL},
+    TestSupport::ConsoleScript script;
+    script.Add(Done({{"HighestPieceDiscovered", -2147483648LL},
               {"HighestFreeShopPiece", max},
               {"LastCloseDate", -1},
               {"Progress",
@@ -107,14 +111,15 @@ TEST_F(ConsoleHardeningTest, SavedNumbersAtTheirExtremesStayInRange) {
                 {"OpenedBoxes", {{"Progress", max}}}}},
               {"Shop", {{"BoughtPieces", Json::array({max, max, max, -5})}, {"HighestSeenPiece", -2147483648LL}}},
               {"Board", {{"Tiles", Tiles({{16, 1}, {17, 1}, {18, 99}, {21, 150}})}}}}),
-        "drag 16 17",
-        "click UIBoard/boxButton",
-        "run 12",
-        "state",
-    });
-    ASSERT_EQ(a[0].at("ok"), true);
-    ASSERT_EQ(a[4].at("ok"), true);
-    const Json& d = a[4].at("gameData");
+               "import")
+        .Add("drag 16 17")
+        .Add("click UIBoard/boxButton")
+        .Add("run 12")
+        .Add("state", "state");
+    const auto a = Run(script);
+    ASSERT_EQ(script.Answer(a, "import").at("ok"), true);
+    ASSERT_EQ(script.Answer(a, "state").at("ok"), true);
+    const Json& d = script.Answer(a, "state").at("gameData");
     EXPECT_EQ(d.at("Progress").at("MergesDone").at("Progress"), max) << "saturates instead of wrapping";
     EXPECT_EQ(d.at("Progress").at("MergesDone").at("Milestone"), 3);
     EXPECT_EQ(d.at("Progress").at("MergesDone").at("Redeemed"), 0);
@@ -124,8 +129,8 @@ TEST_F(ConsoleHardeningTest, SavedNumbersAtTheirExtremesStayInRange) {
     EXPECT_EQ(d.at("HighestFreeShopPiece"), 39);
     EXPECT_EQ(d.at("Shop").at("BoughtPieces").at(3), 0);
     EXPECT_EQ(d.at("Shop").at("HighestSeenPiece"), -4);
-    EXPECT_EQ(a[4].at("board").at("tiles").at(18), 39);
-    EXPECT_EQ(a[4].at("board").at("tiles").at(21), 139);
+    EXPECT_EQ(script.Answer(a, "state").at("board").at("tiles").at(18), 39);
+    EXPECT_EQ(script.Answer(a, "state").at("board").at("tiles").at(21), 139);
     EXPECT_NE(result.Stderr.find("brought into range"), std::string::npos);
 }
 
@@ -143,7 +148,9 @@ TEST_F(ConsoleHardeningTest, ADebtShowsWithItsSignAndSuffix) {
         saved.Economy.Coins = coins;
         ASSERT_TRUE(Ostrel::Utils::JsonSerialization::SaveJSON(saved));
         Engine::PlayerPrefs::Reload();
-        EXPECT_EQ(Run({"text UIBoard/moneyText"})[0].at("text"), shown);
+        TestSupport::ConsoleScript script;
+        script.Add("text UIBoard/moneyText", "money");
+        EXPECT_EQ(script.Answer(Run(script), "money").at("text"), shown);
     }
     Engine::Application::ResetForTests();
 }
@@ -151,27 +158,28 @@ TEST_F(ConsoleHardeningTest, ADebtShowsWithItsSignAndSuffix) {
 TEST_F(ConsoleHardeningTest, ABoostOfYearsAfterTheClockWentBackCountsAsThreeHours) {
     const int64_t now = StartUnix * TicksPerSecond + UnixEpochTicks;
     const int64_t tenYears = 10LL * 365 * 86400 * TicksPerSecond;
-    const auto a = Run({
-        "clock set " + std::to_string(StartUnix),
-        Done({{"DoubleProduction", {{"EndDate", now + tenYears}}}, {"Board", {{"Tiles", Tiles({{16, 3}})}}}}),
-        "run 2",
-        "state",
-        "click UIBoard/doubleProductionButton",
-        "run 0.5",
-        "text UIDoubleProduction/timeLeftText",
-        "click UIDoubleProduction/closeButton",
-        "run 0.5",
-        "clock advance 10801",
-        "run 2",
-        "state",
-    });
-    const int64_t end = a[3].at("gameData").at("DoubleProduction").at("EndDate").get<int64_t>();
+    TestSupport::ConsoleScript script;
+    script.Add("clock set " + std::to_string(StartUnix))
+        .Add(Done({{"DoubleProduction", {{"EndDate", now + tenYears}}}, {"Board", {{"Tiles", Tiles({{16, 3}})}}}}))
+        .Add("run 2")
+        .Add("state", "loaded")
+        .Add("click UIBoard/doubleProductionButton")
+        .Add("run 0.5")
+        .Add("text UIDoubleProduction/timeLeftText", "time left")
+        .Add("click UIDoubleProduction/closeButton")
+        .Add("run 0.5")
+        .Add("clock advance 10801")
+        .Add("run 2")
+        .Add("state", "later");
+    const auto a = Run(script);
+    const int64_t end = script.Answer(a, "loaded").at("gameData").at("DoubleProduction").at("EndDate").get<int64_t>();
     EXPECT_LE(end, now + (10800 + 3) * TicksPerSecond) << "cut back to three hours when read";
     EXPECT_GE(end, now + 10800 * TicksPerSecond);
-    EXPECT_EQ(a[3].at("hud").at("doubleProductionActive"), true);
-    const std::string left = a[6].at("text");
+    EXPECT_EQ(script.Answer(a, "loaded").at("hud").at("doubleProductionActive"), true);
+    const std::string left = script.Answer(a, "time left").at("text");
     EXPECT_TRUE(left.rfind("02:59:", 0) == 0 || left == "03:00:00") << "the popup shows at most three hours: " << left;
-    EXPECT_EQ(a[11].at("hud").at("doubleProductionActive"), false) << "over three hours later the boost is over";
+    EXPECT_EQ(script.Answer(a, "later").at("hud").at("doubleProductionActive"), false)
+        << "over three hours later the boost is over";
 }
 
 using TestSupport::FileSizeLimit;
@@ -179,17 +187,21 @@ using TestSupport::FileSizeLimit;
 TEST_F(ConsoleHardeningTest, AScreenshotThatCannotBeWrittenIsAnError) {
     const std::string file = (dir / "shot.png").string();
     {
-        const auto a = Run({"screenshot /dev/full", "screenshot " + file});
-        EXPECT_EQ(a[0].at("ok"), false);
-        EXPECT_NE(a[0].at("error").get<std::string>().find("No space left"), std::string::npos) << a[0];
-        EXPECT_EQ(a[1].at("ok"), true) << "a good file still works";
+        TestSupport::ConsoleScript script;
+        script.Add("screenshot /dev/full", "full disk").Add("screenshot " + file, "good file");
+        const auto a = Run(script);
+        const Json& fullDisk = script.Answer(a, "full disk");
+        EXPECT_EQ(fullDisk.at("ok"), false);
+        EXPECT_NE(fullDisk.at("error").get<std::string>().find("No space left"), std::string::npos) << fullDisk;
+        EXPECT_EQ(script.Answer(a, "good file").at("ok"), true) << "a good file still works";
         EXPECT_TRUE(fs::exists(file));
         fs::remove(file);
     }
     {
         const FileSizeLimit full(4096);
-        const auto a = Run({"screenshot " + file});
-        EXPECT_EQ(a[0].at("ok"), false);
+        TestSupport::ConsoleScript script;
+        script.Add("screenshot " + file, "screenshot");
+        EXPECT_EQ(script.Answer(Run(script), "screenshot").at("ok"), false);
         EXPECT_FALSE(fs::exists(file)) << "no empty or cut picture is left";
     }
     // And from the command line: status 1.
@@ -209,20 +221,28 @@ TEST_F(ConsoleHardeningTest, AScreenshotThatCannotBeWrittenIsAnError) {
 TEST_F(ConsoleHardeningTest, EveryAnswerIsValidUtf8AlsoForRawBytesInAnArgument) {
     const std::string raw = "\xFF\xFE";
     const std::string file = (dir / (raw + ".png")).string();
-    const auto a = Run({"screenshot " + file, "text " + raw + "/x", "bogus" + raw, "click \xC3\x28", "tap \xE2\x82"});
-    ASSERT_EQ(a[0].at("ok"), true);
-    EXPECT_EQ(a[0].at("file"), (dir / "\xEF\xBF\xBD\xEF\xBF\xBD.png").string()) << "each bad byte becomes U+FFFD";
+    TestSupport::ConsoleScript script;
+    script.Add("screenshot " + file, "screenshot").Add("text " + raw + "/x").Add("bogus" + raw, "bogus");
+    script.Add("click \xC3\x28").Add("tap \xE2\x82");
+    const auto a = Run(script);
+    ASSERT_EQ(script.Answer(a, "screenshot").at("ok"), true);
+    EXPECT_EQ(script.Answer(a, "screenshot").at("file"), (dir / "\xEF\xBF\xBD\xEF\xBF\xBD.png").string())
+        << "each bad byte becomes U+FFFD";
     EXPECT_TRUE(fs::exists(file)) << "the file keeps its real name";
     for (size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i].at("ok"), false) << a[i];
-    EXPECT_NE(a[2].at("error").get<std::string>().find("bogus"), std::string::npos) << a[2];
+    const Json& bogus = script.Answer(a, "bogus");
+    EXPECT_NE(bogus.at("error").get<std::string>().find("bogus"), std::string::npos) << bogus;
 }
 
 TEST_F(ConsoleHardeningTest, ALineOverTheCapIsRefusedWithAClearErrorAndTheNextOneIsAnswered) {
-    const auto a = Run({"state", std::string(App::Console::MaxLineBytes + 1, 'x'), "run 0.1"});
-    EXPECT_EQ(a[0].at("ok"), true);
-    EXPECT_EQ(a[1].at("ok"), false);
-    EXPECT_NE(a[1].at("error").get<std::string>().find("longer than"), std::string::npos) << a[1];
-    EXPECT_EQ(a[2].at("ok"), true);
+    TestSupport::ConsoleScript script;
+    script.Add("state", "before").Add(std::string(App::Console::MaxLineBytes + 1, 'x'), "long").Add("run 0.1", "after");
+    const auto a = Run(script);
+    EXPECT_EQ(script.Answer(a, "before").at("ok"), true);
+    const Json& tooLong = script.Answer(a, "long");
+    EXPECT_EQ(tooLong.at("ok"), false);
+    EXPECT_NE(tooLong.at("error").get<std::string>().find("longer than"), std::string::npos) << tooLong;
+    EXPECT_EQ(script.Answer(a, "after").at("ok"), true);
 }
 
 TEST_F(ConsoleHardeningTest, AStoreThatIsNoRegularFileIsMovedAsideAndTheGameStarts) {
@@ -230,14 +250,14 @@ TEST_F(ConsoleHardeningTest, AStoreThatIsNoRegularFileIsMovedAsideAndTheGameStar
     fs::create_directories(data);
     const fs::path store = data / "com.ostrel.merge.prefs";
     ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
-    auto a = Run({"state"});
-    EXPECT_EQ(a[0].at("ok"), true);
+    TestSupport::ConsoleScript script;
+    script.Add("state", "state");
+    EXPECT_EQ(script.Answer(Run(script), "state").at("ok"), true);
     EXPECT_NE(result.Stderr.find("not a regular file"), std::string::npos) << result.Stderr;
     EXPECT_TRUE(fs::is_fifo(store.string() + ".corrupt-1"));
 
     fs::create_symlink("/dev/zero", store);
-    a = Run({"state"});
-    EXPECT_EQ(a[0].at("ok"), true);
+    EXPECT_EQ(script.Answer(Run(script), "state").at("ok"), true);
     EXPECT_TRUE(fs::is_symlink(store.string() + ".corrupt-2"));
 }
 
@@ -269,9 +289,9 @@ TEST_F(ConsoleHardeningTest, ADamagedSaveLoadsTheBackupAndADefaultedOneIsToldAnd
         std::ofstream out(store, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    std::vector<Json> a;
-    a = Run({"text UIBoard/moneyText"});
-    EXPECT_EQ(a[0].at("text"), "111") << "the backup, not a new game";
+    TestSupport::ConsoleScript script;
+    script.Add("text UIBoard/moneyText", "money");
+    EXPECT_EQ(script.Answer(Run(script), "money").at("text"), "111") << "the backup, not a new game";
     EXPECT_NE(result.Stderr.find("integrity check fails"), std::string::npos) << result.Stderr;
     EXPECT_NE(result.Stderr.find("loaded from its backup"), std::string::npos) << result.Stderr;
     EXPECT_TRUE(fs::exists(store.string() + ".kept-1"));
@@ -289,9 +309,11 @@ TEST_F(ConsoleHardeningTest, ADamagedSaveLoadsTheBackupAndADefaultedOneIsToldAnd
         Engine::PlayerPrefs::DeleteKey(Engine::Application::Identifier() + ".hmac");
         ASSERT_TRUE(Engine::PlayerPrefs::Save());
         Engine::PlayerPrefs::Reload();
-        a = Run({"text UIBoard/moneyText", "text UIBoard/levelText"});
-        EXPECT_EQ(a[0].at("text"), withBackup ? "111" : "0");
-        EXPECT_EQ(a[1].at("text"), withBackup ? "1" : "4")
+        TestSupport::ConsoleScript both;
+        both.Add("text UIBoard/moneyText", "money").Add("text UIBoard/levelText", "level");
+        const std::vector<Json> a = Run(both);
+        EXPECT_EQ(both.Answer(a, "money").at("text"), withBackup ? "111" : "0");
+        EXPECT_EQ(both.Answer(a, "level").at("text"), withBackup ? "1" : "4")
             << (withBackup ? "the backup's level" : "the rest of the record loads");
         EXPECT_NE(result.Stderr.find("Economy.Coins (not a number)"), std::string::npos) << result.Stderr;
         EXPECT_TRUE(fs::exists(store.string() + ".kept-2"));

@@ -62,14 +62,15 @@ std::vector<Json> AskAt(const std::string& screen, const std::vector<std::string
 // `where` reads a widget's rectangle in top-left screen pixels without running a frame or touching it.
 TEST(ConsoleHudTest, WhereGivesTheWidgetsScreenRectangleAndWhetherItIsShown) {
     const Json state = {{"Tutorial", {{"State", 6}}}, {"Economy", {{"Coins", 1500.0}}}};
-    const std::vector<std::string> commands = {
-        "import " + state.dump(), "step", "where UIBoard/boxButton", "step",
-        "click UIBoard/boxButton", "where UIShop", "where UIBoard/nothingHere", "where"};
-    const std::vector<Json> full = AskAt("1080x1920", commands);
-    const std::vector<Json> half = AskAt("540x960", commands);
+    TestSupport::ConsoleScript script;
+    script.Add("import " + state.dump()).Add("step", "step before").Add("where UIBoard/boxButton", "box");
+    script.Add("step", "step after").Add("click UIBoard/boxButton", "click").Add("where UIShop", "shop");
+    script.Add("where UIBoard/nothingHere", "missing").Add("where", "no path");
+    const std::vector<Json> full = AskAt("1080x1920", script.Commands());
+    const std::vector<Json> half = AskAt("540x960", script.Commands());
     if (HasFailure()) return;
 
-    const Json& box = full[2];
+    const Json& box = script.Answer(full, "box");
     ASSERT_EQ(box.at("ok"), true) << box;
     EXPECT_EQ(box.at("shown"), true);
     const double x = box.at("x"), y = box.at("y"), w = box.at("w"), h = box.at("h");
@@ -80,20 +81,22 @@ TEST(ConsoleHudTest, WhereGivesTheWidgetsScreenRectangleAndWhetherItIsShown) {
     EXPECT_GE(y, 0);
     EXPECT_LE(y + h, 1920);
     EXPECT_GT(y, 960) << "the box button sits in the lower half";
-    EXPECT_EQ(full[3].at("frame").get<int>(), full[1].at("frame").get<int>() + 1) << "where runs no frame";
+    EXPECT_EQ(script.Answer(full, "step after").at("frame").get<int>(),
+              script.Answer(full, "step before").at("frame").get<int>() + 1) << "where runs no frame";
     // The click lands on the rectangle's centre.
-    EXPECT_NEAR(full[4].at("x").get<double>(), x + w / 2, 0.5);
-    EXPECT_NEAR(full[4].at("y").get<double>(), y + h / 2, 0.5);
-    EXPECT_EQ(full[4].at("hit"), "boxButton");
+    const Json& click = script.Answer(full, "click");
+    EXPECT_NEAR(click.at("x").get<double>(), x + w / 2, 0.5);
+    EXPECT_NEAR(click.at("y").get<double>(), y + h / 2, 0.5);
+    EXPECT_EQ(click.at("hit"), "boxButton");
 
-    const Json& small = half[2];
+    const Json& small = script.Answer(half, "box");
     for (const char* key : {"x", "y", "w", "h"})
         EXPECT_NEAR(small.at(key).get<double>(), box.at(key).get<double>() / 2, 0.5) << key;
 
-    EXPECT_EQ(full[5].at("ok"), true) << "a hidden screen answers too";
-    EXPECT_EQ(full[5].at("shown"), false);
-    EXPECT_EQ(full[6].at("ok"), false);
-    EXPECT_EQ(full[7].at("ok"), false) << "where needs a path";
+    EXPECT_EQ(script.Answer(full, "shop").at("ok"), true) << "a hidden screen answers too";
+    EXPECT_EQ(script.Answer(full, "shop").at("shown"), false);
+    EXPECT_EQ(script.Answer(full, "missing").at("ok"), false);
+    EXPECT_EQ(script.Answer(full, "no path").at("ok"), false) << "where needs a path";
 }
 
 // Escape (and the phone's back key, the same key) closes the topmost popup as its close button would: the game
@@ -117,15 +120,18 @@ TEST(ConsoleHudTest, EscapeAndBackCloseTheTopmostPopupAsItsCloseButtonWould) {
     };
     auto popupsAfter = [&](const Case& c, const std::string& action) {
         // No interstitial between the screens: it would take the key (and the touch) itself.
-        std::vector<std::string> commands = {"ads fill interstitial off", "import " + state.dump(), "run 1"};
-        commands.insert(commands.end(), c.open.begin(), c.open.end());
-        commands.insert(commands.end(), {"run 0.5", "state", action, "run 0.5", "active " + c.closes, "state"});
-        const std::vector<Json> answers = AskAt("1080x1920", commands);
+        TestSupport::ConsoleScript script;
+        script.Add("ads fill interstitial off").Add("import " + state.dump()).Add("run 1");
+        for (const std::string& open : c.open) script.Add(open);
+        script.Add("run 0.5").Add("state", "opened").Add(action).Add("run 0.5").Add("active " + c.closes, "active");
+        script.Add("state", "after");
+        const std::vector<Json> answers = AskAt("1080x1920", script.Commands());
         for (const Json& answer : answers) EXPECT_EQ(answer.value("ok", false), true) << action << ": " << answer;
         if (HasFailure()) return std::tuple{Json(), Json(), Json()};
-        EXPECT_FALSE(answers[answers.size() - 5].at("popups").empty()) << c.open.back() << " opens a popup";
-        const Json& after = answers.back();
-        return std::tuple{after.at("popups"), after.at("ads").at("showing"), answers[answers.size() - 2].at("active")};
+        EXPECT_FALSE(script.Answer(answers, "opened").at("popups").empty()) << c.open.back() << " opens a popup";
+        const Json& after = script.Answer(answers, "after");
+        return std::tuple{after.at("popups"), after.at("ads").at("showing"),
+                          script.Answer(answers, "active").at("active")};
     };
     for (const Case& c : cases) {
         const auto byKey = popupsAfter(c, "key " + c.key);
@@ -136,12 +142,15 @@ TEST(ConsoleHudTest, EscapeAndBackCloseTheTopmostPopupAsItsCloseButtonWould) {
         EXPECT_EQ(std::get<2>(popupsAfter(c, "step")), true) << c.closes << " stays without the key";
     }
 
-    const std::vector<Json> board = AskAt("1080x1920", {"import " + state.dump(), "run 1", "state", "key escape",
-                                                        "key back", "run 0.5", "state"});
+    TestSupport::ConsoleScript onBoard;
+    onBoard.Add("import " + state.dump()).Add("run 1").Add("state", "before").Add("key escape", "escape");
+    onBoard.Add("key back").Add("run 0.5").Add("state", "after");
+    const std::vector<Json> board = AskAt("1080x1920", onBoard.Commands());
     if (HasFailure()) return;
-    EXPECT_EQ(board[3].dump(), R"({"ok":true})");
-    EXPECT_EQ(board[6].at("popups"), Json::array());
-    EXPECT_EQ(board[6].at("board"), board[2].at("board")) << "nothing on the board";
+    EXPECT_EQ(onBoard.Answer(board, "escape").dump(), R"({"ok":true})");
+    EXPECT_EQ(onBoard.Answer(board, "after").at("popups"), Json::array());
+    EXPECT_EQ(onBoard.Answer(board, "after").at("board"), onBoard.Answer(board, "before").at("board"))
+        << "nothing on the board";
 }
 
 TEST(ConsoleHudTest, KeysMuteAndShowTheDebugLogAndUnknownKeysAreRefused) {

@@ -175,13 +175,15 @@ TEST_F(ConsoleTest, MalformedCommandsAreRefusedAndTheRunGoesOn) {
 }
 
 TEST_F(ConsoleTest, QuitAnswersAndEndsTheRunWithOneQuitNotice) {
-    input.str("step\nquit\nstep\n");
+    TestSupport::ConsoleScript script;
+    script.Add("step", "step").Add("quit", "quit").Add("step");
+    input.str(script.Text());
     App::Console run(*session, input, output);
     EXPECT_EQ(run.Run(), 0);
     const std::vector<std::string> lines = Lines(output.str());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(Json::parse(lines[0]).at("frame"), 2);
-    EXPECT_EQ(lines[1], "{\"ok\":true}");
+    EXPECT_EQ(Json::parse(script.Line(lines, "step")).at("frame"), 2);
+    EXPECT_EQ(script.Line(lines, "quit"), "{\"ok\":true}");
     EXPECT_EQ(Probe::journal, std::vector<std::string>{"quit"});
     std::string rest;
     std::getline(input, rest);
@@ -304,13 +306,16 @@ TEST_F(ConsoleTest, ALaunchThatNeverComesUpIsRefused) {
         "Empty",
         [] { return false; },
     });
-    input.str("relaunch\nstep\n");
+    TestSupport::ConsoleScript script;
+    script.Add("relaunch", "relaunch").Add("step", "step");
+    input.str(script.Text());
     App::Console run(*session, input, output);
     EXPECT_EQ(run.Run(), 0);
     const std::vector<std::string> lines = Lines(output.str());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("did not start within 600 frames"), std::string::npos) << lines[0];
-    EXPECT_EQ(Json::parse(lines[1]).at("ok"), true);
+    const std::string& relaunch = script.Line(lines, "relaunch");
+    EXPECT_NE(relaunch.find("did not start within 600 frames"), std::string::npos) << relaunch;
+    EXPECT_EQ(Json::parse(script.Line(lines, "step")).at("ok"), true);
     EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "did not start"));
 }
 

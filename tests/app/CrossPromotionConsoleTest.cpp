@@ -8,13 +8,15 @@
 
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ConsoleRun.h"
+#include "tests/support/ConsoleScript.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-std::vector<Json> RunConsole(const std::string& name, const std::vector<std::string>& commands,
+std::vector<Json> RunConsole(const std::string& name, const TestSupport::ConsoleScript& script,
                              const std::vector<std::string>& extraArgs) {
+    const std::vector<std::string>& commands = script.Commands();
     std::vector<std::string> args = {"--seed", "3"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const auto run = TestSupport::RunConsole(name, commands, args);
@@ -30,91 +32,95 @@ TEST(CrossPromotionConsoleTest, StateShowsTheRemoteRecordItsPictureAndTheSetting
                  R"({"crossPromo":{"gameName":"Star Bakery","imageURL":")" + server.URL("/promo.png") +
                      R"(","gameID":"com.ostrel.starbakery"},"unrelated":true})",
                  "application/json");
-    const auto a = RunConsole("ostrel-crosspromo-console",
-                              {
-                                  "import {\"Tutorial\":{\"State\":6}}",  // 0
-                                  "downloads wait 10",                   // 1
-                                  "state",                               // 2
-                                  "click UIBoard/settingsButton",        // 3
-                                  "run 0.5",                             // 4
-                                  "text CrossPromotionWidget/nameText",  // 5
-                                  "click CrossPromotionWidget/button",   // 6
-                                  "urls",                                // 7
-                                  "downloads",                           // 8
-                              },
-                              {"--remote-config", server.URL("/config.json")});
+    TestSupport::ConsoleScript script;
+    script.Add("import {\"Tutorial\":{\"State\":6}}")
+        .Add("downloads wait 10", "wait")
+        .Add("state", "state")
+        .Add("click UIBoard/settingsButton")
+        .Add("run 0.5")
+        .Add("text CrossPromotionWidget/nameText", "name")
+        .Add("click CrossPromotionWidget/button", "click")
+        .Add("urls", "urls")
+        .Add("downloads", "downloads");
+    const auto a = RunConsole("ostrel-crosspromo-console", script, {"--remote-config", server.URL("/config.json")});
     ASSERT_EQ(a.size(), 9u);
-    EXPECT_EQ(a[1].at("inFlight"), 0);
+    EXPECT_EQ(script.Answer(a, "wait").at("inFlight"), 0);
     const Json expected = {{"gameName", "Star Bakery"},
                            {"imageURL", server.URL("/promo.png")},
                            {"gameID", "com.ostrel.starbakery"},
                            {"URL", "market://details?id=com.ostrel.starbakery"},
                            {"picture", true},
                            {"origin", "remote"}};
-    EXPECT_EQ(a[2].at("crossPromo"), expected);
-    EXPECT_EQ(a[5].at("text"), "STAR BAKERY");
-    EXPECT_EQ(a[6].at("hit"), "button");
-    EXPECT_EQ(a[7].at("urls"), Json::array({"market://details?id=com.ostrel.starbakery"}));
-    EXPECT_EQ(a[8].at("inFlight"), 0);
+    EXPECT_EQ(script.Answer(a, "state").at("crossPromo"), expected);
+    EXPECT_EQ(script.Answer(a, "name").at("text"), "STAR BAKERY");
+    EXPECT_EQ(script.Answer(a, "click").at("hit"), "button");
+    EXPECT_EQ(script.Answer(a, "urls").at("urls"), Json::array({"market://details?id=com.ostrel.starbakery"}));
+    EXPECT_EQ(script.Answer(a, "downloads").at("inFlight"), 0);
 }
 
 // A plain start calls nobody: the default record's picture ships with the game.
 TEST(CrossPromotionConsoleTest, WithoutAnAddressTheDefaultRecordStandsWithItsShippedPictureAndNothingIsDownloaded) {
-    const auto a = RunConsole("ostrel-crosspromo-default", {"run 2", "state", "downloads"}, {});
+    TestSupport::ConsoleScript script;
+    script.Add("run 2").Add("state", "state").Add("downloads", "downloads");
+    const auto a = RunConsole("ostrel-crosspromo-default", script, {});
     ASSERT_EQ(a.size(), 3u);
-    const Json& promo = a[1].at("crossPromo");
+    const Json& promo = script.Answer(a, "state").at("crossPromo");
     EXPECT_EQ(promo.at("origin"), "default");
     EXPECT_EQ(promo.at("picture"), true);
-    EXPECT_EQ(a[2].at("requested"), 0) << "no download at a plain start";
+    EXPECT_EQ(script.Answer(a, "downloads").at("requested"), 0) << "no download at a plain start";
     EXPECT_EQ(promo.at("URL"), "market://details?id=" + promo.at("gameID").get<std::string>());
     EXPECT_EQ(promo.at("gameID").get<std::string>().rfind("com.ostrel.", 0), 0u);
 }
 
 // The Android provider counts the player as signed in without asking the platform; the console says what the game sees.
 TEST(CrossPromotionConsoleTest, OnAndroidThePlayerCountsAsSignedIn) {
-    const auto a = RunConsole("ostrel-services-android", {"services"}, {"--platform", "android", "--scene", "TestGameServices"});
+    TestSupport::ConsoleScript script;
+    script.Add("services", "services");
+    const auto a =
+        RunConsole("ostrel-services-android", script, {"--platform", "android", "--scene", "TestGameServices"});
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0].at("services").at("provider"), "android");
-    EXPECT_EQ(a[0].at("services").at("signedIn"), true);
-    EXPECT_EQ(a[0].at("services").at("platformSignedIn"), false);
+    const Json& services = script.Answer(a, "services").at("services");
+    EXPECT_EQ(services.at("provider"), "android");
+    EXPECT_EQ(services.at("signedIn"), true);
+    EXPECT_EQ(services.at("platformSignedIn"), false);
 }
 
 TEST(CrossPromotionConsoleTest, TheGameServicesSandboxIsScriptedFromTheConsole) {
-    const auto a = RunConsole("ostrel-services-console",
-                              {
-                                  "services",                                         // 0
-                                  "services signin fail",                             // 1
-                                  "click PanelTestGameServices/Authenticate",         // 2
-                                  "run 0.2",                                          // 3
-                                  "services",                                         // 4
-                                  "services signin ok",                               // 5
-                                  "click PanelTestGameServices/Authenticate",         // 6
-                                  "run 0.2",                                          // 7
-                                  "click PanelTestGameServices/ShowAchievementsUI",   // 8
-                                  "click PanelTestGameServices/ShowLeaderboardUI",    // 9: the view is up and takes it
-                                  "services",                                         // 10
-                                  "services close",                                   // 11
-                                  "services close",                                   // 12
-                                  "services signin maybe",                            // 13
-                                  "click PanelTestGameServices/ShowLeaderboardUI",    // 14
-                                  "click [SocialView]/page/closeButton",              // 15: its own button closes it
-                                  "services",                                         // 16
-                              },
-                              {"--platform", "ios", "--scene", "TestGameServices"});
+    TestSupport::ConsoleScript script;
+    script.Add("services", "start")
+        .Add("services signin fail")
+        .Add("click PanelTestGameServices/Authenticate")
+        .Add("run 0.2")
+        .Add("services", "refused")
+        .Add("services signin ok")
+        .Add("click PanelTestGameServices/Authenticate")
+        .Add("run 0.2")
+        .Add("click PanelTestGameServices/ShowAchievementsUI")
+        .Add("click PanelTestGameServices/ShowLeaderboardUI", "under the view")  // the view is up and takes it
+        .Add("services", "viewing")
+        .Add("services close", "close")
+        .Add("services close", "close again")
+        .Add("services signin maybe", "maybe")
+        .Add("click PanelTestGameServices/ShowLeaderboardUI")
+        .Add("click [SocialView]/page/closeButton", "close button")  // its own button closes it
+        .Add("services", "closed");
+    const auto a = RunConsole("ostrel-services-console", script, {"--platform", "ios", "--scene", "TestGameServices"});
     ASSERT_EQ(a.size(), 17u);
-    EXPECT_EQ(a[0].at("services").at("signedIn"), false);
-    EXPECT_EQ(a[4].at("services").at("provider"), "ios");
-    EXPECT_EQ(a[4].at("services").at("signedIn"), false);
-    EXPECT_EQ(a[10].at("services").at("signedIn"), true);
-    EXPECT_EQ(a[9].at("hit"), "page") << "no touch reaches the scene under a view";
-    EXPECT_EQ(a[10].at("services").at("view"), "achievements");
-    EXPECT_EQ(a[10].at("services").at("views"), Json::array({"achievements"}));
-    EXPECT_EQ(a[11].at("ok"), true);
-    EXPECT_EQ(a[12].at("ok"), false);
-    EXPECT_EQ(a[13].at("ok"), false);
-    EXPECT_EQ(a[15].at("hit"), "closeButton");
-    EXPECT_EQ(a[16].at("services").at("view"), "");
-    EXPECT_EQ(a[16].at("services").at("views"), Json::array({"achievements", "leaderboards"}));
+    EXPECT_EQ(script.Answer(a, "start").at("services").at("signedIn"), false);
+    EXPECT_EQ(script.Answer(a, "refused").at("services").at("provider"), "ios");
+    EXPECT_EQ(script.Answer(a, "refused").at("services").at("signedIn"), false);
+    const Json& viewing = script.Answer(a, "viewing").at("services");
+    EXPECT_EQ(viewing.at("signedIn"), true);
+    EXPECT_EQ(script.Answer(a, "under the view").at("hit"), "page") << "no touch reaches the scene under a view";
+    EXPECT_EQ(viewing.at("view"), "achievements");
+    EXPECT_EQ(viewing.at("views"), Json::array({"achievements"}));
+    EXPECT_EQ(script.Answer(a, "close").at("ok"), true);
+    EXPECT_EQ(script.Answer(a, "close again").at("ok"), false);
+    EXPECT_EQ(script.Answer(a, "maybe").at("ok"), false);
+    EXPECT_EQ(script.Answer(a, "close button").at("hit"), "closeButton");
+    const Json& closed = script.Answer(a, "closed").at("services");
+    EXPECT_EQ(closed.at("view"), "");
+    EXPECT_EQ(closed.at("views"), Json::array({"achievements", "leaderboards"}));
 }
 
 }  // namespace

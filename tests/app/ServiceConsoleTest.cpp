@@ -70,116 +70,129 @@ TEST(ServiceConsoleTest, EverySettingsButtonDoesItsJobAndTheLinksShowInUrls) {
 }
 
 TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
-    const std::vector<std::string> commands = {
-        "dialog show All done.",                        // 0
-        "dialog select --title \"Two words\" Go on?",  // 1
-        "dialog show --title Short Third one",          // 2
-        "state",                                        // 3
-        "dialog submit 1",                              // 4
-        "dialog submit 1",                              // 5
-        "dialog cancel 2",                              // 6
-        "dialog dismiss 3",                             // 7
-        "dialog cancel 3",                              // 8
-        "dialog submit 99",                             // 9
-        "dialog show",                                  // 10
-        "dialog show --title \"open quote",             // 11
-        "dialog select Yes or no",                      // 12
-        "dialog submit 4",                              // 13
-        "state",                                        // 14
-        "dialog frobnicate 1",                          // 15
-        "dialog show caf\xe9 \xff",                     // 16
-        "dialog select --title \xc3 Fine",               // 17
-        "dialog show Caf\xc3\xa9 ok",                    // 18
-    };
+    TestSupport::ConsoleScript script;
+    script.Add("dialog show All done.", "first")
+        .Add("dialog select --title \"Two words\" Go on?", "second")
+        .Add("dialog show --title Short Third one", "third")
+        .Add("state", "open")
+        .Add("dialog submit 1", "submit")
+        .Add("dialog submit 1", "submit again")
+        .Add("dialog cancel 2", "cancel")
+        .Add("dialog dismiss 3", "dismiss")
+        .Add("dialog cancel 3", "cancel dismissed")
+        .Add("dialog submit 99", "submit unknown")
+        .Add("dialog show", "show nothing")
+        .Add("dialog show --title \"open quote", "open quote")
+        .Add("dialog select Yes or no", "fourth")
+        .Add("dialog submit 4", "submit fourth")
+        .Add("state", "none open")
+        .Add("dialog frobnicate 1", "unknown verb")
+        .Add("dialog show caf\xe9 \xff", "bad message")
+        .Add("dialog select --title \xc3 Fine", "bad title")
+        .Add("dialog show Caf\xc3\xa9 ok", "fifth");
+    const std::vector<std::string>& commands = script.Commands();
     const auto a = RunConsole(commands);
     ASSERT_EQ(a.size(), commands.size());
-    EXPECT_EQ(a[0].at("id"), 1);
-    EXPECT_EQ(a[1].at("id"), 2);
-    EXPECT_EQ(a[2].at("id"), 3);
+    EXPECT_EQ(script.Answer(a, "first").at("id"), 1);
+    EXPECT_EQ(script.Answer(a, "second").at("id"), 2);
+    EXPECT_EQ(script.Answer(a, "third").at("id"), 3);
     const Json expectedOpen = Json::array({
         {{"id", 1}, {"kind", "submit"}, {"title", ""}, {"message", "All done."}},
         {{"id", 2}, {"kind", "select"}, {"title", "Two words"}, {"message", "Go on?"}},
         {{"id", 3}, {"kind", "submit"}, {"title", "Short"}, {"message", "Third one"}},
     });
-    EXPECT_EQ(a[3].at("dialogs"), expectedOpen);
-    EXPECT_EQ(a[4].at("answer"), true);
-    EXPECT_EQ(a[4].at("calls"), 1);
-    EXPECT_EQ(a[5].at("ok"), false) << "answered already";
-    EXPECT_EQ(a[6].at("answer"), false);
-    EXPECT_EQ(a[7].at("answer"), false) << "a dismissed dialog's callback hears false";
-    EXPECT_EQ(a[7].at("calls"), 1);
-    EXPECT_EQ(a[8].at("ok"), false);
-    EXPECT_EQ(a[9].at("ok"), false);
-    EXPECT_EQ(a[10].at("ok"), false);
-    EXPECT_EQ(a[11].at("ok"), false);
-    EXPECT_EQ(a[12].at("id"), 4) << "failed commands open nothing";
-    EXPECT_EQ(a[13].at("answer"), true);
-    EXPECT_EQ(a[14].at("dialogs"), Json::array());
-    EXPECT_EQ(a[15].at("ok"), false);
-    EXPECT_EQ(a[16].at("ok"), false) << "not UTF-8";
-    EXPECT_EQ(a[17].at("ok"), false) << "not UTF-8";
-    EXPECT_EQ(a[18].at("id"), 5);
+    EXPECT_EQ(script.Answer(a, "open").at("dialogs"), expectedOpen);
+    EXPECT_EQ(script.Answer(a, "submit").at("answer"), true);
+    EXPECT_EQ(script.Answer(a, "submit").at("calls"), 1);
+    EXPECT_EQ(script.Answer(a, "submit again").at("ok"), false) << "answered already";
+    EXPECT_EQ(script.Answer(a, "cancel").at("answer"), false);
+    EXPECT_EQ(script.Answer(a, "dismiss").at("answer"), false) << "a dismissed dialog's callback hears false";
+    EXPECT_EQ(script.Answer(a, "dismiss").at("calls"), 1);
+    EXPECT_EQ(script.Answer(a, "cancel dismissed").at("ok"), false);
+    EXPECT_EQ(script.Answer(a, "submit unknown").at("ok"), false);
+    EXPECT_EQ(script.Answer(a, "show nothing").at("ok"), false);
+    EXPECT_EQ(script.Answer(a, "open quote").at("ok"), false);
+    EXPECT_EQ(script.Answer(a, "fourth").at("id"), 4) << "failed commands open nothing";
+    EXPECT_EQ(script.Answer(a, "submit fourth").at("answer"), true);
+    EXPECT_EQ(script.Answer(a, "none open").at("dialogs"), Json::array());
+    EXPECT_EQ(script.Answer(a, "unknown verb").at("ok"), false);
+    EXPECT_EQ(script.Answer(a, "bad message").at("ok"), false) << "not UTF-8";
+    EXPECT_EQ(script.Answer(a, "bad title").at("ok"), false) << "not UTF-8";
+    EXPECT_EQ(script.Answer(a, "fifth").at("id"), 5);
 }
 
 TEST(ServiceConsoleTest, DialogsBeyondTheLimitAreRefused) {
     const size_t limit = Sdk::NativeDialog::NativeDialog::MaxOpen;
-    std::vector<std::string> commands(limit, "dialog show Open");
-    commands.insert(commands.end(), {"dialog select One too many", "step 2", "state", "dialog submit 1",
-                                     "dialog select Room again"});
+    TestSupport::ConsoleScript script;
+    for (size_t i = 1; i < limit; ++i) script.Add("dialog show Open");
+    script.Add("dialog show Open", "last room")
+        .Add("dialog select One too many", "one too many")
+        .Add("step 2")
+        .Add("state", "open")
+        .Add("dialog submit 1", "submit")
+        .Add("dialog select Room again", "room again");
+    const std::vector<std::string>& commands = script.Commands();
     std::string log;
     const auto a = RunConsole(commands, {}, &log);
     ASSERT_EQ(a.size(), commands.size());
-    EXPECT_EQ(a[limit - 1].at("id"), static_cast<int>(limit));
-    EXPECT_EQ(a[limit].at("ok"), false);
-    EXPECT_NE(a[limit].value("error", "").find("refused"), std::string::npos) << a[limit];
+    EXPECT_EQ(script.Answer(a, "last room").at("id"), static_cast<int>(limit));
+    const Json& refused = script.Answer(a, "one too many");
+    EXPECT_EQ(refused.at("ok"), false);
+    EXPECT_NE(refused.value("error", "").find("refused"), std::string::npos) << refused;
     EXPECT_NE(log.find("refused"), std::string::npos) << "and the log says so";
-    EXPECT_EQ(a[limit + 2].at("dialogs").size(), limit);
-    EXPECT_EQ(a[limit + 3].at("answer"), true);
-    EXPECT_EQ(a[limit + 4].at("id"), static_cast<int>(limit + 2)) << "numbers are never handed out twice";
+    EXPECT_EQ(script.Answer(a, "open").at("dialogs").size(), limit);
+    EXPECT_EQ(script.Answer(a, "submit").at("answer"), true);
+    EXPECT_EQ(script.Answer(a, "room again").at("id"), static_cast<int>(limit + 2))
+        << "numbers are never handed out twice";
 }
 
 TEST(ServiceConsoleTest, TheAdsSceneShowsAFetchedInterstitialOnceLoadedAndOnlyFetchesTheBanner) {
-    const std::vector<std::string> commands = {
-        "ads latency 0.5",                    // 0
-        "click PanelTestAds/ShowIntersitial",  // 1
-        "ads",                                // 2
-        "run 0.7",                            // 3
-        "ads",                                // 4
-        "ads close",                          // 5
-        "click PanelTestAds/ShowBanner",      // 6
-        "run 1",                              // 7
-        "ads",                                // 8
-        "click PanelTestAds/ShowRewarded",    // 9
-        "run 0.7",                            // 10
-        "ads",                                // 11
-    };
+    TestSupport::ConsoleScript script;
+    script.Add("ads latency 0.5")
+        .Add("click PanelTestAds/ShowIntersitial", "interstitial button")
+        .Add("ads", "loading")
+        .Add("run 0.7")
+        .Add("ads", "interstitial")
+        .Add("ads close", "close")
+        .Add("click PanelTestAds/ShowBanner")
+        .Add("run 1")
+        .Add("ads", "banner")
+        .Add("click PanelTestAds/ShowRewarded")
+        .Add("run 0.7")
+        .Add("ads", "rewarded");
+    const std::vector<std::string>& commands = script.Commands();
     const auto a = RunConsole(commands, {"--scene", "TestAds"});
     ASSERT_EQ(a.size(), commands.size());
-    EXPECT_EQ(a[1].at("hit"), "ShowIntersitial");
-    EXPECT_EQ(a[2].at("showing"), nullptr) << "not before the facade reports it loaded";
-    EXPECT_EQ(a[2].at("pendingLoads"), 1);
-    EXPECT_EQ(a[4].at("showing").at("type"), "interstitial");
-    EXPECT_EQ(a[5].at("ok"), true);
-    EXPECT_NE(a[8].at("banner").at("unit"), nullptr) << "the banner button makes a banner";
-    EXPECT_EQ(a[8].at("banner").at("visible"), false) << "and never shows it";
-    EXPECT_EQ(a[8].at("showing"), nullptr);
-    EXPECT_EQ(a[11].at("showing").at("type"), "rewarded");
+    EXPECT_EQ(script.Answer(a, "interstitial button").at("hit"), "ShowIntersitial");
+    EXPECT_EQ(script.Answer(a, "loading").at("showing"), nullptr) << "not before the facade reports it loaded";
+    EXPECT_EQ(script.Answer(a, "loading").at("pendingLoads"), 1);
+    EXPECT_EQ(script.Answer(a, "interstitial").at("showing").at("type"), "interstitial");
+    EXPECT_EQ(script.Answer(a, "close").at("ok"), true);
+    const Json& banner = script.Answer(a, "banner");
+    EXPECT_NE(banner.at("banner").at("unit"), nullptr) << "the banner button makes a banner";
+    EXPECT_EQ(banner.at("banner").at("visible"), false) << "and never shows it";
+    EXPECT_EQ(banner.at("showing"), nullptr);
+    EXPECT_EQ(script.Answer(a, "rewarded").at("showing").at("type"), "rewarded");
 }
 
 TEST(ServiceConsoleTest, TestScenesStartByNameAndLeadToEachOther) {
-    const auto inApps = RunConsole({"scene", "text PanelTestInApps/note", "click PanelTestInApps/GoToAdsScene", "scene"},
-                                   {"--scene", "TestInApps"});
+    TestSupport::ConsoleScript inAppsScript;
+    inAppsScript.Add("scene", "start").Add("text PanelTestInApps/note", "note");
+    inAppsScript.Add("click PanelTestInApps/GoToAdsScene", "go to ads").Add("scene", "then");
+    const auto inApps = RunConsole(inAppsScript.Commands(), {"--scene", "TestInApps"});
     ASSERT_EQ(inApps.size(), 4u);
-    EXPECT_EQ(inApps[0].at("scene"), "TestInApps");
-    EXPECT_NE(inApps[1].at("text").get<std::string>().find("sells nothing"), std::string::npos);
-    EXPECT_EQ(inApps[2].at("hit"), "GoToAdsScene");
-    EXPECT_EQ(inApps[3].at("scene"), "TestAds");
+    EXPECT_EQ(inAppsScript.Answer(inApps, "start").at("scene"), "TestInApps");
+    const std::string note = inAppsScript.Answer(inApps, "note").at("text");
+    EXPECT_NE(note.find("sells nothing"), std::string::npos);
+    EXPECT_EQ(inAppsScript.Answer(inApps, "go to ads").at("hit"), "GoToAdsScene");
+    EXPECT_EQ(inAppsScript.Answer(inApps, "then").at("scene"), "TestAds");
 
-    const auto services = RunConsole({"scene", "click PanelTestGameServices/GoToAdsScene", "scene"},
-                                     {"--scene", "TestGameServices"});
+    TestSupport::ConsoleScript servicesScript;
+    servicesScript.Add("scene", "start").Add("click PanelTestGameServices/GoToAdsScene").Add("scene", "then");
+    const auto services = RunConsole(servicesScript.Commands(), {"--scene", "TestGameServices"});
     ASSERT_EQ(services.size(), 3u);
-    EXPECT_EQ(services[0].at("scene"), "TestGameServices");
-    EXPECT_EQ(services[2].at("scene"), "TestAds");
+    EXPECT_EQ(servicesScript.Answer(services, "start").at("scene"), "TestGameServices");
+    EXPECT_EQ(servicesScript.Answer(services, "then").at("scene"), "TestAds");
 
     for (const std::string bad : {"Bogus", "MainScene", "testads"}) {
         const auto r = TestSupport::RunProcess(TestSupport::GameBinary(), {"--headless", "--frames", "1", "--scene", bad});
@@ -189,17 +202,19 @@ TEST(ServiceConsoleTest, TestScenesStartByNameAndLeadToEachOther) {
 }
 
 TEST(ServiceConsoleTest, AudioReportsTheThemePlayingAtTheMusicVolumeWithoutADeviceHeadless) {
-    const auto answers = RunConsole({"audio", "audio bad"});
+    TestSupport::ConsoleScript script;
+    script.Add("audio", "audio").Add("audio bad", "bad");
+    const auto answers = RunConsole(script.Commands());
     ASSERT_EQ(answers.size(), 2u);
-    EXPECT_EQ(answers[0].at("device"), false);
-    const Json& music = answers[0].at("music");
+    EXPECT_EQ(script.Answer(answers, "audio").at("device"), false);
+    const Json& music = script.Answer(answers, "audio").at("music");
     EXPECT_EQ(music.at("clip"), "music");
     EXPECT_GE(music.at("seconds").get<double>(), 60.0);
     EXPECT_LE(music.at("seconds").get<double>(), 120.0);
     EXPECT_EQ(music.at("decodedSeconds"), 0.0) << "nothing decodes headless";
     EXPECT_EQ(music.at("playing"), true);
     EXPECT_NEAR(music.at("volume").get<double>(), 0.6, 1e-6);
-    EXPECT_EQ(answers[1].at("ok"), false);
+    EXPECT_EQ(script.Answer(answers, "bad").at("ok"), false);
 }
 
 }  // namespace

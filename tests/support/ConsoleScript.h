@@ -31,13 +31,11 @@ public:
 
     // The answer to the labelled command, among the answers in the order of the commands.
     const nlohmann::json& Answer(const std::vector<nlohmann::json>& answers, const std::string& label) const {
-        static const nlohmann::json none;
-        const size_t i = static_cast<size_t>(std::find(labels.begin(), labels.end(), label) - labels.begin());
-        if (label.empty() || i >= labels.size() || i >= answers.size()) {
-            ADD_FAILURE() << "no answer labelled '" << label << "'";
-            return none;
-        }
-        return answers[i];
+        return Find(answers, label);
+    }
+    // The same over the lines the console wrote, unparsed.
+    const std::string& Line(const std::vector<std::string>& lines, const std::string& label) const {
+        return Find(lines, label);
     }
     // The command of that label.
     const std::string& Command(const std::string& label) const {
@@ -46,6 +44,17 @@ public:
     }
 
 private:
+    template <typename T>
+    const T& Find(const std::vector<T>& answers, const std::string& label) const {
+        static const T none{};
+        const size_t i = static_cast<size_t>(std::find(labels.begin(), labels.end(), label) - labels.begin());
+        if (label.empty() || i >= labels.size() || i >= answers.size()) {
+            ADD_FAILURE() << "no answer labelled '" << label << "'";
+            return none;
+        }
+        return answers[i];
+    }
+
     std::vector<std::string> commands;
     std::vector<std::string> labels;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/Lab/PlayerView.h"
+#include "game/TileCode.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ PlayerView Board(std::initializer_list<std::pair<int, int16_t>> tiles) {
     for (int i : {16, 17, 18, 21, 22, 23}) view.shown[i] = true;
     for (const auto& [tile, code] : tiles) {
         view.tiles[tile] = code;
-        view.boxReady[tile] = code >= 100;
+        view.boxReady[tile] = Ostrel::Games::Merge::TileCode{code}.IsBox();
     }
     view.touchable = {"UIBoard/boxButton", "UIBoard/shopButton", "UIBoard/achievementsButton",
                       "UIBoard/doubleProductionButton"};
