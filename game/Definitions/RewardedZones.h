@@ -13,15 +13,14 @@ enum class RewardedZone : std::size_t { DoubleOffline, Roulette, DoubleProductio
 struct RewardedZoneDef {
     RewardedZone zone;
     std::string_view unitField;  // in each ad settings' block of the data file
-    std::string_view pays;       // what a watched ad gives the player
 };
 
 // In the order the controller fetches them at start.
 inline constexpr std::array RewardedZones = {
-    RewardedZoneDef{RewardedZone::DoubleOffline, "RewardedDoubleOfflineId", "doubles the offline earnings"},
-    RewardedZoneDef{RewardedZone::Roulette, "RewardedRouletteId", "upgrades the surprise box's piece"},
-    RewardedZoneDef{RewardedZone::DoubleProduction, "RewardedDoubleProductionId", "runs the production boost"},
-    RewardedZoneDef{RewardedZone::Shop, "RewardedShopId", "the shop's free egg"},
+    RewardedZoneDef{RewardedZone::DoubleOffline, "RewardedDoubleOfflineId"},       // doubles the offline earnings
+    RewardedZoneDef{RewardedZone::Roulette, "RewardedRouletteId"},                 // upgrades the surprise piece
+    RewardedZoneDef{RewardedZone::DoubleProduction, "RewardedDoubleProductionId"},  // runs the production boost
+    RewardedZoneDef{RewardedZone::Shop, "RewardedShopId"},                         // the shop's free egg
 };
 
 // The enumerator is the row's index, so a zone's unit is found without a search.
