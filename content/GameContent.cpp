@@ -39,7 +39,8 @@ Merge::ThirdpartiesConfig::AdsConfig Ads(const json& j) {
     c.AppId = j.at("AppId");
     c.BannerId = j.at("BannerId");
     c.InterstitialId = j.at("InterstitialId");
-    for (const Merge::RewardedZoneDef& zone : Merge::RewardedZones) c.Rewarded(zone.zone) = j.at(std::string(zone.unitField));
+    for (const Merge::RewardedZoneDef& zone : Merge::RewardedZones)
+        c.Rewarded(zone.zone) = j.at(std::string(zone.unitField));
     return c;
 }
 

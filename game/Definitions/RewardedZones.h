@@ -17,10 +17,10 @@ struct RewardedZoneDef {
 
 // In the order the controller fetches them at start.
 inline constexpr std::array RewardedZones = {
-    RewardedZoneDef{RewardedZone::DoubleOffline, "RewardedDoubleOfflineId"},       // doubles the offline earnings
-    RewardedZoneDef{RewardedZone::Roulette, "RewardedRouletteId"},                 // upgrades the surprise piece
+    RewardedZoneDef{RewardedZone::DoubleOffline, "RewardedDoubleOfflineId"},        // doubles the offline earnings
+    RewardedZoneDef{RewardedZone::Roulette, "RewardedRouletteId"},                  // upgrades the surprise piece
     RewardedZoneDef{RewardedZone::DoubleProduction, "RewardedDoubleProductionId"},  // runs the production boost
-    RewardedZoneDef{RewardedZone::Shop, "RewardedShopId"},                         // the shop's free egg
+    RewardedZoneDef{RewardedZone::Shop, "RewardedShopId"},                          // the shop's free egg
 };
 
 // The enumerator is the row's index, so a zone's unit is found without a search.

@@ -112,7 +112,8 @@ void UISurpriseBox::OnAdButtonClick() {
                             ->SetEasing(Game::AnimationCurves().ButtonClicked())
                             ->OnComplete([this] { adButtonTween = nullptr; });
     }
-    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().Rewarded(RewardedZone::Roulette), [this] { OnRewardAction(); });
+    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().Rewarded(RewardedZone::Roulette),
+                             [this] { OnRewardAction(); });
 }
 
 void UISurpriseBox::OnRewardAction() {
