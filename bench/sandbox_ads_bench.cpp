@@ -46,7 +46,9 @@ void BM_SandboxAdsFrame(benchmark::State& state) {
         Ads::Sandbox::SetRewardedWatchSeconds(1e9);
         ad->Show([](Ads::Reward) {});
         Ads::Sandbox::SetLatency(INFINITY);
-        for (auto unit : Ads::TestUnits::Rewarded) Ads::RewardedAd::Load(std::string(unit), {}, nullptr);
+        for (auto unit : {Ads::TestUnits::Rewarded1, Ads::TestUnits::Rewarded2, Ads::TestUnits::Rewarded3,
+                          Ads::TestUnits::Rewarded4})
+            Ads::RewardedAd::Load(std::string(unit), {}, nullptr);
         world.Step(1.0f / 60.0f);
 
         long frames = 0;

@@ -39,10 +39,8 @@ Merge::ThirdpartiesConfig::AdsConfig Ads(const json& j) {
     c.AppId = j.at("AppId");
     c.BannerId = j.at("BannerId");
     c.InterstitialId = j.at("InterstitialId");
-    c.RewardedDoubleOfflineId = j.at("RewardedDoubleOfflineId");
-    c.RewardedRouletteId = j.at("RewardedRouletteId");
-    c.RewardedDoubleProductionId = j.at("RewardedDoubleProductionId");
-    c.RewardedShopId = j.at("RewardedShopId");
+    for (const Merge::RewardedZoneDef& zone : Merge::RewardedZones)
+        c.Rewarded(zone.zone) = j.at(std::string(zone.unitField));
     return c;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/Core/Application.h"
+#include "game/Definitions/RewardedZones.h"
 
 namespace Ostrel::Games::Merge {
 
@@ -12,10 +14,10 @@ struct ThirdpartiesConfig {
         std::string AppId;
         std::string BannerId;
         std::string InterstitialId;
-        std::string RewardedDoubleOfflineId;
-        std::string RewardedRouletteId;
-        std::string RewardedDoubleProductionId;
-        std::string RewardedShopId;
+        std::array<std::string, RewardedZones.size()> rewarded;
+
+        const std::string& Rewarded(RewardedZone zone) const { return rewarded[static_cast<std::size_t>(zone)]; }
+        std::string& Rewarded(RewardedZone zone) { return rewarded[static_cast<std::size_t>(zone)]; }
     };
 
     bool useTestAds = true;

@@ -26,10 +26,7 @@ AdsController::AdsController() : self(std::make_shared<AdsController*>(this)) {
     Ads::Init(ads.AppId, this);
     FetchAndShowBanner();
     FetchInterstitial();
-    FetchRewarded(ads.RewardedDoubleOfflineId);
-    FetchRewarded(ads.RewardedRouletteId);
-    FetchRewarded(ads.RewardedDoubleProductionId);
-    FetchRewarded(ads.RewardedShopId);
+    for (const std::string& unit : ads.rewarded) FetchRewarded(unit);
     // Only now: ads are requested before consent is asked for, and never wait for it.
     MobileAds::ConsentRequestParameters parameters;
     parameters.TagForUnderAgeOfConsent = false;

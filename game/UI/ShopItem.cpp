@@ -82,7 +82,8 @@ void ShopItem::OnFreeButtonClick() {
     if (Game::Board()->TilesFull()) {
         Game::UIInfoPopup()->Show("Sorry!", "Not enough space");
     } else {
-        Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().RewardedShopId, [this] { OnRewardAction(); });
+        Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().Rewarded(RewardedZone::Shop),
+                                 [this] { OnRewardAction(); });
     }
     AnimateButton(freeButton);
     AudioManager::PlaySFX(Game::Sounds().ClickButton());

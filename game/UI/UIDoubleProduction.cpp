@@ -68,7 +68,8 @@ void UIDoubleProduction::OnAdButtonClick() {
                             ->SetEasing(Game::AnimationCurves().ButtonClicked())
                             ->OnComplete([this] { adButtonTween = nullptr; });
     }
-    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().RewardedDoubleProductionId, [this] { OnRewardAction(); });
+    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().Rewarded(RewardedZone::DoubleProduction),
+                             [this] { OnRewardAction(); });
 }
 
 void UIDoubleProduction::OnRewardAction() {

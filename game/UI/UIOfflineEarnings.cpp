@@ -44,7 +44,8 @@ void UIOfflineEarnings::OnAdButtonClick() {
                             ->SetEasing(Game::AnimationCurves().ButtonClicked())
                             ->OnComplete([this] { adButtonTween = nullptr; });
     }
-    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().RewardedDoubleOfflineId, [this] { OnRewardAction(); });
+    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().Rewarded(RewardedZone::DoubleOffline),
+                             [this] { OnRewardAction(); });
 }
 
 void UIOfflineEarnings::OnRewardAction() {

@@ -112,7 +112,8 @@ void UISurpriseBox::OnAdButtonClick() {
                             ->SetEasing(Game::AnimationCurves().ButtonClicked())
                             ->OnComplete([this] { adButtonTween = nullptr; });
     }
-    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().RewardedRouletteId, [this] { OnRewardAction(); });
+    Game::Ads().ShowRewarded(Game::ThirdpartiesConfig().Ads().Rewarded(RewardedZone::Roulette),
+                             [this] { OnRewardAction(); });
 }
 
 void UISurpriseBox::OnRewardAction() {
@@ -135,7 +136,7 @@ void UISurpriseBox::Hide() {
     sequence.OnComplete([this] { OnHideSequenceComplete(); });
     AudioManager::PlaySFX(Game::Sounds().ClosePopup());
     // An upgrade ad still loading would come too late for this box, which opens now: take the request back.
-    Game::Ads().WithdrawRewarded(Game::ThirdpartiesConfig().Ads().RewardedRouletteId);
+    Game::Ads().WithdrawRewarded(Game::ThirdpartiesConfig().Ads().Rewarded(RewardedZone::Roulette));
     // The box opens now, without waiting for the animation.
     if (onCloseAction) onCloseAction(pieceLevel);
 }

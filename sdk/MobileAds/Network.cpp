@@ -24,8 +24,7 @@ const char* Article(AdFormat format) { return format == AdFormat::Interstitial ?
 std::optional<AdFormat> TestUnitFormat(std::string_view unit) {
     if (unit == TestUnits::Banner) return AdFormat::Banner;
     if (unit == TestUnits::Interstitial) return AdFormat::Interstitial;
-    for (std::string_view rewarded : TestUnits::Rewarded)
-        if (unit == rewarded) return AdFormat::Rewarded;
+    if (TestUnits::IsRewarded(unit)) return AdFormat::Rewarded;
     return std::nullopt;
 }
 

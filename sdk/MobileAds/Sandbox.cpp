@@ -67,9 +67,7 @@ void Sandbox::RegisterUnit(std::string unit, AdFormat format) { Net().settings.E
 bool Sandbox::KnowsUnit(std::string_view unit, AdFormat format) {
     if (format == AdFormat::Banner && unit == TestUnits::Banner) return true;
     if (format == AdFormat::Interstitial && unit == TestUnits::Interstitial) return true;
-    if (format == AdFormat::Rewarded)
-        for (std::string_view rewarded : TestUnits::Rewarded)
-            if (unit == rewarded) return true;
+    if (format == AdFormat::Rewarded && TestUnits::IsRewarded(unit)) return true;
     auto it = Net().settings.ExtraUnits.find(unit);
     return it != Net().settings.ExtraUnits.end() && it->second == format;
 }

@@ -150,7 +150,8 @@ TEST_F(SurpriseBoxTest, ClosingWhileTheUpgradeAdLoadsTakesTheRequestBack) {
     EXPECT_FALSE(Sandbox::IsShowing()) << "no ad pops up for a popup that is gone";
     EXPECT_EQ(Data().Progress.UpgradedPieces.Progress, 0);
     EXPECT_EQ(TileCode(), 3);
-    const auto& zone = Merge::Game::Ads().Rewardeds().at(Merge::Game::ThirdpartiesConfig().Ads().RewardedRouletteId);
+    const auto& zone = Merge::Game::Ads().Rewardeds().at(
+        Merge::Game::ThirdpartiesConfig().Ads().Rewarded(Merge::RewardedZone::Roulette));
     EXPECT_TRUE(zone.IsLoaded) << "kept for the next surprise box";
     EXPECT_FALSE(zone.ShowOnFetched);
     EXPECT_EQ(log.Count(Engine::LogType::Error), 0);

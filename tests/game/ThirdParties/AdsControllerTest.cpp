@@ -37,7 +37,7 @@ protected:
 
     Merge::AdsController& Controller() const { return Merge::Game::Ads(); }
     static const Merge::ThirdpartiesConfig::AdsConfig& Config() { return Merge::Game::ThirdpartiesConfig().Ads(); }
-    static std::string Shop() { return Config().RewardedShopId; }
+    static std::string Shop() { return Config().Rewarded(Merge::RewardedZone::Shop); }
     const Merge::AdsController::RewardedInfo& Zone(const std::string& id) const { return *Controller().Rewarded(id); }
     static bool OverlayShown() { return Merge::Game::UILoadingAd()->GetGameObject()->ActiveSelf(); }
     static bool LogoShown() { return Merge::Game::UIBoard()->logoObject->ActiveSelf(); }
@@ -254,12 +254,10 @@ TEST_F(AdsControllerTest, ARewardEarnedBeforeTheCloseIsPaidAtTheNextStepAndTheCl
 // has loaded before the old one closes. The close must not forget it: the provider ignores fetches of a unit it
 // holds a loaded ad for, so a zone marked not loaded then would never show again.
 TEST_F(AdsControllerTest, AZoneWhoseNextAdLoadedBeforeTheCloseStaysLoadedAndShowsAgain) {
-    using AdsConfig = Merge::ThirdpartiesConfig::AdsConfig;
-    for (std::string AdsConfig::*field : {&AdsConfig::RewardedDoubleOfflineId, &AdsConfig::RewardedRouletteId,
-                                          &AdsConfig::RewardedDoubleProductionId, &AdsConfig::RewardedShopId}) {
+    for (const Merge::RewardedZoneDef& def : Merge::RewardedZones) {
         StoreState(DoneState());
         Launch();
-        const std::string zone = Config().*field;
+        const std::string zone = Config().Rewarded(def.zone);
         ASSERT_TRUE(RunUntil([&] { return Zone(zone).IsLoaded; }, 2.0f)) << zone;
         int paid = 0;
         Controller().ShowRewarded(zone, [&] { ++paid; });

@@ -138,6 +138,14 @@ TEST_F(SandboxNetworkTest, UnknownUnitsAndUnitsOfAnotherFormatFailWithAClearMess
          "Invalid request: the ad unit 'sandbox/banner/0001' is a banner unit, not an interstitial unit"},
         {AdFormat::Rewarded, "house/rewarded/7", ""},
         {AdFormat::Rewarded, std::string(Ads::TestUnits::Rewarded4), ""},
+        {AdFormat::Rewarded, "sandbox/rewarded/0005", ""},
+        {AdFormat::Rewarded, "sandbox/rewarded/9999", ""},
+        {AdFormat::Rewarded, "sandbox/rewarded/5",
+         "Invalid request: the ad unit 'sandbox/rewarded/5' is not known to Ostrel Sandbox Ads"},
+        {AdFormat::Rewarded, "sandbox/rewarded/00a1",
+         "Invalid request: the ad unit 'sandbox/rewarded/00a1' is not known to Ostrel Sandbox Ads"},
+        {AdFormat::Interstitial, "sandbox/rewarded/0005",
+         "Invalid request: the ad unit 'sandbox/rewarded/0005' is a rewarded unit, not an interstitial unit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
