@@ -60,9 +60,9 @@ int Console::Run() {
     // A stop signal ends the run after the command under way, as the end of input would; lines already read
     // wait unanswered.
     while (!finished && !QuitSignals::Requested() && ReadLine(in, line, tooLong)) {
-        const Json answer = tooLong ? Failure("the line is longer than " + std::to_string(MaxLineBytes) +
-                                              " bytes; it is ignored")
-                                    : Execute(line);
+        const Json answer =
+            tooLong ? Failure("the line is longer than " + std::to_string(MaxLineBytes) + " bytes; it is ignored")
+                    : Execute(line);
         // One write per answer, so that a reader never sees half a line.
         out << Ostrel::Utils::WriteJsonText(answer) + "\n" << std::flush;
         // The game may end itself, as a phone app can.

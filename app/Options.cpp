@@ -25,8 +25,8 @@ bool ParseNumber(const std::string& text, T& out) {
 bool ParseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
-           w <= 16384 && h <= 16384;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
+           h <= 16384;
 }
 
 // The schemes the remote configuration is fetched with; anything else would never be fetched.
@@ -274,11 +274,12 @@ const char* Usage() {
 // heading names a section of the manual page.
 const char* Help() {
     static const std::string text =
-        std::string("Usage: ostrel-merge [options]\n"
-                    "Play Ostrel Merge, a portrait merge idle game: boxes drop onto a board of tiles, taps open\n"
-                    "them into pieces, and two equal pieces merge into the next level; every piece produces coins.\n"
-                    "\n"
-                    "Options:\n") +
+        std::string(
+            "Usage: ostrel-merge [options]\n"
+            "Play Ostrel Merge, a portrait merge idle game: boxes drop onto a board of tiles, taps open\n"
+            "them into pieces, and two equal pieces merge into the next level; every piece produces coins.\n"
+            "\n"
+            "Options:\n") +
         OptionLines() +
         "\n"
         "Without --headless the game opens a resizable portrait window and plays with the mouse or touch,\n"

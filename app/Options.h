@@ -23,10 +23,10 @@ struct Options {
     std::string DataDir;
     std::optional<uint32_t> Seed;
     std::optional<int> Frames;
-    std::string Screenshot;  // a PNG of the last frame, written before quitting
+    std::string Screenshot;    // a PNG of the last frame, written before quitting
     std::string RemoteConfig;  // the remote configuration's address (http, https or file)
-    std::string Scene;       // the scene to start in instead of the game (a developer's test scene)
-    bool DebugLog = false;   // show the on-screen debug log from the start
+    std::string Scene;         // the scene to start in instead of the game (a developer's test scene)
+    bool DebugLog = false;     // show the on-screen debug log from the start
     bool PlatformIOS = false;  // stand for an iOS phone instead of an Android one (--platform ios)
     // The balance lab: a simulated player over days of play, with a report.
     bool Simulate = false;
@@ -34,9 +34,9 @@ struct Options {
     std::string Player = "casual";  // idle, casual or active
     std::string Ads = "none";       // none, some or all
     std::string OutDir = "lab-report";
-    std::string Tune;      // a tuning of the economy (JSON), empty for the shipped one
-    int Players = 1;       // seeds played, from --seed on
-    int Jobs = 0;          // processes playing them at once; 0: one per core
+    std::string Tune;  // a tuning of the economy (JSON), empty for the shipped one
+    int Players = 1;   // seeds played, from --seed on
+    int Jobs = 0;      // processes playing them at once; 0: one per core
     // --compare: two reports side by side instead of a run.
     std::string CompareA;
     std::string CompareB;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/ContentAssets.h"
@@ -56,8 +56,9 @@ int RunPlayer(const Options& o) {
             if (span >= 5.0) {
                 const int64_t drawn = backend.FramesDrawn() - statsDrawn;
                 char line[160];
-                std::snprintf(line, sizeof line, "frames drawn in the last %.1f s: %lld (%.1f per second), longest frame %.1f ms",
-                              span, static_cast<long long>(drawn), static_cast<double>(drawn) / span, longest);
+                std::snprintf(line, sizeof line,
+                              "frames drawn in the last %.1f s: %lld (%.1f per second), longest frame %.1f ms", span,
+                              static_cast<long long>(drawn), static_cast<double>(drawn) / span, longest);
                 Engine::Log::Info(line);
                 statsFrom = now;
                 statsDrawn = backend.FramesDrawn();
@@ -67,7 +68,8 @@ int RunPlayer(const Options& o) {
         // How long a player waits for the game: the first drawn frame after the main scene's first step.
         if (!reported && Ostrel::Games::Merge::Game::Instance() && Ostrel::Games::Merge::Game::Instance()->Started()) {
             reported = true;
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             Engine::Log::Info("first frame of the main scene drawn " + std::to_string(ms.count()) + " ms after start");
         }
     }

@@ -50,11 +50,17 @@ void QuitSignals::Install() {
 #endif
 }
 
-bool QuitSignals::Requested() { return received.load() != 0; }
+bool QuitSignals::Requested() {
+    return received.load() != 0;
+}
 
-int QuitSignals::Signal() { return received.load(); }
+int QuitSignals::Signal() {
+    return received.load();
+}
 
-int QuitSignals::WakeDescriptor() { return wake[0]; }
+int QuitSignals::WakeDescriptor() {
+    return wake[0];
+}
 
 const char* QuitSignals::Describe(int signal) {
     return signal == SIGINT ? "interrupted" : signal == SIGHUP ? "hang-up" : "terminated";

@@ -48,9 +48,10 @@ void ApplyPlatform(const Options& o) {
     Sdk::RemoteConfig::ConfigManager::SetAddress(o.RemoteConfig);
     // The desktop game stands for the Android phone: its ads run the Android provider over the sandbox network.
     // Standing for an iPhone instead puts the game services on the provider that calls the local sandbox.
-    Engine::Application::SetPlatform(o.PlatformIOS ? Engine::RuntimePlatform::IPhonePlayer : Engine::RuntimePlatform::Android);
-    const uint32_t seed = o.Seed.value_or(static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
+    Engine::Application::SetPlatform(o.PlatformIOS ? Engine::RuntimePlatform::IPhonePlayer
+                                                   : Engine::RuntimePlatform::Android);
+    const uint32_t seed = o.Seed.value_or(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
     Engine::Random::InitState(seed);
     if (o.AdsConsent) Sdk::MobileAds::Sandbox::SetConsentUpdateAnswer(*o.AdsConsent);
 }
@@ -145,9 +146,8 @@ int RunHeadless(const Options& o) {
     auto next = std::chrono::steady_clock::now();
     const auto frame = std::chrono::microseconds(1'000'000 / 60);
     bool reported = false;
-    for (int ran = 0; (!o.Frames || ran < *o.Frames) && !QuitSignals::Requested() &&
-                      !Engine::Application::QuitRequested();
-         ++ran) {
+    for (int ran = 0;
+         (!o.Frames || ran < *o.Frames) && !QuitSignals::Requested() && !Engine::Application::QuitRequested(); ++ran) {
         backend.Frame();
         if (!reported && session.GameReady()) {
             reported = true;
@@ -186,10 +186,11 @@ int Run(int argc, char** argv) {
     }
     if (o.Version) {
         // The program and version first, then the copyright: the layout help2man and packaging tools read.
-        std::printf("ostrel-merge %s\n"
-                    "Copyright (C) the Ostrel Merge developers.\n"
-                    "This is free software under the MIT licence; there is NO WARRANTY, to the extent permitted by law.\n",
-                    Engine::Application::Version().c_str());
+        std::printf(
+            "ostrel-merge %s\n"
+            "Copyright (C) the Ostrel Merge developers.\n"
+            "This is free software under the MIT licence; there is NO WARRANTY, to the extent permitted by law.\n",
+            Engine::Application::Version().c_str());
         return 0;
     }
     ApplyPlatform(o);

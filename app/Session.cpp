@@ -39,7 +39,9 @@ Session::Setup Session::SceneSetup(const std::string& scene) {
 
 Session::Session(Setup s) : setup(std::move(s)) {}
 
-Session::~Session() { Close(); }
+Session::~Session() {
+    Close();
+}
 
 void Session::Close() {
     backend.reset();
@@ -60,7 +62,9 @@ void Session::Launch() {
     Engine::SceneManager::LoadScene(setup.firstScene);
 }
 
-bool Session::GameReady() const { return world && setup.gameReady && setup.gameReady(); }
+bool Session::GameReady() const {
+    return world && setup.gameReady && setup.gameReady();
+}
 
 bool Session::RunUntilReady(int maxFrames) {
     if (!world) return false;

@@ -84,4 +84,6 @@ int RunPlayer(const Options& o) {
 }  // namespace App
 
 // The phone's back key, from the page's history (web/ostrel.js).
-extern "C" EMSCRIPTEN_KEEPALIVE void ostrel_web_back() { Ostrel::Games::Merge::DesktopKeys::CloseTopmostPopup(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void ostrel_web_back() {
+    Ostrel::Games::Merge::DesktopKeys::CloseTopmostPopup();
+}

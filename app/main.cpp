@@ -1,3 +1,5 @@
 #include "app/Runner.h"
 
-int main(int argc, char** argv) { return App::Run(argc, argv); }
+int main(int argc, char** argv) {
+    return App::Run(argc, argv);
+}

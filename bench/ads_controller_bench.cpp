@@ -17,7 +17,8 @@ void WithFullBoard(benchmark::State& state, bool ads, Body body) {
     const auto platform = ads ? Engine::RuntimePlatform::Android : Engine::RuntimePlatform::Other;
     Bench::WithFullBoard(platform, 400, [&](Engine::HeadlessBackend& backend) {
         const Merge::AdsController& controller = Merge::Game::Ads();
-        if (ads && !(controller.BannerLoaded() && controller.InterstitialLoaded() && controller.Rewardeds().size() == 4)) {
+        if (ads &&
+            !(controller.BannerLoaded() && controller.InterstitialLoaded() && controller.Rewardeds().size() == 4)) {
             state.SkipWithError("the ads did not load");
         } else {
             body(backend);

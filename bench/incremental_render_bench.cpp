@@ -66,51 +66,57 @@ void Screens(benchmark::State& state, const Screen& screen) {
     const int width = Side();
     const int height = width * 16 / 9;
     Engine::Application::SetScreen(width, height);
-    Bench::WithFullBoard(Engine::RuntimePlatform::Android, 240, [&](Engine::HeadlessBackend& backend) {
-        Engine::World& world = *Engine::World::Current();
-        Engine::OffscreenRenderer renderer(width, height, App::ContentAssets());
-        if (!renderer.Valid()) {
-            state.SkipWithError(renderer.Error().c_str());
-            return;
-        }
-        renderer.Drawer().SetIncremental(true);
-        screen.Open(backend);
-        // Past the opening animation; the next frames are the screen as it stays.
-        for (int i = 0; i < 40; ++i) {
-            backend.Frame();
-            renderer.Render(world);
-        }
-        int64_t drawn = 0;
-        int64_t recomposed = 0;
-        int64_t frames = 0;
-        const int64_t turnedBefore = renderer.Drawer().Stats().TurnedPixels;
-        for (auto _ : state) {
-            state.PauseTiming();
-            backend.Frame();
-            state.ResumeTiming();
-            renderer.Render(world);
-            drawn += renderer.Drawer().Stats().DamagedPixels;
-            recomposed += renderer.Drawer().Stats().BasePixels;
-            ++frames;
-        }
-        state.counters["drawn_px"] = static_cast<double>(drawn) / static_cast<double>(frames > 0 ? frames : 1);
-        state.counters["base_px"] = static_cast<double>(recomposed) / static_cast<double>(frames > 0 ? frames : 1);
-        state.counters["screen_px"] = static_cast<double>(width) * height;
-        state.counters["turned_px"] = static_cast<double>(renderer.Drawer().Stats().TurnedPixels - turnedBefore) / static_cast<double>(frames > 0 ? frames : 1);
-        state.counters["cached_mib"] = static_cast<double>(renderer.Drawer().Stats().CachedBytes) / (1 << 20);
-        state.counters["ad_showing"] = Sdk::MobileAds::Sandbox::IsShowing() ? 1 : 0;
-    }, [] {
-        // No interstitial fill: the game's interstitial would otherwise cover the screen measured (the shop's
-        // opening shows one); the rewarded screen still gets its ad.
-        Sdk::MobileAds::Sandbox::SetFill(Sdk::MobileAds::AdFormat::Interstitial, false);
-    });
+    Bench::WithFullBoard(
+        Engine::RuntimePlatform::Android, 240,
+        [&](Engine::HeadlessBackend& backend) {
+            Engine::World& world = *Engine::World::Current();
+            Engine::OffscreenRenderer renderer(width, height, App::ContentAssets());
+            if (!renderer.Valid()) {
+                state.SkipWithError(renderer.Error().c_str());
+                return;
+            }
+            renderer.Drawer().SetIncremental(true);
+            screen.Open(backend);
+            // Past the opening animation; the next frames are the screen as it stays.
+            for (int i = 0; i < 40; ++i) {
+                backend.Frame();
+                renderer.Render(world);
+            }
+            int64_t drawn = 0;
+            int64_t recomposed = 0;
+            int64_t frames = 0;
+            const int64_t turnedBefore = renderer.Drawer().Stats().TurnedPixels;
+            for (auto _ : state) {
+                state.PauseTiming();
+                backend.Frame();
+                state.ResumeTiming();
+                renderer.Render(world);
+                drawn += renderer.Drawer().Stats().DamagedPixels;
+                recomposed += renderer.Drawer().Stats().BasePixels;
+                ++frames;
+            }
+            state.counters["drawn_px"] = static_cast<double>(drawn) / static_cast<double>(frames > 0 ? frames : 1);
+            state.counters["base_px"] = static_cast<double>(recomposed) / static_cast<double>(frames > 0 ? frames : 1);
+            state.counters["screen_px"] = static_cast<double>(width) * height;
+            state.counters["turned_px"] = static_cast<double>(renderer.Drawer().Stats().TurnedPixels - turnedBefore) /
+                                          static_cast<double>(frames > 0 ? frames : 1);
+            state.counters["cached_mib"] = static_cast<double>(renderer.Drawer().Stats().CachedBytes) / (1 << 20);
+            state.counters["ad_showing"] = Sdk::MobileAds::Sandbox::IsShowing() ? 1 : 0;
+        },
+        [] {
+            // No interstitial fill: the game's interstitial would otherwise cover the screen measured (the shop's
+            // opening shows one); the rewarded screen still gets its ad.
+            Sdk::MobileAds::Sandbox::SetFill(Sdk::MobileAds::AdFormat::Interstitial, false);
+        });
 }
 
 const bool registered = [] {
     for (const Screen& s : screens)
         benchmark::RegisterBenchmark((std::string("Screens/") + s.Name).c_str(), Screens, s)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(std::getenv("OSTREL_BENCH_ITERATIONS") ? std::max(1, std::atoi(std::getenv("OSTREL_BENCH_ITERATIONS"))) : 200);
+            ->Iterations(std::getenv("OSTREL_BENCH_ITERATIONS")
+                             ? std::max(1, std::atoi(std::getenv("OSTREL_BENCH_ITERATIONS")))
+                             : 200);
     return true;
 }();
 

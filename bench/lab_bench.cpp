@@ -45,10 +45,18 @@ void Simulate(benchmark::State& state, const char* kind, int days, float restFra
     }
 }
 
-void BM_CasualThirtyDays(benchmark::State& state) { Simulate(state, "casual", 30, 1.0f / 30.0f); }
-void BM_ActiveOneDay(benchmark::State& state) { Simulate(state, "active", 1, 1.0f / 30.0f); }
-void BM_CasualDayResting30fps(benchmark::State& state) { Simulate(state, "casual", 1, 1.0f / 30.0f); }
-void BM_CasualDayResting60fps(benchmark::State& state) { Simulate(state, "casual", 1, 1.0f / 60.0f); }
+void BM_CasualThirtyDays(benchmark::State& state) {
+    Simulate(state, "casual", 30, 1.0f / 30.0f);
+}
+void BM_ActiveOneDay(benchmark::State& state) {
+    Simulate(state, "active", 1, 1.0f / 30.0f);
+}
+void BM_CasualDayResting30fps(benchmark::State& state) {
+    Simulate(state, "casual", 1, 1.0f / 30.0f);
+}
+void BM_CasualDayResting60fps(benchmark::State& state) {
+    Simulate(state, "casual", 1, 1.0f / 60.0f);
+}
 
 BENCHMARK(BM_CasualThirtyDays)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ActiveOneDay)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -29,8 +29,9 @@ double Load() {
 }
 
 bool Play(int players, int jobs, int days, const std::filesystem::path& out) {
-    std::vector<std::string> args = {OSTREL_BINARY, "--simulate", "--player", "casual", "--days", std::to_string(days),
-                                     "--players", std::to_string(players), "--out", out.string()};
+    std::vector<std::string> args = {OSTREL_BINARY, "--simulate",         "--player",  "casual",
+                                     "--days",      std::to_string(days), "--players", std::to_string(players),
+                                     "--out",       out.string()};
     if (jobs > 0) {
         args.push_back("--jobs");
         args.push_back(std::to_string(jobs));

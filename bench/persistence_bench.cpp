@@ -28,15 +28,16 @@ GameData MidGame() {
     d.Progress.LevelProgress = 48'213;
     d.Progress.Level = 27;
     int n = 1;
-    for (auto* a : {&d.Progress.DiscoveredNewPieces, &d.Progress.ReachedLevel, &d.Progress.BoughtPieces,
-                    &d.Progress.MergesDone, &d.Progress.BoxTapped, &d.Progress.OpenedBoxes,
-                    &d.Progress.OpenedMysteryBoxes, &d.Progress.UpgradedPieces}) {
+    for (auto* a :
+         {&d.Progress.DiscoveredNewPieces, &d.Progress.ReachedLevel, &d.Progress.BoughtPieces, &d.Progress.MergesDone,
+          &d.Progress.BoxTapped, &d.Progress.OpenedBoxes, &d.Progress.OpenedMysteryBoxes, &d.Progress.UpgradedPieces}) {
         *a = {n * 1'237, n % 4, (n + 2) % 4};
         ++n;
     }
     d.Progress.AchievementsCTA = true;
     d.Economy.Coins = 8.275912e17f;
-    for (std::size_t i = 0; i < d.Shop.BoughtPieces.size(); ++i) d.Shop.BoughtPieces[i] = static_cast<int32_t>(i * 7 % 53);
+    for (std::size_t i = 0; i < d.Shop.BoughtPieces.size(); ++i)
+        d.Shop.BoughtPieces[i] = static_cast<int32_t>(i * 7 % 53);
     d.Shop.HighestSeenPiece = 24;
     d.Settings.Music = false;
     d.DoubleProduction.EndDate = 133'812'345'678'901'234;
@@ -57,7 +58,8 @@ BENCHMARK(DeriveKey)->Unit(benchmark::kMicrosecond);
 void SaveWithoutFlush(benchmark::State& state) {
     const GameData data = MidGame();
     for (auto _ : state) Utils::detail::StoreJSON(data);
-    state.counters["stored_chars"] = static_cast<double>(Engine::PlayerPrefs::GetString(Engine::Application::Identifier()).size());
+    state.counters["stored_chars"] =
+        static_cast<double>(Engine::PlayerPrefs::GetString(Engine::Application::Identifier()).size());
 }
 BENCHMARK(SaveWithoutFlush)->Unit(benchmark::kMicrosecond);
 

@@ -26,8 +26,8 @@
 #include "engine/Backends/Sdl/SpriteCache.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
 #include "engine/Render/Camera.h"
@@ -93,11 +93,14 @@ std::vector<DrawnPicture> GameSizes() {
         const Engine::SpriteRef& sprite = r->GetSprite();
         if (!sprite || !r->GetGameObject()->ActiveInHierarchy()) continue;
         const Engine::Transform::Matrix m = r->GetTransform()->LocalToWorldMatrix();
-        const int w = static_cast<int>(std::lround(std::hypot(m.m[0][0], m.m[1][0], m.m[2][0]) * sprite->WorldSize().x * pixelsPerUnit));
-        const int h = static_cast<int>(std::lround(std::hypot(m.m[0][1], m.m[1][1], m.m[2][1]) * sprite->WorldSize().y * pixelsPerUnit));
+        const int w = static_cast<int>(
+            std::lround(std::hypot(m.m[0][0], m.m[1][0], m.m[2][0]) * sprite->WorldSize().x * pixelsPerUnit));
+        const int h = static_cast<int>(
+            std::lround(std::hypot(m.m[0][1], m.m[1][1], m.m[2][1]) * sprite->WorldSize().y * pixelsPerUnit));
         if (w < 8 || h < 8) continue;
         bool known = false;
-        for (const DrawnPicture& d : found) known = known || (d.Source == sprite->Source && d.Width == w && d.Height == h);
+        for (const DrawnPicture& d : found)
+            known = known || (d.Source == sprite->Source && d.Width == w && d.Height == h);
         if (!known) found.push_back({sprite->Source, w, h});
     }
     return found;
@@ -159,7 +162,8 @@ public:
 // drawn by a plain loop of SDL_RenderCopy calls on the same kind of renderer.
 class BareScene {
 public:
-    BareScene(const std::vector<DrawnPicture>& pictures, SDL_Renderer* renderer) : target(renderer), pictures(pictures) {
+    BareScene(const std::vector<DrawnPicture>& pictures, SDL_Renderer* renderer)
+        : target(renderer), pictures(pictures) {
         const Engine::AssetSource assets = App::ContentAssets();
         for (const DrawnPicture& p : pictures) {
             const auto bytes = assets(p.Source);

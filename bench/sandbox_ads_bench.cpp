@@ -58,7 +58,8 @@ void BM_SandboxAdsFrame(benchmark::State& state) {
             ++frames;
         }
         // Each turning second of the countdown writes one text; everything else allocates nothing.
-        state.counters["allocs/frame"] = static_cast<double>(Bench::allocations.load() - before) / static_cast<double>(frames);
+        state.counters["allocs/frame"] =
+            static_cast<double>(Bench::allocations.load() - before) / static_cast<double>(frames);
     }
     Ads::Sandbox::ResetForTests();
     std::error_code ignored;

@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "app/ContentAssets.h"
 #include "content/Screens/ScreenStyle.h"
@@ -87,7 +87,8 @@ void Rays(benchmark::State& state, Way way) {
             std::this_thread::sleep_until(next);
             state.ResumeTiming();
         }
-        state.counters["ns_per_px"] = seconds * 1e9 / static_cast<double>(state.iterations()) / (static_cast<double>(side) * side);
+        state.counters["ns_per_px"] =
+            seconds * 1e9 / static_cast<double>(state.iterations()) / (static_cast<double>(side) * side);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(screen);

@@ -30,15 +30,23 @@ void RegisterScenes() {
     Engine::SceneManager::RegisterScene(testScenes[2], BuildTestInAppsScene);
 }
 
-const char* FirstScene() { return Ostrel::Games::Merge::MainSceneLoader::LoadingScene; }
+const char* FirstScene() {
+    return Ostrel::Games::Merge::MainSceneLoader::LoadingScene;
+}
 
-std::span<const char* const> TestScenes() { return testScenes; }
+std::span<const char* const> TestScenes() {
+    return testScenes;
+}
 
 bool IsTestScene(std::string_view name) {
     return std::any_of(std::begin(testScenes), std::end(testScenes), [&](const char* s) { return name == s; });
 }
 
-void SetDebugLogShown(bool shown) { debugLogShown = shown; }
-bool DebugLogShown() { return debugLogShown; }
+void SetDebugLogShown(bool shown) {
+    debugLogShown = shown;
+}
+bool DebugLogShown() {
+    return debugLogShown;
+}
 
 }  // namespace Content

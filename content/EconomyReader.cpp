@@ -191,10 +191,14 @@ std::string EconomyReader::Read(const json& document, Mode mode) {
                 error = "achievements: expected a JSON object of achievements";
             } else {
                 const std::pair<const char*, Merge::AchievementDef*> defs[] = {
-                    {"discoverNewPieces", &a.discoverNewPieces}, {"reachLevel", &a.reachLevel},
-                    {"buyPieces", &a.buyPieces},                 {"doMerges", &a.doMerges},
-                    {"tapBox", &a.tapBox},                       {"openBoxes", &a.openBoxes},
-                    {"openMysteryBoxes", &a.openMysteryBoxes},   {"upgradePieces", &a.upgradePieces}};
+                    {"discoverNewPieces", &a.discoverNewPieces},
+                    {"reachLevel", &a.reachLevel},
+                    {"buyPieces", &a.buyPieces},
+                    {"doMerges", &a.doMerges},
+                    {"tapBox", &a.tapBox},
+                    {"openBoxes", &a.openBoxes},
+                    {"openMysteryBoxes", &a.openMysteryBoxes},
+                    {"upgradePieces", &a.upgradePieces}};
                 std::set<std::string> names;
                 for (const auto& [name, def] : defs) {
                     names.insert(name);

@@ -24,13 +24,15 @@ json Read(const char* name) {
 
 std::string WithVersion(std::string text) {
     constexpr std::string_view field = "{version}";
-    if (const size_t at = text.find(field); at != std::string::npos) text.replace(at, field.size(), Engine::Application::Version());
+    if (const size_t at = text.find(field); at != std::string::npos)
+        text.replace(at, field.size(), Engine::Application::Version());
     return text;
 }
 
 Engine::AnimationCurve Curve(const json& keys) {
     std::vector<Engine::Keyframe> frames;
-    for (const auto& k : keys) frames.push_back({k.at(0).get<float>(), k.at(1).get<float>(), k.at(2).get<float>(), k.at(3).get<float>()});
+    for (const auto& k : keys)
+        frames.push_back({k.at(0).get<float>(), k.at(1).get<float>(), k.at(2).get<float>(), k.at(3).get<float>()});
     return Engine::AnimationCurve(frames);
 }
 
@@ -74,7 +76,8 @@ GameContent Load() {
     for (size_t level = 0; level < names.size(); ++level) {
         char file[32];
         std::snprintf(file, sizeof file, "piece_%02zu", level);
-        c.sprites.pieces.push_back({level == 0 ? nullptr : MakeSprite(file, 90, 90), names[level].get<std::string>(), offset});
+        c.sprites.pieces.push_back(
+            {level == 0 ? nullptr : MakeSprite(file, 90, 90), names[level].get<std::string>(), offset});
     }
     auto box = [&](const char* key) {
         const auto& b = pieces.at("boxes").at(key);
@@ -119,7 +122,8 @@ GameContent Load() {
     c.achievements.openMysteryBoxes = Achievement(achievements.at("openMysteryBoxes"));
     c.achievements.upgradePieces = Achievement(achievements.at("upgradePieces"));
 
-    if (const std::string error = EconomyReader(c.economy, c.achievements).Read(Read("economy.json"), EconomyReader::Mode::Complete);
+    if (const std::string error =
+            EconomyReader(c.economy, c.achievements).Read(Read("economy.json"), EconomyReader::Mode::Complete);
         !error.empty())
         throw std::runtime_error("content data file economy.json: " + error);
 
@@ -143,6 +147,8 @@ GameContent& GameContent::ForTuning() {
     return content;
 }
 
-const GameContent& GameContent::Get() { return ForTuning(); }
+const GameContent& GameContent::Get() {
+    return ForTuning();
+}
 
 }  // namespace Content

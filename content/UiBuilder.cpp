@@ -32,6 +32,8 @@ Engine::Text* AddText(Engine::GameObject* go, const std::string& text, float fon
     return label;
 }
 
-Engine::CanvasGroup* AddGroup(Engine::GameObject* go) { return go->AddComponent<Engine::CanvasGroup>(); }
+Engine::CanvasGroup* AddGroup(Engine::GameObject* go) {
+    return go->AddComponent<Engine::CanvasGroup>();
+}
 
 }  // namespace Content::Ui

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CrossPromotionInfo before{"Sky Garden Merge", "https://promo.ostrel.example/p.png", "com.ostrel.skygarden"};
     CrossPromotionInfo info = before;
     const bool taken = info.Overwrite(document->GetJson("crossPromo", "{}"), error);
-    if (!taken && (info.gameName != before.gameName || info.imageURL != before.imageURL || info.gameID != before.gameID))
+    if (!taken &&
+        (info.gameName != before.gameName || info.imageURL != before.imageURL || info.gameID != before.gameID))
         __builtin_trap();
     if (taken && (!CrossPromotionInfo::IsPackageId(info.gameID) || info.URL() != "market://details?id=" + info.gameID))
         __builtin_trap();

@@ -83,14 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const std::string value = (mode & 1) ? Cipher(parts[0]) : std::string(parts[0]);
         PlayerPrefs::SetString(JsonSerialization::ValueKey(), value);
-        if (mode & 2) PlayerPrefs::SetString(JsonSerialization::SealKey(), EncryptionHelper::Seal(value));
-        else if (mode & 4) PlayerPrefs::SetString(JsonSerialization::SealKey(), std::string(parts[2]));
+        if (mode & 2)
+            PlayerPrefs::SetString(JsonSerialization::SealKey(), EncryptionHelper::Seal(value));
+        else if (mode & 4)
+            PlayerPrefs::SetString(JsonSerialization::SealKey(), std::string(parts[2]));
         std::map<std::string, std::string> backupFile;
         if (mode & 8) {
             const std::string backup = (mode & 16) ? Cipher(parts[1]) : std::string(parts[1]);
             if (mode & 128) {
                 PlayerPrefs::SetString(JsonSerialization::BackupKey(), backup);
-                if (mode & 32) PlayerPrefs::SetString(JsonSerialization::BackupSealKey(), EncryptionHelper::Seal(backup));
+                if (mode & 32)
+                    PlayerPrefs::SetString(JsonSerialization::BackupSealKey(), EncryptionHelper::Seal(backup));
             } else {
                 backupFile[JsonSerialization::BackupKey()] = backup;
                 if (mode & 32) backupFile[JsonSerialization::BackupSealKey()] = EncryptionHelper::Seal(backup);

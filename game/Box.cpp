@@ -13,9 +13,12 @@ namespace {
 const SpriteRefs::Box* RecordOf(Box::Types type) {
     const SpriteRefs& sprites = Game::Sprites();
     switch (type) {
-        case Box::Types::NORMAL: return &sprites.BoxNormal();
-        case Box::Types::SHOP: return &sprites.BoxShop();
-        case Box::Types::SURPRISE: return &sprites.BoxSurprise();
+        case Box::Types::NORMAL:
+            return &sprites.BoxNormal();
+        case Box::Types::SHOP:
+            return &sprites.BoxShop();
+        case Box::Types::SURPRISE:
+            return &sprites.BoxSurprise();
     }
     return nullptr;
 }

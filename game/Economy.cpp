@@ -5,7 +5,9 @@
 
 namespace Ostrel::Games::Merge {
 
-Economy::Economy(EconomyData& record) : data(&record) { SetUICoins(); }
+Economy::Economy(EconomyData& record) : data(&record) {
+    SetUICoins();
+}
 
 void Economy::AddCoins(float coins) {
     data->Coins += coins;

@@ -55,7 +55,8 @@ GameData Game::LoadData() {
 }
 
 float Game::ScreenRatio() {
-    return static_cast<float>(Engine::Application::ScreenHeight()) / static_cast<float>(Engine::Application::ScreenWidth());
+    return static_cast<float>(Engine::Application::ScreenHeight()) /
+           static_cast<float>(Engine::Application::ScreenWidth());
 }
 
 // The HUD frame's top edge goes below the unsafe top margin (a notch) and its bottom edge above the bottom one
@@ -165,7 +166,9 @@ void Game::OnApplicationPause(bool paused) {
     }
 }
 
-void Game::OnApplicationQuit() { SaveData(); }
+void Game::OnApplicationQuit() {
+    SaveData();
+}
 
 void Game::CheckOfflineEarnings() {
     if (!tutorial->IsDone() || gameData.LastCloseDate < 1) return;
@@ -183,7 +186,8 @@ void Game::CheckOfflineEarnings() {
     double boosted = 0.0;
     const int64_t boostEnd = gameData.DoubleProduction.EffectiveEndDate(nowUtc);
     if (boostEnd > since) {
-        const double untilEnd = static_cast<double>(boostEnd - since) / static_cast<double>(Engine::Clock::TicksPerSecond);
+        const double untilEnd =
+            static_cast<double>(boostEnd - since) / static_cast<double>(Engine::Clock::TicksPerSecond);
         boosted = std::min(untilEnd, t);
     }
     const float d = static_cast<float>(boosted);

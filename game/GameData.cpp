@@ -21,14 +21,16 @@ namespace Ostrel::Games::Merge {
 namespace {
 // The cap in force (the economy's data), in ticks.
 int64_t MaxBoostTicks() {
-    return static_cast<int64_t>(std::llround(Game::EconomyDefs().boost.maxHours * 3600.0 * Engine::Clock::TicksPerSecond));
+    return static_cast<int64_t>(
+        std::llround(Game::EconomyDefs().boost.maxHours * 3600.0 * Engine::Clock::TicksPerSecond));
 }
 }  // namespace
 
 int64_t DoubleProductionData::EffectiveEndDate(int64_t now) const {
     // Compared as a difference, so that no date near the ends of the range overflows.
     const int64_t maxBoostTicks = MaxBoostTicks();
-    if (EndDate > now && static_cast<uint64_t>(EndDate) - static_cast<uint64_t>(now) > static_cast<uint64_t>(maxBoostTicks))
+    if (EndDate > now &&
+        static_cast<uint64_t>(EndDate) - static_cast<uint64_t>(now) > static_cast<uint64_t>(maxBoostTicks))
         return now + maxBoostTicks;
     return EndDate;
 }
@@ -357,7 +359,9 @@ void PutNumber(std::string& out, Integer value) {
     out.append(buffer, result.ptr);
 }
 
-void PutBool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
+void PutBool(std::string& out, bool value) {
+    out.append(value ? "true" : "false");
+}
 
 // Written on the stack and appended once: an append per number and comma cost more than the digits.
 template <std::integral Integer, std::size_t N>
@@ -391,10 +395,14 @@ void PutRecord(std::string& out, const ProgressData& p) {
     out.append(",\"Level\":");
     PutNumber(out, p.Level);
     const std::pair<std::string_view, const AchievementData*> achievements[] = {
-        {",\"DiscoveredNewPieces\":", &p.DiscoveredNewPieces}, {",\"ReachedLevel\":", &p.ReachedLevel},
-        {",\"BoughtPieces\":", &p.BoughtPieces},               {",\"MergesDone\":", &p.MergesDone},
-        {",\"BoxTapped\":", &p.BoxTapped},                     {",\"OpenedBoxes\":", &p.OpenedBoxes},
-        {",\"OpenedMysteryBoxes\":", &p.OpenedMysteryBoxes},   {",\"UpgradedPieces\":", &p.UpgradedPieces},
+        {",\"DiscoveredNewPieces\":", &p.DiscoveredNewPieces},
+        {",\"ReachedLevel\":", &p.ReachedLevel},
+        {",\"BoughtPieces\":", &p.BoughtPieces},
+        {",\"MergesDone\":", &p.MergesDone},
+        {",\"BoxTapped\":", &p.BoxTapped},
+        {",\"OpenedBoxes\":", &p.OpenedBoxes},
+        {",\"OpenedMysteryBoxes\":", &p.OpenedMysteryBoxes},
+        {",\"UpgradedPieces\":", &p.UpgradedPieces},
     };
     for (const auto& [member, record] : achievements) {
         out.append(member);
@@ -439,7 +447,9 @@ std::string ToJsonText(const GameData& d) {
 }
 
 namespace detail {
-std::string ToJsonTextThroughTree(const GameData& data) { return Utils::WriteJsonText(ToJson(data)); }
+std::string ToJsonTextThroughTree(const GameData& data) {
+    return Utils::WriteJsonText(ToJson(data));
+}
 }  // namespace detail
 
 Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils::JsonReadNotes& notes) noexcept {
@@ -475,10 +485,14 @@ std::vector<std::string> ClampToReachable(GameData& d) {
     Clamp(clamped, "Progress.Level", d.Progress.Level, 1, 35);
     Clamp(clamped, "Progress.LevelProgress", d.Progress.LevelProgress, 0, std::numeric_limits<int32_t>::max());
     const std::pair<const char*, AchievementData*> achievements[] = {
-        {"DiscoveredNewPieces", &d.Progress.DiscoveredNewPieces}, {"ReachedLevel", &d.Progress.ReachedLevel},
-        {"BoughtPieces", &d.Progress.BoughtPieces},               {"MergesDone", &d.Progress.MergesDone},
-        {"BoxTapped", &d.Progress.BoxTapped},                     {"OpenedBoxes", &d.Progress.OpenedBoxes},
-        {"OpenedMysteryBoxes", &d.Progress.OpenedMysteryBoxes},   {"UpgradedPieces", &d.Progress.UpgradedPieces},
+        {"DiscoveredNewPieces", &d.Progress.DiscoveredNewPieces},
+        {"ReachedLevel", &d.Progress.ReachedLevel},
+        {"BoughtPieces", &d.Progress.BoughtPieces},
+        {"MergesDone", &d.Progress.MergesDone},
+        {"BoxTapped", &d.Progress.BoxTapped},
+        {"OpenedBoxes", &d.Progress.OpenedBoxes},
+        {"OpenedMysteryBoxes", &d.Progress.OpenedMysteryBoxes},
+        {"UpgradedPieces", &d.Progress.UpgradedPieces},
     };
     for (const auto& [name, a] : achievements) {
         const std::string prefix = std::string("Progress.") + name + ".";

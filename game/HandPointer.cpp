@@ -16,7 +16,9 @@ namespace Ostrel::Games::Merge {
 using Ostrel::Tweening::EasingType;
 using Ostrel::Tweening::OstrelTween;
 
-bool HandPointer::IsShown() const { return GetGameObject()->ActiveSelf(); }
+bool HandPointer::IsShown() const {
+    return GetGameObject()->ActiveSelf();
+}
 
 void HandPointer::SetPictureAlpha(float alpha) {
     if (handSprite) {
@@ -81,7 +83,8 @@ void HandPointer::FaceInside() {
     const float screenRight =
         camera->ScreenToWorldPoint({static_cast<float>(Engine::Application::ScreenWidth()), 0.0f, 0.0f}).x;
     // The pulse grows the picture to 0.9 of its size.
-    const float reach = std::abs(scalerTransform->LocalPosition().x) + handSprite->GetSprite()->WorldSize().x * 0.9f * 0.5f;
+    const float reach =
+        std::abs(scalerTransform->LocalPosition().x) + handSprite->GetSprite()->WorldSize().x * 0.9f * 0.5f;
     bool mirror = false;
     for (const Engine::Transform* target : {tappingTransform, draggingTransform1, draggingTransform2})
         if (target && target->Position().x + reach > screenRight) mirror = true;
@@ -91,7 +94,8 @@ void HandPointer::FaceInside() {
 void HandPointer::Hide() {
     Init();
     GetGameObject()->SetActive(true);
-    alphaTween = TweenPictureAlpha(0.0f, 0.2f)->SetEasing(EasingType::OutQuad)->OnComplete([this] { OnHideComplete(); });
+    alphaTween =
+        TweenPictureAlpha(0.0f, 0.2f)->SetEasing(EasingType::OutQuad)->OnComplete([this] { OnHideComplete(); });
 }
 
 void HandPointer::OnHideComplete() {

@@ -18,7 +18,7 @@ public:
 
     Engine::Transform* scalerTransform = nullptr;
     Engine::SpriteRenderer* handSprite = nullptr;  // the picture in the world, or none
-    Engine::Image* handImage = nullptr;           // the picture on the UI, used without a sprite
+    Engine::Image* handImage = nullptr;            // the picture on the UI, used without a sprite
 
     void Init();
     void Show(float delay);

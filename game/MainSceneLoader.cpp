@@ -5,7 +5,9 @@
 
 namespace Ostrel::Games::Merge {
 
-void MainSceneLoader::Start() { StartRoutine(Load()); }
+void MainSceneLoader::Start() {
+    StartRoutine(Load());
+}
 
 Engine::Routine MainSceneLoader::Load() {
     auto operation = Engine::SceneManager::LoadSceneAsync(MainScene, Engine::LoadSceneMode::Additive);

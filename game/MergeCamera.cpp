@@ -11,7 +11,9 @@ namespace Ostrel::Games::Merge {
 
 MergeCamera* MergeCamera::instance = nullptr;
 
-void MergeCamera::Awake() { instance = this; }
+void MergeCamera::Awake() {
+    instance = this;
+}
 
 void MergeCamera::OnDestroy() {
     if (instance == this) instance = nullptr;

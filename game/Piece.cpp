@@ -26,9 +26,7 @@ const std::array<float, 40> Piece::coinsPerSecondPerLevel = EconomyDefs::PieceDe
 
 float Piece::CoinsProduction() const {
     const auto& perLevel = Game::EconomyDefs().pieces.coinsPerSecond;
-    return level >= 0 && level < static_cast<int>(perLevel.size())
-               ? perLevel[static_cast<size_t>(level)]
-               : 0.0f;
+    return level >= 0 && level < static_cast<int>(perLevel.size()) ? perLevel[static_cast<size_t>(level)] : 0.0f;
 }
 
 void Piece::SetLevel(int16_t value) {
@@ -84,9 +82,13 @@ void Piece::SetSortingOrder(int order) {
     if (spriteRenderer) spriteRenderer->SetSortingOrder(order);
 }
 
-void Piece::RandomizeCoinProductionTimer() { coinProductionTimer = Engine::Random::Range(0.0f, Game::EconomyDefs().pieces.productionInterval); }
+void Piece::RandomizeCoinProductionTimer() {
+    coinProductionTimer = Engine::Random::Range(0.0f, Game::EconomyDefs().pieces.productionInterval);
+}
 
-void Piece::OnEnable() { coinProductionTimer = Game::EconomyDefs().pieces.productionInterval; }
+void Piece::OnEnable() {
+    coinProductionTimer = Game::EconomyDefs().pieces.productionInterval;
+}
 
 void Piece::Update() {
     coinProductionTimer -= Engine::Time::DeltaTime();

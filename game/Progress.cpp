@@ -34,7 +34,8 @@ void Progress::OnNewPiece(int newPieceLevel) {
     if (data->Level >= MaxLevel) return;
     Count(data->LevelProgress, newPieceLevel - 1);
     // A saved level outside the table is left alone rather than read past its end.
-    while (data->Level >= 1 && data->Level < MaxLevel && data->LevelProgress >= Game::EconomyDefs().level.points[static_cast<size_t>(data->Level)]) {
+    while (data->Level >= 1 && data->Level < MaxLevel &&
+           data->LevelProgress >= Game::EconomyDefs().level.points[static_cast<size_t>(data->Level)]) {
         data->LevelProgress -= Game::EconomyDefs().level.points[static_cast<size_t>(data->Level)];
         data->Level += 1;
         OnNewLevel();

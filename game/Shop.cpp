@@ -18,20 +18,30 @@ const std::array<float, 40> Shop::piecesInitialPrice = EconomyDefs::ShopDefs{}.i
 
 Shop::Shop(ShopData& record) : data(&record) {
     for (size_t level = 0; level < currentPrices.size(); ++level)
-        currentPrices[level] = Game::EconomyDefs().shop.initialPrices[level] * std::pow(Game::EconomyDefs().shop.priceFactor, static_cast<float>(data->BoughtPieces[level]));
+        currentPrices[level] =
+            Game::EconomyDefs().shop.initialPrices[level] *
+            std::pow(Game::EconomyDefs().shop.priceFactor, static_cast<float>(data->BoughtPieces[level]));
 }
 
 float Shop::GetCurrentPrice(int pieceLevel) const {
     return InRange(pieceLevel) ? currentPrices[static_cast<size_t>(pieceLevel)] : 0.0f;
 }
 
-bool Shop::IsUnlocked(int pieceLevel) const { return pieceLevel < 3 || Game::HighestPieceDiscovered() - pieceLevel > 3; }
+bool Shop::IsUnlocked(int pieceLevel) const {
+    return pieceLevel < 3 || Game::HighestPieceDiscovered() - pieceLevel > 3;
+}
 
-int Shop::HighestPieceUnlocked() const { return Game::HighestPieceDiscovered() - 4; }
+int Shop::HighestPieceUnlocked() const {
+    return Game::HighestPieceDiscovered() - 4;
+}
 
-bool Shop::IsNew(int pieceLevel) const { return data->HighestSeenPiece < pieceLevel; }
+bool Shop::IsNew(int pieceLevel) const {
+    return data->HighestSeenPiece < pieceLevel;
+}
 
-void Shop::RefreshHighestSeenPiece() { data->HighestSeenPiece = Game::HighestPieceDiscovered() - 4; }
+void Shop::RefreshHighestSeenPiece() {
+    data->HighestSeenPiece = Game::HighestPieceDiscovered() - 4;
+}
 
 bool Shop::CanPayCurrentPrice(int pieceLevel) const {
     return InRange(pieceLevel) && Game::Economy().Data().Coins >= currentPrices[static_cast<size_t>(pieceLevel)];

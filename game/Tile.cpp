@@ -26,7 +26,9 @@ namespace {
 constexpr int highestFloorOrder = 2 * (8 - 1) + 1;
 }  // namespace
 
-int Tile::PieceSortingOrder(int tileRow, int level) { return std::max(level + 100 * tileRow, highestFloorOrder + 1); }
+int Tile::PieceSortingOrder(int tileRow, int level) {
+    return std::max(level + 100 * tileRow, highestFloorOrder + 1);
+}
 
 void Tile::Init(int tileRow, int tileCol) {
     row = tileRow;
@@ -49,7 +51,8 @@ void Tile::AddPiece(Merge::Piece* newPiece) {
     piece->GetTransform()->SetParent(GetTransform(), false);
     const auto& pieces = Game::Sprites().Pieces();
     const int level = piece->Level();
-    const float offset = level >= 0 && static_cast<size_t>(level) < pieces.size() ? pieces[static_cast<size_t>(level)].OffsetY : 0.0f;
+    const float offset =
+        level >= 0 && static_cast<size_t>(level) < pieces.size() ? pieces[static_cast<size_t>(level)].OffsetY : 0.0f;
     piece->GetTransform()->SetLocalPosition({0.0f, offset, 0.0f});
     piece->SetSortingOrder(PieceSortingOrder(row, level));
 }
@@ -127,9 +130,13 @@ void Tile::OpenBox(int16_t pieceLevel) {
     Game::MarkDirty();
 }
 
-void Tile::OnPointerEnter(const Engine::PointerEventData&) { Board::HoveringTile = this; }
+void Tile::OnPointerEnter(const Engine::PointerEventData&) {
+    Board::HoveringTile = this;
+}
 
-void Tile::OnPointerExit(const Engine::PointerEventData&) { Board::HoveringTile = nullptr; }
+void Tile::OnPointerExit(const Engine::PointerEventData&) {
+    Board::HoveringTile = nullptr;
+}
 
 void Tile::OnPointerDown(const Engine::PointerEventData&) {
     if (!Board::DraggingPiece && piece) {

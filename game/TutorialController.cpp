@@ -14,7 +14,9 @@
 namespace Ostrel::Games::Merge {
 
 namespace {
-Engine::Transform* TransformOf(Engine::Component* c) { return c ? c->GetTransform() : nullptr; }
+Engine::Transform* TransformOf(Engine::Component* c) {
+    return c ? c->GetTransform() : nullptr;
+}
 }  // namespace
 
 TutorialController::TutorialController(TutorialData& tutorialData) : data(&tutorialData) {}

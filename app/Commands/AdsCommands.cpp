@@ -24,7 +24,8 @@ namespace {
 namespace Ads = Sdk::MobileAds;
 
 constexpr const char* Usage =
-    "ads [fill TYPE on|off | latency SECONDS|never | watch | close | click | consent STATUS | form accept|decline|error]";
+    "ads [fill TYPE on|off | latency SECONDS|never | watch | close | click | consent STATUS | form "
+    "accept|decline|error]";
 
 // The network's state after a command, under the answer's "ok".
 Json StateAnswer() {
@@ -92,7 +93,8 @@ Json Consent(const ConsoleArgs& args) {
     args.Expect(2, 2, "ads consent unknown|required|not-required|obtained|error");
     const std::optional<Ads::ConsentUpdateAnswer> answer = Ads::ParseConsentUpdateAnswer(args.Word(1));
     if (!answer)
-        throw CommandError("STATUS: " + Quote(args.Word(1)) + " is not unknown, required, not-required, obtained or error");
+        throw CommandError("STATUS: " + Quote(args.Word(1)) +
+                           " is not unknown, required, not-required, obtained or error");
     Ads::Sandbox::SetConsentUpdateAnswer(*answer);
     return StateAnswer();
 }

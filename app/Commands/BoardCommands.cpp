@@ -109,8 +109,10 @@ Json Drag(Console& console, const ConsoleArgs& args) {
 Json Key(Console& console, const ConsoleArgs& args) {
     args.Expect(1, 1, "key escape|back|m|f3");
     static constexpr std::pair<std::string_view, Engine::KeyCode> keys[] = {
-        {"escape", Engine::KeyCode::Escape}, {"back", Engine::KeyCode::Escape},
-        {"m", Engine::KeyCode::M},           {"f3", Engine::KeyCode::F3},
+        {"escape", Engine::KeyCode::Escape},
+        {"back", Engine::KeyCode::Escape},
+        {"m", Engine::KeyCode::M},
+        {"f3", Engine::KeyCode::F3},
     };
     std::string name = args.Word(0);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -124,8 +126,7 @@ Json Key(Console& console, const ConsoleArgs& args) {
 }
 
 constexpr ConsoleCommand commands[] = {
-    {"pointer", Pointer}, {"tap", Tap}, {"tile", TileCommand}, {"tap-tile", TapTile}, {"drag", Drag},
-    {"key", Key},
+    {"pointer", Pointer}, {"tap", Tap}, {"tile", TileCommand}, {"tap-tile", TapTile}, {"drag", Drag}, {"key", Key},
 };
 
 }  // namespace

@@ -61,13 +61,13 @@ struct ConsoleCommand {
 };
 
 // The command groups, each in a file of its own; the console dispatches over all of them.
-std::span<const ConsoleCommand> FrameCommands();   // step, run, seed, quit
-std::span<const ConsoleCommand> BoardCommands();   // pointer, tap, tile, tap-tile, drag, key
-std::span<const ConsoleCommand> WidgetCommands();  // click, press, release, where, text, active, state, screenshot
-std::span<const ConsoleCommand> LaunchCommands();  // clock, focus, pause, export, prefs, import, relaunch
-std::span<const ConsoleCommand> SdkCommands();     // the SDK sandboxes: review, services, downloads
-std::span<const ConsoleCommand> ServiceCommands(); // urls, dialog, scene, audio
-std::span<const ConsoleCommand> AdsCommands();     // the sandbox ad network: ads ...
+std::span<const ConsoleCommand> FrameCommands();    // step, run, seed, quit
+std::span<const ConsoleCommand> BoardCommands();    // pointer, tap, tile, tap-tile, drag, key
+std::span<const ConsoleCommand> WidgetCommands();   // click, press, release, where, text, active, state, screenshot
+std::span<const ConsoleCommand> LaunchCommands();   // clock, focus, pause, export, prefs, import, relaunch
+std::span<const ConsoleCommand> SdkCommands();      // the SDK sandboxes: review, services, downloads
+std::span<const ConsoleCommand> ServiceCommands();  // urls, dialog, scene, audio
+std::span<const ConsoleCommand> AdsCommands();      // the sandbox ad network: ads ...
 
 // ---- helpers the groups share ----
 

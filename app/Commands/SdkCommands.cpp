@@ -45,7 +45,7 @@ Json ServicesState() {
     Json state;
     const GS::GameServices* facade = GS::GameServices::Instance();
     const GS::GameServicesObject* provider = facade ? facade->Provider() : nullptr;
-    state["provider"] = !facade ? "uninitialised"
+    state["provider"] = !facade                                                        ? "uninitialised"
                         : dynamic_cast<const GS::GameServicesObjectIOS*>(provider)     ? "ios"
                         : dynamic_cast<const GS::GameServicesObjectAndroid*>(provider) ? "android"
                                                                                        : "none";

@@ -72,8 +72,7 @@ Json AudioCommand(Console&, const ConsoleArgs& args) {
     return answer;
 }
 
-constexpr const char* dialogUsage =
-    "dialog show|select [--title TITLE] MESSAGE | dialog submit|cancel|dismiss ID";
+constexpr const char* dialogUsage = "dialog show|select [--title TITLE] MESSAGE | dialog submit|cancel|dismiss ID";
 
 bool IsOpen(int32_t id) {
     for (const auto& d : NativeDialog::OpenDialogs())
@@ -98,7 +97,8 @@ void SplitTitle(std::string_view rest, std::string& title, std::string& message)
     };
     skipSpaces();
     constexpr std::string_view flag = "--title";
-    if (rest.substr(0, flag.size()) == flag && (rest.size() == flag.size() || rest[flag.size()] == ' ' || rest[flag.size()] == '\t')) {
+    if (rest.substr(0, flag.size()) == flag &&
+        (rest.size() == flag.size() || rest[flag.size()] == ' ' || rest[flag.size()] == '\t')) {
         rest.remove_prefix(flag.size());
         skipSpaces();
         if (!rest.empty() && rest.front() == '"') {
@@ -128,7 +128,8 @@ Json DialogCommand(Console&, const ConsoleArgs& args) {
         std::string_view rest = args.Rest();
         rest.remove_prefix(verb.size());
         SplitTitle(rest, title, message);
-        if (!IsUtf8(title) || !IsUtf8(message)) throw CommandError("dialog: the title and the message must be UTF-8 text");
+        if (!IsUtf8(title) || !IsUtf8(message))
+            throw CommandError("dialog: the title and the message must be UTF-8 text");
         DialogManager* manager = DialogManager::Instance();
         // The callback is known only once the id is; the id goes in through a shared slot.
         auto slot = std::make_shared<int32_t>(0);
@@ -141,9 +142,11 @@ Json DialogCommand(Console&, const ConsoleArgs& args) {
         };
         int32_t id = 0;
         if (verb == "show")
-            id = title.empty() ? manager->ShowSubmitDialog(message, record) : manager->ShowSubmitDialog(title, message, record);
+            id = title.empty() ? manager->ShowSubmitDialog(message, record)
+                               : manager->ShowSubmitDialog(title, message, record);
         else
-            id = title.empty() ? manager->ShowSelectDialog(message, record) : manager->ShowSelectDialog(title, message, record);
+            id = title.empty() ? manager->ShowSelectDialog(message, record)
+                               : manager->ShowSelectDialog(title, message, record);
         *slot = id;
         if (!IsOpen(id))
             throw CommandError("dialog " + std::to_string(id) + " refused: " + std::to_string(NativeDialog::MaxOpen) +

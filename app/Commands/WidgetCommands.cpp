@@ -22,8 +22,8 @@
 #include "game/GameData.h"
 #include "game/HandPointer.h"
 #include "game/MergeCamera.h"
-#include "game/ThirdParties/CrossPromotionController.h"
 #include "game/ThirdParties/AdsController.h"
+#include "game/ThirdParties/CrossPromotionController.h"
 #include "game/Tile.h"
 #include "game/UI/Screens.h"
 #include "game/UI/UIBoard.h"
@@ -251,7 +251,8 @@ Json AdsState(const Ostrel::Games::Merge::AdsController& ads) {
     }
     return Json{
         {"showing", network.at("showing")},
-        {"banner", Json{{"loaded", network.at("banner").at("loaded")}, {"visible", network.at("banner").at("visible")}}},
+        {"banner",
+         Json{{"loaded", network.at("banner").at("loaded")}, {"visible", network.at("banner").at("visible")}}},
         {"consent", Json{{"status", network.at("consent").at("status")},
                          {"formShowing", network.at("consent").at("formShowing")}}},
         {"zones", zones},
@@ -311,8 +312,8 @@ Json State(Console&, const ConsoleArgs& args) {
 }
 
 constexpr ConsoleCommand commands[] = {
-    {"click", Widget},     {"press", Widget}, {"release", Widget}, {"where", WhereCommand},
-    {"text", TextCommand}, {"active", ActiveCommand}, {"state", State}, {"screenshot", ScreenshotCommand},
+    {"click", Widget},         {"press", Widget},         {"release", Widget}, {"where", WhereCommand},
+    {"text", TextCommand},     {"active", ActiveCommand}, {"state", State},    {"screenshot", ScreenshotCommand},
     {"screen", ScreenCommand},
 };
 

@@ -42,7 +42,9 @@ void Finger::Drag(Engine::Vector2 from, const std::function<Engine::Vector2()>& 
     Contact(target, false);
 }
 
-void Finger::TapTile(int tile) { Tap(TilePoint(tile)); }
+void Finger::TapTile(int tile) {
+    Tap(TilePoint(tile));
+}
 
 void Finger::DragTile(int from, int to) {
     const Engine::Vector2 target = TilePoint(to);
@@ -84,7 +86,8 @@ Engine::Vector2 Finger::WidgetPoint(const Engine::GameObject& widget) {
     Engine::Vector3 corners[4];
     widget.GetRectTransform()->WorldCorners(corners);
     Engine::Vector2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-    if (const Engine::Canvas* canvas = widget.GetComponentInParent<Engine::Canvas>()) centre = canvas->CanvasToScreen(centre);
+    if (const Engine::Canvas* canvas = widget.GetComponentInParent<Engine::Canvas>())
+        centre = canvas->CanvasToScreen(centre);
     return centre;
 }
 

@@ -10,7 +10,7 @@ namespace App::Lab {
 namespace {
 using Ostrel::Games::Merge::UIShop;
 constexpr int MaxMergeLevel = Ostrel::Games::Merge::Piece::MaxLevel - 1;
-}
+}  // namespace
 
 GreedyPlayer::GreedyPlayer(AdPolicy policy, uint32_t seed)
     : ads(policy), state(0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(seed) << 1 | 1u)) {}
@@ -24,16 +24,21 @@ double GreedyPlayer::Uniform() {
     return static_cast<double>(z >> 11) * 0x1.0p-53;
 }
 
-double GreedyPlayer::Look() { return LookLeast + (LookMost - LookLeast) * Uniform(); }
+double GreedyPlayer::Look() {
+    return LookLeast + (LookMost - LookLeast) * Uniform();
+}
 
-double GreedyPlayer::TapPause() { return TapLeast + (TapMost - TapLeast) * Uniform(); }
+double GreedyPlayer::TapPause() {
+    return TapLeast + (TapMost - TapLeast) * Uniform();
+}
 
 int GreedyPlayer::BestPayback(const PlayerView& view) {
     int best = 0;
     double bestSeconds = 0.0;
     for (int level = UIShop::FirstLevel; level <= UIShop::LastLevel; ++level) {
         // The economy in force, tuned or not.
-        const float perSecond = Ostrel::Games::Merge::Game::EconomyDefs().pieces.coinsPerSecond[static_cast<size_t>(level)];
+        const float perSecond =
+            Ostrel::Games::Merge::Game::EconomyDefs().pieces.coinsPerSecond[static_cast<size_t>(level)];
         if (!view.onSale[level] || perSecond <= 0.0f) continue;
         const double seconds = static_cast<double>(view.price[level]) / perSecond;
         if (best == 0 || seconds < bestSeconds) {
@@ -98,14 +103,16 @@ PlayerAction GreedyPlayer::HandleScreens(const PlayerView& view) {
     if (view.IsOpen("UIDoubleProduction")) {
         if (allAds && view.boostSecondsLeft < BoostTopUpBelow && TryAd(view, "UIDoubleProduction/adButton"))
             return PlayerAction::Press("UIDoubleProduction/adButton", Look());
-        if (press("UIDoubleProduction/closeButton")) return PlayerAction::Press("UIDoubleProduction/closeButton", Look());
+        if (press("UIDoubleProduction/closeButton"))
+            return PlayerAction::Press("UIDoubleProduction/closeButton", Look());
     }
     for (const char* ok : {"UINewPiece/okButton", "UIInfoPopup/okButton", "UIRateUsPopup/closeButton"})
         if (press(ok)) return PlayerAction::Press(ok, Look());
 
     if (view.IsOpen("UIShop")) {
         const int best = BestPayback(view);
-        if (best > 0 && view.coins >= view.price[best] && view.FreeTiles() > 0 && press(PlayerView::BuyButton(best).c_str()))
+        if (best > 0 && view.coins >= view.price[best] && view.FreeTiles() > 0 &&
+            press(PlayerView::BuyButton(best).c_str()))
             return PlayerAction::Press(PlayerView::BuyButton(best), Look());
         if (someAds && view.freeEggLevel > 0 && view.FreeTiles() > 0 &&
             TryAd(view, PlayerView::FreeButton(view.freeEggLevel)))
@@ -150,17 +157,18 @@ PlayerAction GreedyPlayer::Decide(const PlayerView& view) {
 
     bool claim = false;
     for (bool c : view.claimable) claim = claim || c;
-    if (claim && view.CanTouch("UIBoard/achievementsButton")) return PlayerAction::Press("UIBoard/achievementsButton", Look());
+    if (claim && view.CanTouch("UIBoard/achievementsButton"))
+        return PlayerAction::Press("UIBoard/achievementsButton", Look());
 
     if (view.FreeTiles() > 0 && view.CanTouch("UIBoard/shopButton")) {
         const int best = BestPayback(view);
         const bool affordable = best > 0 && view.coins >= view.price[best];
-        const bool freeEgg = ads != AdPolicy::None && view.freeEggLevel > 0 &&
-                             AdPatient(PlayerView::FreeButton(view.freeEggLevel));
+        const bool freeEgg =
+            ads != AdPolicy::None && view.freeEggLevel > 0 && AdPatient(PlayerView::FreeButton(view.freeEggLevel));
         if (affordable || freeEgg) return PlayerAction::Press("UIBoard/shopButton", Look());
     }
-    if (ads == AdPolicy::All && view.boostSecondsLeft < BoostTopUpBelow &&
-        AdPatient("UIDoubleProduction/adButton") && view.CanTouch("UIBoard/doubleProductionButton"))
+    if (ads == AdPolicy::All && view.boostSecondsLeft < BoostTopUpBelow && AdPatient("UIDoubleProduction/adButton") &&
+        view.CanTouch("UIBoard/doubleProductionButton"))
         return PlayerAction::Press("UIBoard/doubleProductionButton", Look());
 
     // Stuck: a full board where nothing merges. The lowest piece goes.
@@ -170,7 +178,8 @@ PlayerAction GreedyPlayer::Decide(const PlayerView& view) {
             if (view.shown[i] && view.IsPiece(i) && (lowest < 0 || view.tiles[i] < view.tiles[lowest])) lowest = i;
         if (lowest >= 0) return PlayerAction::Remove(lowest, Look());
     }
-    if (view.FreeTiles() > 0 && view.CanTouch("UIBoard/boxButton")) return PlayerAction::Press("UIBoard/boxButton", TapPause());
+    if (view.FreeTiles() > 0 && view.CanTouch("UIBoard/boxButton"))
+        return PlayerAction::Press("UIBoard/boxButton", TapPause());
     return PlayerAction::Waiting(Look());
 }
 

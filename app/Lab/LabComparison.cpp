@@ -76,7 +76,8 @@ bool LabComparison::Read(const std::filesystem::path& pathA, const std::filesyst
                            (players == 1 ? " player" : " players") + ", " + std::to_string(days) +
                            (days == 1 ? " day" : " days") + ", ads " + run.value("ads", std::string("?")) + ", seed" +
                            (players == 1 ? " " : "s from ") + std::to_string(run.value("seed", 0u));
-        side.tuning = LabReport::TuningLine(run.value("tuning", std::string()), run.value("tuningDocument", std::string()));
+        side.tuning =
+            LabReport::TuningLine(run.value("tuning", std::string()), run.value("tuningDocument", std::string()));
         side.bandsCsv = ReadText(side.folder / "bands.csv", ok);
         if (!ok) {
             error = "'" + side.folder.string() + "' has no bands.csv";
@@ -110,7 +111,8 @@ const PlayerBands::MilestoneBand* LabComparison::Find(const Side& side, bool lev
 }
 
 std::string LabComparison::MilestonesCsv() const {
-    std::string csv = "kind,value,a_calendar_days,b_calendar_days,difference_days,a_play_hours,b_play_hours,difference_hours\n";
+    std::string csv =
+        "kind,value,a_calendar_days,b_calendar_days,difference_days,a_play_hours,b_play_hours,difference_hours\n";
     auto cell = [](double v) { return std::isfinite(v) ? Format("%.5f", v) : std::string(); };
     for (int kind = 0; kind < 2; ++kind)
         for (int value : Steps) {
@@ -129,7 +131,8 @@ std::string LabComparison::Markdown() const {
     md << "# Balance lab: two designs side by side\n\n";
     md << "- **A**: " << a.folder.string() << " — " << a.description << ". " << a.tuning << "\n";
     md << "- **B**: " << b.folder.string() << " — " << b.description << ". " << b.tuning << "\n\n";
-    md << "Median calendar days to each milestone, A → B, and the difference (B − A; negative: B gets there sooner).\n\n";
+    md << "Median calendar days to each milestone, A → B, and the difference (B − A; negative: B gets there "
+          "sooner).\n\n";
     int moved = 0;
     for (int kind = 0; kind < 2; ++kind) {
         md << (kind == 0 ? "## Levels\n\n" : "## Pieces\n\n");
@@ -176,7 +179,7 @@ std::string LabComparison::PlotScript() const {
         const char* name;
         const char* title;
         const char* axis;  // what the vertical axis counts
-        int median;  // the column of the median; p10 and p90 follow
+        int median;        // the column of the median; p10 and p90 follow
         bool log;
         bool play;
     };
@@ -195,17 +198,26 @@ std::string LabComparison::PlotScript() const {
                                : "set terminal svg size 960,540 dynamic font 'DejaVu Sans,11'\n";
             gp += std::string("set xlabel '") + (p.play ? "hours of play (median)" : "calendar days") + "'\n";
             gp += std::string("set output '") + p.name + "." + ext + "'\n";
-            gp += std::string("set title '") + p.title + ": A (solid) and B (dashed), median and 10th-90th percentile'\n";
+            gp +=
+                std::string("set title '") + p.title + ": A (solid) and B (dashed), median and 10th-90th percentile'\n";
             if (p.log) {
-                gp += "set logscale y\nset format y '10^{%L}'\nset ylabel '" + std::string(p.axis) + "'\nset yrange [*:*]\n";
+                gp += "set logscale y\nset format y '10^{%L}'\nset ylabel '" + std::string(p.axis) +
+                      "'\nset yrange [*:*]\n";
             } else {
-                gp += "unset logscale y\nset format y '%g'\nset ylabel '" + std::string(p.axis) + "'\nset yrange [0:40]\n";
+                gp += "unset logscale y\nset format y '%g'\nset ylabel '" + std::string(p.axis) +
+                      "'\nset yrange [0:40]\n";
             }
             const std::string low = p.log ? "($" + lo + " > 0 ? $" + lo + " : 1e-3)" : lo;
-            gp += "plot 'a-bands.csv' skip 1 using " + x + ":" + low + ":" + hi + " with filledcurves lc 1 notitle, \\\n"
-                  "     'b-bands.csv' skip 1 using " + x + ":" + low + ":" + hi + " with filledcurves lc 2 notitle, \\\n"
-                  "     'a-bands.csv' skip 1 using " + x + ":" + m + " with steps lw 2 lc 1 dt 1 title 'A', \\\n"
-                  "     'b-bands.csv' skip 1 using " + x + ":" + m + " with steps lw 2 lc 2 dt 2 title 'B'\n";
+            gp += "plot 'a-bands.csv' skip 1 using " + x + ":" + low + ":" + hi +
+                  " with filledcurves lc 1 notitle, \\\n"
+                  "     'b-bands.csv' skip 1 using " +
+                  x + ":" + low + ":" + hi +
+                  " with filledcurves lc 2 notitle, \\\n"
+                  "     'a-bands.csv' skip 1 using " +
+                  x + ":" + m +
+                  " with steps lw 2 lc 1 dt 1 title 'A', \\\n"
+                  "     'b-bands.csv' skip 1 using " +
+                  x + ":" + m + " with steps lw 2 lc 2 dt 2 title 'B'\n";
         }
     }
     gp += "unset output\n";
@@ -222,6 +234,8 @@ bool LabComparison::Write(std::string& error) const {
                                   error);
 }
 
-bool LabComparison::Plot(std::string& error) const { return ReportFiles::Plot(dir, PlotScript(), error); }
+bool LabComparison::Plot(std::string& error) const {
+    return ReportFiles::Plot(dir, PlotScript(), error);
+}
 
 }  // namespace App::Lab

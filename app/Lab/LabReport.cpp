@@ -154,8 +154,8 @@ std::vector<std::string> LabReport::Flags() const {
                         "so it played differently: these are not a healthy game's numbers.");
     const int topPiece = Ostrel::Games::Merge::Piece::MaxLevel;
     if (const Milestone* top = Find(result, Milestone::Kind::Piece, topPiece))
-        flags.push_back("**Content exhausted**: the highest piece, " + std::to_string(topPiece) + " (" + PieceName(topPiece) +
-                        "), was made on " + CalendarMoment(top->calendarSeconds) + " after " +
+        flags.push_back("**Content exhausted**: the highest piece, " + std::to_string(topPiece) + " (" +
+                        PieceName(topPiece) + "), was made on " + CalendarMoment(top->calendarSeconds) + " after " +
                         Duration(top->playSeconds) + " of play; from then on no merge makes anything new.");
     if (result.piecesRemoved > 0)
         flags.push_back("**Board stuck full**: " + std::to_string(result.piecesRemoved) +
@@ -174,11 +174,13 @@ std::vector<std::string> LabReport::Flags() const {
         const Milestone* a = Find(result, Milestone::Kind::Level, level - 2);
         const Milestone* b = Find(result, Milestone::Kind::Level, level - 1);
         const Milestone* c = Find(result, Milestone::Kind::Level, level);
-        const double before = level - 2 == 1 ? (b ? b->playSeconds : 0) : (a && b ? b->playSeconds - a->playSeconds : 0);
+        const double before =
+            level - 2 == 1 ? (b ? b->playSeconds : 0) : (a && b ? b->playSeconds - a->playSeconds : 0);
         if (!b || !c || before <= 0) continue;
         const double took = c->playSeconds - b->playSeconds;
         if (took > SlowLevelFactor * before)
-            slow += (slow.empty() ? "" : ", ") + Format("level %d (%s after %s)", level, Duration(took).c_str(), Duration(before).c_str());
+            slow += (slow.empty() ? "" : ", ") +
+                    Format("level %d (%s after %s)", level, Duration(took).c_str(), Duration(before).c_str());
     }
     if (!slow.empty())
         flags.push_back("**A level taking more than " + Format("%g", SlowLevelFactor) +
@@ -209,8 +211,8 @@ std::string LabReport::RunJson() const {
 std::string LabReport::Summary() const {
     const TimelineRow& end = result.last;
     std::ostringstream md;
-    md << "# Balance lab: " << run.player << " player, " << run.days << (run.days == 1 ? " day" : " days")
-       << ", ads " << run.ads << ", seed " << run.seed << "\n\n";
+    md << "# Balance lab: " << run.player << " player, " << run.days << (run.days == 1 ? " day" : " days") << ", ads "
+       << run.ads << ", seed " << run.seed << "\n\n";
     md << "Played " << Duration(result.playSeconds) << " in " << result.sessions << " sessions over " << run.days
        << (run.days == 1 ? " day" : " days") << " of calendar time.\n\n";
     md << TuningLine(run.tuningName, run.tuningDocument) << "\n\n";
@@ -220,9 +222,9 @@ std::string LabReport::Summary() const {
         for (const std::string& flag : flags) md << "- " << flag << "\n";
         md << "\n";
     }
-    md << "At the end: level " << end.level << ", highest piece " << end.highestPiece << " (" << PieceName(end.highestPiece)
-       << "), " << Money(end.coins) << " coins, " << Money(end.production) << " coins per second, "
-       << end.boxesOpened << " boxes opened, " << end.adsWatched << " ads watched.\n\n";
+    md << "At the end: level " << end.level << ", highest piece " << end.highestPiece << " ("
+       << PieceName(end.highestPiece) << "), " << Money(end.coins) << " coins, " << Money(end.production)
+       << " coins per second, " << end.boxesOpened << " boxes opened, " << end.adsWatched << " ads watched.\n\n";
     md << "The player pressed the box button " << end.boxTaps << " times, merged " << end.merges << " times, bought "
        << end.purchases << " pieces in the shop and threw " << result.piecesRemoved
        << " pieces away to unblock a full board. It closed " << result.interstitials << " interstitial ads.\n\n";
@@ -235,7 +237,8 @@ std::string LabReport::Summary() const {
             const ShopSlot& slot = result.shop[static_cast<size_t>(level)];
             if (slot.purchases == 0) continue;
             any = true;
-            md << "| " << level << " (" << PieceName(level) << ") | " << slot.purchases << " | " << Money(slot.coinsSpent) << " |\n";
+            md << "| " << level << " (" << PieceName(level) << ") | " << slot.purchases << " | "
+               << Money(slot.coinsSpent) << " |\n";
         }
         if (!any) md << "| none | 0 | 0 |\n";
         md << "\n";
@@ -296,26 +299,30 @@ std::string LabReport::PlotScript() const {
         gp += "set title 'Coins and production (" + title + ")'\n";
         gp += "set logscale y\nset format y '10^{%L}'\nset ylabel 'coins, coins per second'\n";
         // A log scale has no room for zero: those points are left out.
-        gp += "plot 'timeline.csv' skip 1 using 4:($5 > 0 ? $5 : NaN) with steps lw 1.5 title 'coins', \\\n"
-              "     '' skip 1 using 4:($6 > 0 ? $6 : NaN) with steps lw 1.5 title 'production per second'\n";
+        gp +=
+            "plot 'timeline.csv' skip 1 using 4:($5 > 0 ? $5 : NaN) with steps lw 1.5 title 'coins', \\\n"
+            "     '' skip 1 using 4:($6 > 0 ? $6 : NaN) with steps lw 1.5 title 'production per second'\n";
         gp += "set output 'progress." + ext + "'\n";
         gp += "set title 'Level and highest piece (" + title + ")'\n";
         gp += "unset logscale y\nset format y '%g'\nset ylabel 'level'\nset yrange [0:40]\n";
-        gp += "plot 'timeline.csv' skip 1 using 4:8 with steps lw 2 title 'level', \\\n"
-              "     '' skip 1 using 4:9 with steps lw 2 title 'highest piece'\n";
+        gp +=
+            "plot 'timeline.csv' skip 1 using 4:8 with steps lw 2 title 'level', \\\n"
+            "     '' skip 1 using 4:9 with steps lw 2 title 'highest piece'\n";
         gp += "set yrange [*:*]\n";
         // The same over the hours of play, beside the calendar.
         gp += "set xlabel 'hours of play'\n";
         gp += "set output 'coins-play." + ext + "'\n";
         gp += "set title 'Coins and production over play time (" + title + ")'\n";
         gp += "set logscale y\nset format y '10^{%L}'\nset ylabel 'coins, coins per second'\n";
-        gp += "plot 'timeline.csv' skip 1 using ($3/60):($5 > 0 ? $5 : NaN) with steps lw 1.5 title 'coins', \\\n"
-              "     '' skip 1 using ($3/60):($6 > 0 ? $6 : NaN) with steps lw 1.5 title 'production per second'\n";
+        gp +=
+            "plot 'timeline.csv' skip 1 using ($3/60):($5 > 0 ? $5 : NaN) with steps lw 1.5 title 'coins', \\\n"
+            "     '' skip 1 using ($3/60):($6 > 0 ? $6 : NaN) with steps lw 1.5 title 'production per second'\n";
         gp += "set output 'progress-play." + ext + "'\n";
         gp += "set title 'Level and highest piece over play time (" + title + ")'\n";
         gp += "unset logscale y\nset format y '%g'\nset ylabel 'level'\nset yrange [0:40]\n";
-        gp += "plot 'timeline.csv' skip 1 using ($3/60):8 with steps lw 2 title 'level', \\\n"
-              "     '' skip 1 using ($3/60):9 with steps lw 2 title 'highest piece'\n";
+        gp +=
+            "plot 'timeline.csv' skip 1 using ($3/60):8 with steps lw 2 title 'level', \\\n"
+            "     '' skip 1 using ($3/60):9 with steps lw 2 title 'highest piece'\n";
         gp += "set yrange [*:*]\nset xlabel 'calendar days'\n";
     }
     gp += "unset output\n";
@@ -335,8 +342,12 @@ bool LabReport::Write(std::string& error) const {
                                   error);
 }
 
-bool LabReport::Plot(std::string& error) const { return ReportFiles::Plot(dir, PlotScript(), error); }
+bool LabReport::Plot(std::string& error) const {
+    return ReportFiles::Plot(dir, PlotScript(), error);
+}
 
-std::string LabReport::PieceName(int level) { return Lab::PieceName(level); }
+std::string LabReport::PieceName(int level) {
+    return Lab::PieceName(level);
+}
 
 }  // namespace App::Lab

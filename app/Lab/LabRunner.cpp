@@ -10,24 +10,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <thread>
-#include <vector>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "app/Lab/GreedyPlayer.h"
+#include "app/Lab/LabComparison.h"
 #include "app/Lab/LabReport.h"
 #include "app/Lab/LabSandbox.h"
-#include "app/Lab/ProgressBar.h"
-#include "app/Lab/LabComparison.h"
 #include "app/Lab/PlayerBands.h"
+#include "app/Lab/ProgressBar.h"
 #include "app/Lab/ReportFiles.h"
-#include "app/Lab/StopSignals.h"
 #include "app/Lab/Simulation.h"
+#include "app/Lab/StopSignals.h"
 #include "app/Lab/Tuning.h"
 #include "app/Options.h"
 #include "engine/Core/Log.h"
@@ -94,7 +94,8 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
     std::string firstFailure;
     auto progress = [&] {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        std::fprintf(stderr, "\rostrel-merge: %d of %d players done on %d processes, %.0f s", done, o.Players, jobs, wall);
+        std::fprintf(stderr, "\rostrel-merge: %d of %d players done on %d processes, %.0f s", done, o.Players, jobs,
+                     wall);
         std::fflush(stderr);
     };
     while (done < o.Players) {
@@ -102,9 +103,9 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
             const uint32_t seed = firstSeed + static_cast<uint32_t>(next);
             const std::filesystem::path folder = out / ("seed-" + std::to_string(seed));
             reports.push_back(folder);
-            std::vector<std::string> args = {self,     "--simulate",          "--days",  std::to_string(o.Days),
-                                             "--player", o.Player,            "--ads",   o.Ads,
-                                             "--seed",   std::to_string(seed), "--out",   folder.string()};
+            std::vector<std::string> args = {
+                self,    "--simulate", "--days", std::to_string(o.Days), "--player", o.Player,
+                "--ads", o.Ads,        "--seed", std::to_string(seed),   "--out",    folder.string()};
             if (tuning) {
                 args.push_back("--tune");
                 args.push_back(o.Tune);
@@ -115,7 +116,8 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             const std::string log = (folder / "lab.log").string();
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
             pid_t child = 0;
             int spawned = 0;
             {
@@ -134,7 +136,8 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
             }
             posix_spawn_file_actions_destroy(&actions);
             if (spawned != 0) {
-                std::fprintf(stderr, "\nostrel-merge: cannot start the player of seed %u: %s\n", seed, std::strerror(spawned));
+                std::fprintf(stderr, "\nostrel-merge: cannot start the player of seed %u: %s\n", seed,
+                             std::strerror(spawned));
                 ++failed;
                 ++done;
                 continue;
@@ -288,17 +291,18 @@ int RunSimulation(const Options& o) {
     // Everything that can be written is, and everything that could not be is named.
     std::string errors, error;
     if (result.failedSaves > 0)
-        Lab::ReportFiles::AddError(
-            errors, "the simulated game could not save: " + std::to_string(result.failedSaves) + " of its " +
-                        std::to_string(result.saves) + " saves failed in its scratch folder " +
-                        sandbox.Folder().string() + " (the game's errors are above); the report in " + out.string() +
-                        " is flagged, its numbers are not a healthy game's");
+        Lab::ReportFiles::AddError(errors, "the simulated game could not save: " + std::to_string(result.failedSaves) +
+                                               " of its " + std::to_string(result.saves) +
+                                               " saves failed in its scratch folder " + sandbox.Folder().string() +
+                                               " (the game's errors are above); the report in " + out.string() +
+                                               " is flagged, its numbers are not a healthy game's");
     if (!report.Write(error)) Lab::ReportFiles::AddError(errors, error);
     // The bands of one player, so that any report can be compared with any other.
     Lab::PlayerBands bands(out, description, 1);
     if (!bands.Read({out}, error)) {
         const std::string why = error;
-        for (const char* name : {"bands.csv", "milestone_bands.csv"}) Lab::ReportFiles::NotWritten(out / name, why, errors);
+        for (const char* name : {"bands.csv", "milestone_bands.csv"})
+            Lab::ReportFiles::NotWritten(out / name, why, errors);
     } else if (!bands.WriteBands(error)) {
         Lab::ReportFiles::AddError(errors, error);
     }

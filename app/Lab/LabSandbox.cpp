@@ -43,6 +43,8 @@ LabSandbox::~LabSandbox() {
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
 }
 
-int64_t LabSandbox::DefaultStart() { return Engine::Clock::FromUnixSeconds(1803859200.0); }
+int64_t LabSandbox::DefaultStart() {
+    return Engine::Clock::FromUnixSeconds(1803859200.0);
+}
 
 }  // namespace App::Lab

@@ -20,9 +20,13 @@ namespace {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 // A band's cell: empty where the share of players has not got there.
-std::string Cell(double value) { return std::isfinite(value) ? Format("%.9g", value) : std::string(); }
+std::string Cell(double value) {
+    return std::isfinite(value) ? Format("%.9g", value) : std::string();
+}
 
-std::string Days(double value) { return std::isfinite(value) ? Format("%.2f", value) : std::string("not reached"); }
+std::string Days(double value) {
+    return std::isfinite(value) ? Format("%.2f", value) : std::string("not reached");
+}
 
 }  // namespace
 
@@ -35,11 +39,13 @@ double PlayerBands::Quantile(std::vector<double> values, double p) {
     const double h = (static_cast<double>(values.size()) - 1.0) * p;
     const size_t lo = static_cast<size_t>(std::floor(h));
     const size_t hi = std::min(lo + 1, values.size() - 1);
-    if (!std::isfinite(values[hi])) return h == static_cast<double>(lo) && std::isfinite(values[lo]) ? values[lo] : Infinity;
+    if (!std::isfinite(values[hi]))
+        return h == static_cast<double>(lo) && std::isfinite(values[lo]) ? values[lo] : Infinity;
     return values[lo] + (h - static_cast<double>(lo)) * (values[hi] - values[lo]);
 }
 
-bool PlayerBands::ReadCsv(const std::filesystem::path& file, std::vector<std::vector<double>>& out, std::string& error) {
+bool PlayerBands::ReadCsv(const std::filesystem::path& file, std::vector<std::vector<double>>& out,
+                          std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read " + file.string();
@@ -146,7 +152,8 @@ bool PlayerBands::Read(const std::vector<std::filesystem::path>& reports, std::s
             MilestoneBand b;
             b.level = level;
             b.value = value;
-            b.reached = static_cast<int>(std::count_if(days[s].begin(), days[s].end(), [](double d) { return std::isfinite(d); }));
+            b.reached = static_cast<int>(
+                std::count_if(days[s].begin(), days[s].end(), [](double d) { return std::isfinite(d); }));
             b.playHours = {Quantile(hours[s], 0.5), Quantile(hours[s], 0.1), Quantile(hours[s], 0.9)};
             b.calendarDays = {Quantile(days[s], 0.5), Quantile(days[s], 0.1), Quantile(days[s], 0.9)};
             milestones.push_back(b);
@@ -253,17 +260,29 @@ std::string PlayerBands::PlotScript() const {
             gp += "set output 'coins" + suffix + "." + ext + "'\n";
             gp += "set title 'Coins and production (" + title + ")'\n";
             gp += "set logscale y\nset format y '10^{%L}'\nset ylabel 'coins, coins per second'\n";
-            gp += "plot 'bands.csv' skip 1 using " + x + ":($12 > 0 ? $12 : 1e-3):13 with filledcurves lc 1 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":($11 > 0 ? $11 : NaN) with steps lw 1.5 lc 1 title 'coins', \\\n"
-                  "     '' skip 1 using " + x + ":($15 > 0 ? $15 : 1e-3):16 with filledcurves lc 2 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":($14 > 0 ? $14 : NaN) with steps lw 1.5 lc 2 title 'production per second'\n";
+            gp += "plot 'bands.csv' skip 1 using " + x +
+                  ":($12 > 0 ? $12 : 1e-3):13 with filledcurves lc 1 notitle, \\\n"
+                  "     '' skip 1 using " +
+                  x +
+                  ":($11 > 0 ? $11 : NaN) with steps lw 1.5 lc 1 title 'coins', \\\n"
+                  "     '' skip 1 using " +
+                  x +
+                  ":($15 > 0 ? $15 : 1e-3):16 with filledcurves lc 2 notitle, \\\n"
+                  "     '' skip 1 using " +
+                  x + ":($14 > 0 ? $14 : NaN) with steps lw 1.5 lc 2 title 'production per second'\n";
             gp += "set output 'progress" + suffix + "." + ext + "'\n";
             gp += "set title 'Level and highest piece (" + title + ")'\n";
             gp += "unset logscale y\nset format y '%g'\nset ylabel 'level'\nset yrange [0:40]\n";
-            gp += "plot 'bands.csv' skip 1 using " + x + ":6:7 with filledcurves lc 1 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":5 with steps lw 2 lc 1 title 'level', \\\n"
-                  "     '' skip 1 using " + x + ":9:10 with filledcurves lc 2 notitle, \\\n"
-                  "     '' skip 1 using " + x + ":8 with steps lw 2 lc 2 title 'highest piece'\n";
+            gp += "plot 'bands.csv' skip 1 using " + x +
+                  ":6:7 with filledcurves lc 1 notitle, \\\n"
+                  "     '' skip 1 using " +
+                  x +
+                  ":5 with steps lw 2 lc 1 title 'level', \\\n"
+                  "     '' skip 1 using " +
+                  x +
+                  ":9:10 with filledcurves lc 2 notitle, \\\n"
+                  "     '' skip 1 using " +
+                  x + ":8 with steps lw 2 lc 2 title 'highest piece'\n";
             gp += "set yrange [*:*]\n";
         }
     }
@@ -302,6 +321,8 @@ bool PlayerBands::Write(std::string& error) const {
                                   error);
 }
 
-bool PlayerBands::Plot(std::string& error) const { return ReportFiles::Plot(dir, PlotScript(), error); }
+bool PlayerBands::Plot(std::string& error) const {
+    return ReportFiles::Plot(dir, PlotScript(), error);
+}
 
 }  // namespace App::Lab

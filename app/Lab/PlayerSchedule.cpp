@@ -22,7 +22,8 @@ std::optional<PlayerSchedule> PlayerSchedule::ForKind(std::string_view kind) {
                                {18 * Hour, 10 * Minute},
                                {22 * Hour, 10 * Minute}}};
     if (kind == "active")
-        return PlayerSchedule{{{8 * Hour, 2 * Hour}, {11 * Hour, 2 * Hour}, {15 * Hour, 2 * Hour}, {19 * Hour, 2 * Hour}}};
+        return PlayerSchedule{
+            {{8 * Hour, 2 * Hour}, {11 * Hour, 2 * Hour}, {15 * Hour, 2 * Hour}, {19 * Hour, 2 * Hour}}};
     return std::nullopt;
 }
 

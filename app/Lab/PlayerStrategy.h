@@ -9,12 +9,12 @@ struct PlayerView;
 // One thing the player's finger does, and how long the player then takes before looking again.
 struct PlayerAction {
     enum class Kind {
-        Wait,          // look again after the pause
-        TapTile,       // tap tile `from` (opens a box)
-        DragTile,      // drag the piece of `from` onto tile `to`
-        RemovePiece,   // drag the piece of `from` onto the remove button
-        Click,         // tap the button at `path`
-        WatchAd,       // keep watching the ad on the screen until it may be closed with its reward
+        Wait,         // look again after the pause
+        TapTile,      // tap tile `from` (opens a box)
+        DragTile,     // drag the piece of `from` onto tile `to`
+        RemovePiece,  // drag the piece of `from` onto the remove button
+        Click,        // tap the button at `path`
+        WatchAd,      // keep watching the ad on the screen until it may be closed with its reward
     };
     Kind kind = Kind::Wait;
     int from = -1;

@@ -9,9 +9,9 @@
 #include "game/Box.h"
 #include "game/Economy.h"
 #include "game/Game.h"
+#include "game/Piece.h"
 #include "game/Progress.h"
 #include "game/Shop.h"
-#include "game/Piece.h"
 #include "game/Tile.h"
 #include "game/TileCode.h"
 #include "game/UI/Screens.h"
@@ -26,7 +26,9 @@ namespace Merge = Ostrel::Games::Merge;
 
 namespace {
 
-bool Shown(const Engine::Component* screen) { return screen && screen->GetGameObject()->ActiveInHierarchy(); }
+bool Shown(const Engine::Component* screen) {
+    return screen && screen->GetGameObject()->ActiveInHierarchy();
+}
 
 // The screens the lab sees, in its ranking.
 const std::vector<const Merge::ScreenEntry*>& LabScreens() {
@@ -49,7 +51,8 @@ const std::vector<std::string>& HudButtons() {
 }
 
 bool Claimable(const Merge::AchievementDef& def, const Merge::AchievementData& data) {
-    return data.Redeemed >= 0 && data.Redeemed < 3 && data.Progress >= def.Milestones[static_cast<size_t>(data.Redeemed)];
+    return data.Redeemed >= 0 && data.Redeemed < 3 &&
+           data.Progress >= def.Milestones[static_cast<size_t>(data.Redeemed)];
 }
 
 }  // namespace
@@ -57,9 +60,13 @@ bool Claimable(const Merge::AchievementDef& def, const Merge::AchievementData& d
 const char* const PlayerView::AdCloseButton = "OstrelSandboxFullScreenAd/closeButton";
 const char* const PlayerView::ConsentAcceptButton = "OstrelSandboxConsentForm/acceptButton";
 
-std::string PlayerView::BuyButton(int level) { return "UIShop/ShopItem_" + std::to_string(level) + "/buyButton"; }
+std::string PlayerView::BuyButton(int level) {
+    return "UIShop/ShopItem_" + std::to_string(level) + "/buyButton";
+}
 
-std::string PlayerView::FreeButton(int level) { return "UIShop/ShopItem_" + std::to_string(level) + "/freeButton"; }
+std::string PlayerView::FreeButton(int level) {
+    return "UIShop/ShopItem_" + std::to_string(level) + "/freeButton";
+}
 
 std::string PlayerView::RewardButton(int achievement) {
     return "UIAchievements/AchievementItem_" + std::to_string(achievement) + "/rewardButton";
@@ -103,8 +110,8 @@ PlayerView PlayerView::Look(const Finger& finger) {
     view.highestPiece = data.HighestPieceDiscovered;
     const int64_t now = Engine::Clock::UtcNow();
     if (data.DoubleProduction.EndDate > now)
-        view.boostSecondsLeft =
-            static_cast<double>(data.DoubleProduction.EndDate - now) / static_cast<double>(Engine::Clock::TicksPerSecond);
+        view.boostSecondsLeft = static_cast<double>(data.DoubleProduction.EndDate - now) /
+                                static_cast<double>(Engine::Clock::TicksPerSecond);
 
     const Merge::Shop& shop = Merge::Game::Shop();
     for (int level = Merge::UIShop::FirstLevel; level <= Merge::UIShop::LastLevel; ++level) {
@@ -118,12 +125,17 @@ PlayerView PlayerView::Look(const Finger& finger) {
     const Merge::AchievementDefs& defs = Merge::Game::AchievementDefs();
     const Merge::ProgressData& p = data.Progress;
     const std::pair<const Merge::AchievementDef*, const Merge::AchievementData*> achievements[Achievements] = {
-        {&defs.DiscoverNewPieces(), &p.DiscoveredNewPieces}, {&defs.ReachLevel(), &p.ReachedLevel},
-        {&defs.BuyPieces(), &p.BoughtPieces},                {&defs.DoMerges(), &p.MergesDone},
-        {&defs.TapBox(), &p.BoxTapped},                      {&defs.OpenBoxes(), &p.OpenedBoxes},
-        {&defs.OpenMysteryBoxes(), &p.OpenedMysteryBoxes},   {&defs.UpgradePieces(), &p.UpgradedPieces},
+        {&defs.DiscoverNewPieces(), &p.DiscoveredNewPieces},
+        {&defs.ReachLevel(), &p.ReachedLevel},
+        {&defs.BuyPieces(), &p.BoughtPieces},
+        {&defs.DoMerges(), &p.MergesDone},
+        {&defs.TapBox(), &p.BoxTapped},
+        {&defs.OpenBoxes(), &p.OpenedBoxes},
+        {&defs.OpenMysteryBoxes(), &p.OpenedMysteryBoxes},
+        {&defs.UpgradePieces(), &p.UpgradedPieces},
     };
-    for (int i = 0; i < Achievements; ++i) view.claimable[i] = Claimable(*achievements[i].first, *achievements[i].second);
+    for (int i = 0; i < Achievements; ++i)
+        view.claimable[i] = Claimable(*achievements[i].first, *achievements[i].second);
 
     if (Shown(game.uiOfflineEarnings)) view.offlineEarnings = game.uiOfflineEarnings->PendingOfflineEarnings;
     if (Shown(game.uiSurpriseBox)) {

@@ -49,14 +49,16 @@ SimulationResult Simulation::Run(const ProgressCallback& onProgress) {
     } counting(result);
     for (int day = 0; day < settings.days; ++day) {
         for (const PlayerSchedule::Visit& visit : settings.schedule.visits) {
-            const int64_t begin = settings.start + static_cast<int64_t>((day * Day + visit.start) * Engine::Clock::TicksPerSecond);
+            const int64_t begin =
+                settings.start + static_cast<int64_t>((day * Day + visit.start) * Engine::Clock::TicksPerSecond);
             // Between visits the game is closed and the clock moves on; a visit that would start before the
             // last one ended starts as soon as it can.
             if (begin > Engine::Clock::UtcNow()) Engine::Clock::SetVirtual(begin);
             PlayVisit(visit.length, onProgress);
         }
     }
-    result.calendarSeconds = Engine::Clock::ToUnixSeconds(Engine::Clock::UtcNow()) - Engine::Clock::ToUnixSeconds(settings.start);
+    result.calendarSeconds =
+        Engine::Clock::ToUnixSeconds(Engine::Clock::UtcNow()) - Engine::Clock::ToUnixSeconds(settings.start);
     return result;
 }
 
@@ -109,7 +111,8 @@ void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
 }
 
 void Simulation::NoteBlocked(const PlayerView& view, const PlayerAction& action) {
-    const bool waitingOnScreen = action.kind == PlayerAction::Kind::Wait && view.touchable.empty() && !view.openScreens.empty();
+    const bool waitingOnScreen =
+        action.kind == PlayerAction::Kind::Wait && view.touchable.empty() && !view.openScreens.empty();
     if (!waitingOnScreen) {
         blocked = 0.0;
         return;
@@ -144,7 +147,8 @@ void Simulation::Carry(const PlayerAction& action) {
             std::array<float, 40> prices{};
             if (game) {
                 bought = game->Data().Shop.BoughtPieces;
-                for (int level = 0; level < 40; ++level) prices[static_cast<size_t>(level)] = Merge::Game::Shop().GetCurrentPrice(level);
+                for (int level = 0; level < 40; ++level)
+                    prices[static_cast<size_t>(level)] = Merge::Game::Shop().GetCurrentPrice(level);
             }
             // Closing the network's ad: a rewarded one counts once its reward is granted.
             std::optional<Sdk::MobileAds::ShowingAd> ad;

@@ -33,8 +33,8 @@ struct SimulationSettings {
 // What the player's game showed at the end of one simulated minute of play.
 struct TimelineRow {
     int day = 1;
-    int secondOfDay = 0;     // the wall clock, seconds after midnight
-    double playSeconds = 0;  // played so far
+    int secondOfDay = 0;         // the wall clock, seconds after midnight
+    double playSeconds = 0;      // played so far
     double calendarSeconds = 0;  // since the first midnight
     float coins = 0.0f;
     float production = 0.0f;  // coins per second without the boost
@@ -45,7 +45,7 @@ struct TimelineRow {
     int adsWatched = 0;
     int merges = 0;
     int purchases = 0;
-    int boxTaps = 0;  // the summary reports it (not in the timeline)
+    int boxTaps = 0;      // the summary reports it (not in the timeline)
     double coinsIn = 0;   // earned so far: production, time away, rewards
     double coinsOut = 0;  // spent so far in the shop
     int interstitials = 0;
@@ -85,8 +85,8 @@ struct SimulationResult {
     std::vector<Milestone> milestones;
     TimelineRow last;  // the state when the last session closed
     int sessions = 0;
-    int interstitials = 0;  // interstitial ads the player closed
-    int piecesRemoved = 0;  // dropped on the remove button when the board was stuck
+    int interstitials = 0;                  // interstitial ads the player closed
+    int piecesRemoved = 0;                  // dropped on the remove button when the board was stuck
     double firstStuckCalendarSeconds = -1;  // when it first had to (negative: never)
     std::vector<SessionRow> sessionRows;
     std::array<ShopSlot, 40> shop{};

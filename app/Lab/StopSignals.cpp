@@ -45,7 +45,9 @@ void Say(const char* text) {
     (void)ignored;
 }
 
-bool AnyEntry(const char*) { return true; }
+bool AnyEntry(const char*) {
+    return true;
+}
 
 bool IsTemporary(const char* name) {
     return std::strncmp(name, ReportFiles::TemporaryPrefix, std::strlen(ReportFiles::TemporaryPrefix)) == 0;
@@ -227,6 +229,8 @@ StopSignals::Hold::Hold() {
     ::sigprocmask(SIG_BLOCK, &stops, &previous);
 }
 
-StopSignals::Hold::~Hold() { ::sigprocmask(SIG_SETMASK, &previous, nullptr); }
+StopSignals::Hold::~Hold() {
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
 
 }  // namespace App::Lab

@@ -24,8 +24,12 @@ class KeyPath {
 public:
     bool Event(json::parse_event_t event, const json& parsed) {
         switch (event) {
-            case json::parse_event_t::object_start: levels.push_back({}); break;
-            case json::parse_event_t::array_start: levels.push_back(Level{.array = true, .index = 0, .key = {}, .keys = {}}); break;
+            case json::parse_event_t::object_start:
+                levels.push_back({});
+                break;
+            case json::parse_event_t::array_start:
+                levels.push_back(Level{.array = true, .index = 0, .key = {}, .keys = {}});
+                break;
             case json::parse_event_t::key: {
                 Level& level = levels.back();
                 level.key = parsed.get<std::string>();
@@ -37,7 +41,9 @@ public:
                 levels.pop_back();
                 Next();
                 break;
-            case json::parse_event_t::value: Next(); break;
+            case json::parse_event_t::value:
+                Next();
+                break;
         }
         return true;
     }
@@ -108,9 +114,8 @@ std::optional<json> Parse(const std::string& text, std::string& error) {
     KeyPath path;
     json document;
     try {
-        document = json::parse(text, [&path](int, json::parse_event_t event, json& parsed) {
-            return path.Event(event, parsed);
-        });
+        document = json::parse(
+            text, [&path](int, json::parse_event_t event, json& parsed) { return path.Event(event, parsed); });
     } catch (const json::out_of_range& e) {
         error = path.Path() + ": " + OverflowingNumber(e.what()) + " is out of range";
         return std::nullopt;

@@ -4,7 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-static SDL_Renderer *renderer;
+static SDL_Renderer* renderer;
 static int frame;
 
 static void Frame(void) {
@@ -21,7 +21,7 @@ int main(void) {
     const int width = EM_ASM_INT({ return Math.round(window.innerWidth * window.devicePixelRatio); });
     const int height = EM_ASM_INT({ return Math.round(window.innerHeight * window.devicePixelRatio); });
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window *window = SDL_CreateWindow("empty frame", 0, 0, width, height, 0);
+    SDL_Window* window = SDL_CreateWindow("empty frame", 0, 0, width, height, 0);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     EM_ASM({
         const c = Module.canvas;

@@ -13,9 +13,11 @@ void BuildLoadingScene() {
     Engine::GameObject* cover = Ui::Stretched("LoadingScreen", canvasObject->GetTransform());
     Ui::AddImage(cover, nullptr, Engine::Color::FromRGBA32(24, 20, 52));
     Engine::CanvasGroup* group = Ui::AddGroup(cover);
-    Engine::GameObject* title = Ui::Element("title", cover->GetTransform(), {0.5f, 0.5f}, {0.0f, 120.0f}, {900.0f, 160.0f});
+    Engine::GameObject* title =
+        Ui::Element("title", cover->GetTransform(), {0.5f, 0.5f}, {0.0f, 120.0f}, {900.0f, 160.0f});
     Ui::AddText(title, "Ostrel Merge", 110.0f, Engine::Color::FromRGBA32(255, 214, 90));
-    Engine::GameObject* caption = Ui::Element("caption", cover->GetTransform(), {0.5f, 0.5f}, {0.0f, -60.0f}, {900.0f, 90.0f});
+    Engine::GameObject* caption =
+        Ui::Element("caption", cover->GetTransform(), {0.5f, 0.5f}, {0.0f, -60.0f}, {900.0f, 90.0f});
     Ui::AddText(caption, "Loading...", 56.0f);
 
     auto* loader = Engine::GameObject::Create("MainSceneLoader")->AddComponent<Ostrel::Games::Merge::MainSceneLoader>();

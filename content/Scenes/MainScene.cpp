@@ -22,8 +22,8 @@
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/HandPointer.h"
-#include "game/UI/DesktopKeys.h"
 #include "game/MergeCamera.h"
+#include "game/UI/DesktopKeys.h"
 
 namespace Content {
 

@@ -18,9 +18,7 @@ void BuildTestAdsScene() {
     layout.AddButton("GoToGameServicesScene", "Game services scene")->OnClick.Subscribe([panel] {
         panel->GoToGameServicesScene();
     });
-    layout.AddButton("GoToInAppsScene", "In-app scene")->OnClick.Subscribe([panel] {
-        panel->GoToInAppsScene();
-    });
+    layout.AddButton("GoToInAppsScene", "In-app scene")->OnClick.Subscribe([panel] { panel->GoToInAppsScene(); });
 }
 
 }  // namespace Content

@@ -13,7 +13,8 @@ TestSceneLayout::TestSceneLayout(const char* panelName, const std::string& title
     root = GameObject::CreateUI(panelName);
     root->AddComponent<Engine::Canvas>();
     Ui::AddImage(root, nullptr, Color::FromRGBA32(24, 20, 52));
-    Ui::AddText(Ui::Element("title", root->GetTransform(), top, {0.0f, -160.0f}, {1000.0f, 140.0f}), title, 84.0f, gold);
+    Ui::AddText(Ui::Element("title", root->GetTransform(), top, {0.0f, -160.0f}, {1000.0f, 140.0f}), title, 84.0f,
+                gold);
     Ui::AddText(Ui::Element("subtitle", root->GetTransform(), top, {0.0f, -250.0f}, {1000.0f, 70.0f}),
                 "Developer test scene", 44.0f, Color{1.0f, 1.0f, 1.0f, 0.6f});
 }

@@ -20,7 +20,8 @@ Merge::CrossPromotionWidget* BuildCrossPromotionWidget(Transform* parent, Vector
     Ui::AddText(Ui::Element("caption", card, right, {-225.0f, 112.0f}, {420.0f, 40.0f}), "More games from us", 32.0f,
                 Color::FromRGBA32(200, 192, 240));
     // Room for a long name on two lines; a longer one (up to 120 bytes come) is drawn smaller, then cut.
-    Engine::Text* name = Ui::AddText(Ui::Element("nameText", card, right, {-225.0f, 42.0f}, {430.0f, 90.0f}), "", 38.0f, gold);
+    Engine::Text* name =
+        Ui::AddText(Ui::Element("nameText", card, right, {-225.0f, 42.0f}, {430.0f, 90.0f}), "", 38.0f, gold);
     name->SetFitToBox(24.0f);
     auto* button = Ui::Button<Merge::MergeButton>("button", card, right, {-225.0f, -86.0f}, {300.0f, 92.0f},
                                                   Picture("ui_button", 300, 92), buttonColor, "Play", 48.0f);

@@ -52,8 +52,7 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     hud->levelProgressBarImage = fill;
     hud->levelProgressText = Ui::AddText(Ui::Stretched("levelProgressText", bar->GetTransform()), "1/40", 32.0f);
 
-    GameObject* settings =
-        Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-85.0f, -65.0f}, {120.0f, 120.0f});
+    GameObject* settings = Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-85.0f, -65.0f}, {120.0f, 120.0f});
     hud->settingsObject = settings;
     hud->settingsButton = Ui::Button<Merge::MergeButton>("settingsButton", settings->GetTransform(), centre, {},
                                                          {120.0f, 120.0f}, Picture("icon_settings", 120, 120), Color{});

@@ -11,7 +11,8 @@ using namespace ScreenStyle;
 Merge::UIDoubleProduction* BuildUIDoubleProduction(Transform* parent) {
     auto* popup = MakePopup<Merge::UIDoubleProduction>("UIDoubleProduction", parent, {900.0f, 1000.0f});
     Engine::RectTransform* panel = popup->panelTransform;
-    Ui::AddText(Ui::Element("title", panel, top, {-40.0f, -100.0f}, {700.0f, 120.0f}), "Double Production", 62.0f, gold);
+    Ui::AddText(Ui::Element("title", panel, top, {-40.0f, -100.0f}, {700.0f, 120.0f}), "Double Production", 62.0f,
+                gold);
     popup->closeButton = CloseCross(panel);
     Ui::AddImage(Ui::Element("icon", panel, top, {0.0f, -300.0f}, {220.0f, 220.0f}), Picture("icon_boost", 220, 220))
         ->SetRaycastTarget(false);

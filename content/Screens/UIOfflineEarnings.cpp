@@ -23,9 +23,10 @@ Merge::UIOfflineEarnings* BuildUIOfflineEarnings(Transform* parent) {
                                                      Picture("ui_button", 480, 160), Color::FromRGBA32(60, 200, 90));
     Ui::AddText(Ui::Element("caption", popup->adButton->GetTransform(), top, {0.0f, -36.0f}, {440.0f, 50.0f}),
                 "Watch an ad for", 34.0f);
-    popup->doubleOfflineEarningsText = Ui::AddText(
-        Ui::Element("doubleOfflineEarningsText", popup->adButton->GetTransform(), bottom, {0.0f, 52.0f}, {440.0f, 80.0f}),
-        "", 60.0f);
+    popup->doubleOfflineEarningsText =
+        Ui::AddText(Ui::Element("doubleOfflineEarningsText", popup->adButton->GetTransform(), bottom, {0.0f, 52.0f},
+                                {440.0f, 80.0f}),
+                    "", 60.0f);
     return popup;
 }
 

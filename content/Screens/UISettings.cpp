@@ -58,9 +58,9 @@ Merge::MergePanel* CreditsPage(Engine::RectTransform* settingsPanel, Merge::Merg
     Engine::RectTransform* panel = page->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -100.0f}, {820.0f, 120.0f}), "Credits", 84.0f, gold);
     Ui::AddText(Ui::Element("creditsText", panel, centre, {0.0f, 40.0f}, {840.0f, 900.0f}), CreditsText, 44.0f);
-    closeCreditsButton = Ui::Button<Merge::MergeButton>("closeCreditsButton", panel, bottom, {0.0f, 120.0f},
-                                                        {400.0f, 140.0f}, Picture("ui_button", 400, 140), buttonColor,
-                                                        "Back", 64.0f);
+    closeCreditsButton =
+        Ui::Button<Merge::MergeButton>("closeCreditsButton", panel, bottom, {0.0f, 120.0f}, {400.0f, 140.0f},
+                                       Picture("ui_button", 400, 140), buttonColor, "Back", 64.0f);
     return page;
 }
 }  // namespace

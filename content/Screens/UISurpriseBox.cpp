@@ -40,10 +40,12 @@ Merge::UISurpriseBox* BuildUISurpriseBox(Transform* parent) {
     GameObject* post = Ui::Element("postRoulette", p, bottom, {0.0f, 250.0f}, {900.0f, 460.0f});
     popup->postRouletteCanvasGroup = Ui::AddGroup(post);
     Transform* q = post->GetTransform();
-    popup->pieceNameText = Ui::AddText(Ui::Element("pieceNameText", q, top, {0.0f, -50.0f}, {860.0f, 100.0f}), "", 70.0f, gold);
+    popup->pieceNameText =
+        Ui::AddText(Ui::Element("pieceNameText", q, top, {0.0f, -50.0f}, {860.0f, 100.0f}), "", 70.0f, gold);
 
     GameObject* maxed = Ui::Element("MaxedPieceObjects", q, centre, {0.0f, -40.0f}, {860.0f, 240.0f});
-    Ui::AddText(Ui::Element("maxedText", maxed->GetTransform(), centre, {}, {860.0f, 120.0f}), "Best piece for now!", 52.0f);
+    Ui::AddText(Ui::Element("maxedText", maxed->GetTransform(), centre, {}, {860.0f, 120.0f}), "Best piece for now!",
+                52.0f);
     popup->MaxedPieceObjects = maxed;
 
     GameObject* canUpgrade = Ui::Element("CanUpgradePieceObjects", q, centre, {0.0f, -40.0f}, {860.0f, 240.0f});

@@ -7,7 +7,9 @@
 namespace Engine {
 
 namespace {
-bool EarlierThan(const Keyframe& a, const Keyframe& b) { return a.Time < b.Time; }
+bool EarlierThan(const Keyframe& a, const Keyframe& b) {
+    return a.Time < b.Time;
+}
 
 float Hermite(float t, float p0, float m0, float m1, float p1) {
     const float t2 = t * t;
@@ -42,8 +44,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time >= keys.back().Time) return keys.back().Value;
 
     // First key strictly after time: the segment [right - 1, right] then has a positive length.
-    auto right = std::upper_bound(keys.begin(), keys.end(), time,
-                                  [](float t, const Keyframe& k) { return t < k.Time; });
+    auto right =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.Time; });
     const Keyframe& k1 = *right;
     const Keyframe& k0 = *(right - 1);
 

@@ -24,7 +24,8 @@ public:
     AnimationCurve(std::initializer_list<Keyframe> initialKeys);
     explicit AnimationCurve(std::vector<Keyframe> initialKeys);
 
-    // Inserts the key in time order and returns its index, or -1 (curve unchanged) when a key already sits at that time.
+    // Inserts the key in time order and returns its index, or -1 (curve unchanged) when a key already sits at that
+    // time.
     int AddKey(const Keyframe& key);
 
     float Evaluate(float time) const;

@@ -9,8 +9,12 @@ namespace {
 AudioOutput* currentOutput = nullptr;
 }
 
-AudioOutput* AudioOutput::Current() { return currentOutput; }
-void AudioOutput::SetCurrent(AudioOutput* output) { currentOutput = output; }
+AudioOutput* AudioOutput::Current() {
+    return currentOutput;
+}
+void AudioOutput::SetCurrent(AudioOutput* output) {
+    currentOutput = output;
+}
 
 AudioSource::~AudioSource() {
     if (playing)
@@ -50,6 +54,8 @@ bool AudioSource::IsPlaying() const {
     return loop || Time::GameTime() - startedAt < static_cast<double>(clip->Length());
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace Engine

@@ -53,24 +53,52 @@ std::string DefaultDataDirectory() {
 }
 }  // namespace
 
-const std::string& Application::Identifier() { return State().identifier; }
-void Application::SetIdentifier(std::string identifier) { State().identifier = std::move(identifier); }
-std::string Application::Version() { return OSTREL_VERSION; }
+const std::string& Application::Identifier() {
+    return State().identifier;
+}
+void Application::SetIdentifier(std::string identifier) {
+    State().identifier = std::move(identifier);
+}
+std::string Application::Version() {
+    return OSTREL_VERSION;
+}
 
-RuntimePlatform Application::Platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
+RuntimePlatform Application::Platform() {
+    return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    State().platform = platform;
+}
 
-int Application::TargetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-bool Application::MultiTouchEnabled() { return State().multiTouch; }
-void Application::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
+int Application::TargetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
+bool Application::MultiTouchEnabled() {
+    return State().multiTouch;
+}
+void Application::SetMultiTouchEnabled(bool enabled) {
+    State().multiTouch = enabled;
+}
 
-float Application::ChangeSaveDelay() { return State().changeSaveDelay; }
-void Application::SetChangeSaveDelay(float seconds) { State().changeSaveDelay = seconds; }
+float Application::ChangeSaveDelay() {
+    return State().changeSaveDelay;
+}
+void Application::SetChangeSaveDelay(float seconds) {
+    State().changeSaveDelay = seconds;
+}
 
-int Application::ScreenWidth() { return State().width; }
-int Application::ScreenHeight() { return State().height; }
-Rect Application::SafeArea() { return State().safeArea; }
+int Application::ScreenWidth() {
+    return State().width;
+}
+int Application::ScreenHeight() {
+    return State().height;
+}
+Rect Application::SafeArea() {
+    return State().safeArea;
+}
 
 void Application::SetScreen(int width, int height) {
     auto& s = State();
@@ -79,7 +107,9 @@ void Application::SetScreen(int width, int height) {
     s.safeArea = Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
 
-void Application::SetSafeArea(Rect area) { State().safeArea = area; }
+void Application::SetSafeArea(Rect area) {
+    State().safeArea = area;
+}
 
 const std::string& Application::DataDirectory() {
     auto& s = State();
@@ -87,14 +117,17 @@ const std::string& Application::DataDirectory() {
     return s.dataDirectory;
 }
 
-void Application::SetDataDirectory(std::string directory) { State().dataDirectory = std::move(directory); }
+void Application::SetDataDirectory(std::string directory) {
+    State().dataDirectory = std::move(directory);
+}
 
 bool Application::IsOpenableURL(std::string_view url) {
     // The scheme, compared without regard to case as links allow.
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos) return false;
     std::string scheme;
-    for (const char c : url.substr(0, colon)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (const char c : url.substr(0, colon))
+        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (scheme != "http" && scheme != "https" && scheme != "market") return false;
     // Each needs an authority ("//host", "//details?id=..."); a bare "http:" opens nothing useful.
     const std::string_view rest = url.substr(colon + 1);
@@ -121,25 +154,43 @@ void Application::OpenURL(const std::string& url) {
     if (s.urlHandler) s.urlHandler(url);
 }
 
-const std::vector<std::string>& Application::OpenedURLs() { return State().openedUrls; }
+const std::vector<std::string>& Application::OpenedURLs() {
+    return State().openedUrls;
+}
 
-void Application::SetUrlHandler(UrlHandler handler) { State().urlHandler = std::move(handler); }
-const std::string& Application::LastOpenedURL() { return State().lastUrl; }
+void Application::SetUrlHandler(UrlHandler handler) {
+    State().urlHandler = std::move(handler);
+}
+const std::string& Application::LastOpenedURL() {
+    return State().lastUrl;
+}
 
-bool Application::OpensStoreLinks() { return State().storeLinks; }
-void Application::SetOpensStoreLinks(bool opens) { State().storeLinks = opens; }
+bool Application::OpensStoreLinks() {
+    return State().storeLinks;
+}
+void Application::SetOpensStoreLinks(bool opens) {
+    State().storeLinks = opens;
+}
 
-void Application::Quit() { State().quit = true; }
-bool Application::QuitRequested() { return State().quit; }
-void Application::ClearQuitRequest() { State().quit = false; }
+void Application::Quit() {
+    State().quit = true;
+}
+bool Application::QuitRequested() {
+    return State().quit;
+}
+void Application::ClearQuitRequest() {
+    State().quit = false;
+}
 
-void Application::ResetForTests() { State() = ApplicationState{}; }
+void Application::ResetForTests() {
+    State() = ApplicationState{};
+}
 
 namespace {
 const Engine::ProcessState::Entry quitRequestReset{"quit request", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::EngineRank, &Application::ClearQuitRequest};
+                                                   Engine::ProcessState::EngineRank, &Application::ClearQuitRequest};
 const Engine::ProcessState::Entry applicationReset{"application", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::EngineRank, &Application::ResetForTests};
+                                                   Engine::ProcessState::EngineRank, &Application::ResetForTests};
 }  // namespace
 
 }  // namespace Engine

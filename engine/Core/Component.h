@@ -79,8 +79,8 @@ private:
     bool enabled = true;
     bool awakened = false;
     bool started = false;
-    bool behaving = false;   // OnEnable ran and OnDisable has not since
-    bool dead = false;       // destroyed; dropped from the world's lists at the end of the frame
+    bool behaving = false;  // OnEnable ran and OnDisable has not since
+    bool dead = false;      // destroyed; dropped from the world's lists at the end of the frame
     bool startQueued = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;

@@ -21,8 +21,12 @@ struct Decimal {
     int exponent = 0;
 };
 
-double ReadBack(const char* text, double) { return std::strtod(text, nullptr); }
-float ReadBack(const char* text, float) { return std::strtof(text, nullptr); }
+double ReadBack(const char* text, double) {
+    return std::strtod(text, nullptr);
+}
+float ReadBack(const char* text, float) {
+    return std::strtof(text, nullptr);
+}
 
 // Reads printf's "%.Ne" output ("d.ddde+XX") into digits and exponent.
 void ParseScientific(const char* text, Decimal& out) {
@@ -59,7 +63,7 @@ Decimal Neighbour(Decimal d, bool up) {
         }
     } else {
         while (i >= 0 && d.digits[i] == '0') d.digits[i--] = '9';
-        --d.digits[i];  // i >= 0: the leading digit of a %e mantissa is never 0 for a non-zero value
+        --d.digits[i];             // i >= 0: the leading digit of a %e mantissa is never 0 for a non-zero value
         if (d.digits[0] == '0') {  // 1.00e5 -> 9.99e4: below a power of ten the digits are finer
             std::memmove(d.digits, d.digits + 1, static_cast<std::size_t>(d.count - 1));
             d.digits[d.count - 1] = '9';
@@ -108,8 +112,10 @@ std::to_chars_result ShortestToChars(char* first, char* last, Number value) {
     char text[400];  // the longest fixed text of a double (an integer below 1.8e308) fits
     std::size_t n = 0;
     if (std::signbit(value)) text[n++] = '-';
-    if (std::isnan(value)) return Put(first, last, text, n + static_cast<std::size_t>(std::snprintf(text + n, 8, "nan")));
-    if (std::isinf(value)) return Put(first, last, text, n + static_cast<std::size_t>(std::snprintf(text + n, 8, "inf")));
+    if (std::isnan(value))
+        return Put(first, last, text, n + static_cast<std::size_t>(std::snprintf(text + n, 8, "nan")));
+    if (std::isinf(value))
+        return Put(first, last, text, n + static_cast<std::size_t>(std::snprintf(text + n, 8, "inf")));
     const Number magnitude = std::fabs(value);
     const Decimal d = ShortestDigits(magnitude);
     const int e = d.exponent;
@@ -120,7 +126,8 @@ std::to_chars_result ShortestToChars(char* first, char* last, Number value) {
         if (e >= d.count - 1) {
             // A whole number: its exact digits, which are as short as the shortest digits padded with zeros
             // and closer to the value.
-            n += static_cast<std::size_t>(std::snprintf(text + n, sizeof text - n, "%.0f", static_cast<double>(magnitude)));
+            n += static_cast<std::size_t>(
+                std::snprintf(text + n, sizeof text - n, "%.0f", static_cast<double>(magnitude)));
         } else if (e >= 0) {
             std::memcpy(text + n, d.digits, static_cast<std::size_t>(e + 1));
             n += static_cast<std::size_t>(e + 1);
@@ -141,7 +148,9 @@ std::to_chars_result ShortestToChars(char* first, char* last, Number value) {
     return Put(first, last, text, n);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool MatchesWord(const char* p, const char* last, const char* word) {
     for (; *word; ++word, ++p) {
@@ -202,8 +211,12 @@ std::size_t MatchNumber(const char* first, const char* last, std::chars_format f
     return static_cast<std::size_t>(p - first);
 }
 
-double Read(const char* text, double) { return std::strtod(text, nullptr); }
-float Read(const char* text, float) { return std::strtof(text, nullptr); }
+double Read(const char* text, double) {
+    return std::strtod(text, nullptr);
+}
+float Read(const char* text, float) {
+    return std::strtof(text, nullptr);
+}
 
 template <class Number>
 std::from_chars_result ReadNumber(const char* first, const char* last, Number& value, std::chars_format format) {
@@ -214,27 +227,38 @@ std::from_chars_result ReadNumber(const char* first, const char* last, Number& v
     errno = 0;
     const Number read = Read(text.c_str(), value);
     const std::from_chars_result result{first + length, std::errc{}};
-    if (!special && errno == ERANGE && (std::isinf(read) || read == 0)) return {result.ptr, std::errc::result_out_of_range};
+    if (!special && errno == ERANGE && (std::isinf(read) || read == 0))
+        return {result.ptr, std::errc::result_out_of_range};
     value = read;
     return result;
 }
 
 }  // namespace
 
-std::to_chars_result PortableFloatToChars(char* first, char* last, double value) { return ShortestToChars(first, last, value); }
-std::to_chars_result PortableFloatToChars(char* first, char* last, float value) { return ShortestToChars(first, last, value); }
-std::from_chars_result PortableFloatFromChars(const char* first, const char* last, double& value, std::chars_format format) {
+std::to_chars_result PortableFloatToChars(char* first, char* last, double value) {
+    return ShortestToChars(first, last, value);
+}
+std::to_chars_result PortableFloatToChars(char* first, char* last, float value) {
+    return ShortestToChars(first, last, value);
+}
+std::from_chars_result PortableFloatFromChars(const char* first, const char* last, double& value,
+                                              std::chars_format format) {
     return ReadNumber(first, last, value, format);
 }
-std::from_chars_result PortableFloatFromChars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result PortableFloatFromChars(const char* first, const char* last, float& value,
+                                              std::chars_format format) {
     return ReadNumber(first, last, value, format);
 }
 
 }  // namespace Detail
 
 #if defined(__cpp_lib_to_chars)
-std::to_chars_result FloatToChars(char* first, char* last, double value) { return std::to_chars(first, last, value); }
-std::to_chars_result FloatToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
+std::to_chars_result FloatToChars(char* first, char* last, double value) {
+    return std::to_chars(first, last, value);
+}
+std::to_chars_result FloatToChars(char* first, char* last, float value) {
+    return std::to_chars(first, last, value);
+}
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value, std::chars_format format) {
     return std::from_chars(first, last, value, format);
 }
@@ -242,8 +266,12 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, float
     return std::from_chars(first, last, value, format);
 }
 #else
-std::to_chars_result FloatToChars(char* first, char* last, double value) { return Detail::PortableFloatToChars(first, last, value); }
-std::to_chars_result FloatToChars(char* first, char* last, float value) { return Detail::PortableFloatToChars(first, last, value); }
+std::to_chars_result FloatToChars(char* first, char* last, double value) {
+    return Detail::PortableFloatToChars(first, last, value);
+}
+std::to_chars_result FloatToChars(char* first, char* last, float value) {
+    return Detail::PortableFloatToChars(first, last, value);
+}
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value, std::chars_format format) {
     return Detail::PortableFloatFromChars(first, last, value, format);
 }

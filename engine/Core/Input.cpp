@@ -20,7 +20,9 @@ struct InputState {
     uint32_t keysDown = 0;
 };
 
-uint32_t Bit(KeyCode key) { return 1u << static_cast<unsigned>(key); }
+uint32_t Bit(KeyCode key) {
+    return 1u << static_cast<unsigned>(key);
+}
 
 InputState& State() {
     static InputState state;
@@ -28,17 +30,33 @@ InputState& State() {
 }
 }  // namespace
 
-Vector2 Input::MousePosition() { return State().position; }
-bool Input::GetMouseButton(int button) { return button == 0 && State().pressed; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && State().down; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && State().up; }
-int Input::TouchCount() { return State().pressed ? 1 : 0; }
+Vector2 Input::MousePosition() {
+    return State().position;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && State().pressed;
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && State().down;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && State().up;
+}
+int Input::TouchCount() {
+    return State().pressed ? 1 : 0;
+}
 
-bool Input::GetKeyDown(KeyCode key) { return (State().keysDown & Bit(key)) != 0; }
+bool Input::GetKeyDown(KeyCode key) {
+    return (State().keysDown & Bit(key)) != 0;
+}
 
-void Input::ReportKeyDown(KeyCode key) { State().keysDownSinceFrame |= Bit(key); }
+void Input::ReportKeyDown(KeyCode key) {
+    State().keysDownSinceFrame |= Bit(key);
+}
 
-void Input::ReportPointerPosition(Vector2 screenPosition) { State().rawPosition = screenPosition; }
+void Input::ReportPointerPosition(Vector2 screenPosition) {
+    State().rawPosition = screenPosition;
+}
 
 void Input::ReportPointerButton(bool pressed) {
     auto& s = State();
@@ -59,11 +77,13 @@ void Input::BeginFrame() {
     s.keysDownSinceFrame = 0;
 }
 
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+    State() = InputState{};
+}
 
 namespace {
 const Engine::ProcessState::Entry inputReset{"input", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::EngineRank, &Input::Reset};
+                                             Engine::ProcessState::EngineRank, &Input::Reset};
 }  // namespace
 
 }  // namespace Engine

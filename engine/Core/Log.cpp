@@ -15,10 +15,14 @@ std::vector<LogCapture*>& Captures() {
 
 const char* Log::TypeName(LogType type) {
     switch (type) {
-        case LogType::Info: return "info";
-        case LogType::Warning: return "warning";
-        case LogType::Error: return "error";
-        case LogType::Exception: return "exception";
+        case LogType::Info:
+            return "info";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Error:
+            return "error";
+        case LogType::Exception:
+            return "exception";
     }
     return "info";
 }
@@ -30,12 +34,24 @@ void Log::Write(LogType type, std::string_view message) {
     }
 }
 
-void Log::Info(std::string_view message) { Write(LogType::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogType::Error, message); }
-void Log::Exception(std::string_view message) { Write(LogType::Exception, message); }
-void Log::SetMuted(bool value) { muted = value; }
-bool Log::Muted() { return muted; }
+void Log::Info(std::string_view message) {
+    Write(LogType::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Log::Exception(std::string_view message) {
+    Write(LogType::Exception, message);
+}
+void Log::SetMuted(bool value) {
+    muted = value;
+}
+bool Log::Muted() {
+    return muted;
+}
 
 LogCapture::LogCapture(bool muteStandardError) : previousMuted(muted) {
     if (muteStandardError) muted = true;
@@ -60,7 +76,8 @@ bool LogCapture::Contains(LogType type, std::string_view fragment) const {
 }
 
 int LogCapture::Count(LogType type) const {
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) { return e.Type == type; }));
+    return static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) { return e.Type == type; }));
 }
 
 }  // namespace Engine

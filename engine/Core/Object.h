@@ -38,7 +38,10 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
-    void Reset() { ptr = nullptr; token.reset(); }
+    void Reset() {
+        ptr = nullptr;
+        token.reset();
+    }
 
 private:
     T* ptr = nullptr;

@@ -38,9 +38,13 @@ ProcessState::Entry::Entry(const char* name, Scope scope, int rank, void (*reset
     entries.insert(std::upper_bound(entries.begin(), entries.end(), added, before), added);
 }
 
-void ProcessState::NewSession() { ResetScopes(false); }
+void ProcessState::NewSession() {
+    ResetScopes(false);
+}
 
-void ProcessState::FreshProcess() { ResetScopes(true); }
+void ProcessState::FreshProcess() {
+    ResetScopes(true);
+}
 
 std::vector<std::string> ProcessState::Names(Scope scope) {
     std::vector<std::string> names;

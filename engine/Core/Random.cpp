@@ -57,7 +57,7 @@ int Random::Range(int a, int b) {
 
 namespace {
 const Engine::ProcessState::Entry randomStreamReset{"random stream", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::EngineRank, [] { State() = RandomState{}; }};
+                                                    Engine::ProcessState::EngineRank, [] { State() = RandomState{}; }};
 }  // namespace
 
 }  // namespace Engine

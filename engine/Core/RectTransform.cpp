@@ -7,13 +7,21 @@
 namespace Engine {
 
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 }  // namespace
 
-RectTransform* RectTransform::ParentRect() const { return Parent() ? Parent()->GetGameObject()->GetRectTransform() : nullptr; }
+RectTransform* RectTransform::ParentRect() const {
+    return Parent() ? Parent()->GetGameObject()->GetRectTransform() : nullptr;
+}
 
-Vector2 RectTransform::OffsetMin() const { return anchoredPosition - Mul(sizeDelta, pivot); }
-Vector2 RectTransform::OffsetMax() const { return anchoredPosition + Mul(sizeDelta, Vector2{1.0f, 1.0f} - pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return anchoredPosition - Mul(sizeDelta, pivot);
+}
+Vector2 RectTransform::OffsetMax() const {
+    return anchoredPosition + Mul(sizeDelta, Vector2{1.0f, 1.0f} - pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 value) {
     Vector2 offset = value - OffsetMin();

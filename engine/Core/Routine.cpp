@@ -59,7 +59,9 @@ void NextFrame::await_suspend(Routine::Handle h) const {
     Detail::SetWait(h, std::move(wait));
 }
 
-bool WaitForOperation::await_ready() const noexcept { return !operation || operation->IsDone(); }
+bool WaitForOperation::await_ready() const noexcept {
+    return !operation || operation->IsDone();
+}
 
 void WaitForOperation::await_suspend(Routine::Handle h) const {
     RoutineWait wait;

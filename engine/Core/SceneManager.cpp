@@ -22,9 +22,15 @@ World* RequireWorld(const char* what) {
 }
 }  // namespace
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
-bool SceneManager::IsRegistered(const std::string& name) { return Registry().count(name) != 0; }
-void SceneManager::ClearRegistry() { Registry().clear(); }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    Registry()[name] = std::move(builder);
+}
+bool SceneManager::IsRegistered(const std::string& name) {
+    return Registry().count(name) != 0;
+}
+void SceneManager::ClearRegistry() {
+    Registry().clear();
+}
 
 SceneManager::Builder SceneManager::BuilderFor(const std::string& name) {
     auto it = Registry().find(name);
@@ -116,7 +122,7 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
 
 namespace {
 const Engine::ProcessState::Entry sceneRegistryReset{"scene registry", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::EngineRank, &SceneManager::ClearRegistry};
+                                                     Engine::ProcessState::EngineRank, &SceneManager::ClearRegistry};
 }  // namespace
 
 }  // namespace Engine

@@ -21,18 +21,34 @@ TimeState& State() {
 }
 }  // namespace
 
-float Time::DeltaTime() { return State().deltaTime; }
-float Time::UnscaledDeltaTime() { return State().unscaledDeltaTime; }
-double Time::GameTime() { return State().gameTime; }
-float Time::RealtimeSinceStartup() { return static_cast<float>(RealtimeSinceStartupAsDouble()); }
+float Time::DeltaTime() {
+    return State().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+double Time::GameTime() {
+    return State().gameTime;
+}
+float Time::RealtimeSinceStartup() {
+    return static_cast<float>(RealtimeSinceStartupAsDouble());
+}
 double Time::RealtimeSinceStartupAsDouble() {
     auto& s = State();
     return s.source ? s.source() : s.realtime;
 }
-int64_t Time::FrameCount() { return State().frameCount; }
-float Time::TimeScale() { return State().timeScale; }
-void Time::SetTimeScale(float scale) { State().timeScale = scale < 0.0f ? 0.0f : scale; }
-void Time::SetRealtimeSource(RealtimeSource source) { State().source = std::move(source); }
+int64_t Time::FrameCount() {
+    return State().frameCount;
+}
+float Time::TimeScale() {
+    return State().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    State().timeScale = scale < 0.0f ? 0.0f : scale;
+}
+void Time::SetRealtimeSource(RealtimeSource source) {
+    State().source = std::move(source);
+}
 
 void Time::BeginFrame(float unscaledDeltaTime) {
     auto& s = State();
@@ -50,7 +66,7 @@ void Time::Reset() {
 
 namespace {
 const Engine::ProcessState::Entry timeReset{"time", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::EngineRank, &Time::Reset};
+                                            Engine::ProcessState::EngineRank, &Time::Reset};
 }  // namespace
 
 }  // namespace Engine

@@ -49,8 +49,7 @@ Matrix Inverse(const Matrix& a) {
     r.m[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * inv;
     r.m[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv;
     r.m[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv;
-    for (int i = 0; i < 3; ++i)
-        r.m[i][3] = -(r.m[i][0] * m[0][3] + r.m[i][1] * m[1][3] + r.m[i][2] * m[2][3]);
+    for (int i = 0; i < 3; ++i) r.m[i][3] = -(r.m[i][0] * m[0][3] + r.m[i][1] * m[1][3] + r.m[i][2] * m[2][3]);
     return r;
 }
 }  // namespace
@@ -75,9 +74,13 @@ void Transform::Moved() const {
     SceneRevision::BumpWorld();
 }
 
-Transform::Matrix Transform::LocalMatrix() const { return LocalMatrixAt(LocalPosition()); }
+Transform::Matrix Transform::LocalMatrix() const {
+    return LocalMatrixAt(LocalPosition());
+}
 
-Transform::Matrix Transform::Compose(const Matrix& outer, const Matrix& inner) { return Multiply(outer, inner); }
+Transform::Matrix Transform::Compose(const Matrix& outer, const Matrix& inner) {
+    return Multiply(outer, inner);
+}
 
 Transform::Matrix Transform::LocalMatrixAt(Vector3 p) const {
     constexpr float toRad = std::numbers::pi_v<float> / 180.0f;
@@ -90,9 +93,15 @@ Transform::Matrix Transform::LocalMatrixAt(Vector3 p) const {
             c = std::cos(localEuler.z * toRad);
             sn = std::sin(localEuler.z * toRad);
         }
-        r.m[0][0] = c * s.x; r.m[0][1] = -sn * s.y; r.m[0][2] = 0.0f;
-        r.m[1][0] = sn * s.x; r.m[1][1] = c * s.y; r.m[1][2] = 0.0f;
-        r.m[2][0] = 0.0f; r.m[2][1] = 0.0f; r.m[2][2] = s.z;
+        r.m[0][0] = c * s.x;
+        r.m[0][1] = -sn * s.y;
+        r.m[0][2] = 0.0f;
+        r.m[1][0] = sn * s.x;
+        r.m[1][1] = c * s.y;
+        r.m[1][2] = 0.0f;
+        r.m[2][0] = 0.0f;
+        r.m[2][1] = 0.0f;
+        r.m[2][2] = s.z;
     } else {
         const float cx = std::cos(localEuler.x * toRad), sx = std::sin(localEuler.x * toRad);
         const float cy = std::cos(localEuler.y * toRad), sy = std::sin(localEuler.y * toRad);
@@ -140,7 +149,9 @@ Vector3 Transform::LossyScale() const {
     return s;
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return LocalToWorldMatrix().MultiplyPoint(local);
+}
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Inverse(LocalToWorldMatrix()).MultiplyPoint(world);
@@ -222,7 +233,9 @@ void Transform::SetSiblingIndex(int index) {
     }
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = parent; t; t = t->parent)

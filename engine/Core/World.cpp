@@ -45,7 +45,9 @@ World::~World() {
     if (current == this) current = live.empty() ? nullptr : live.back();
 }
 
-World* World::Current() { return current; }
+World* World::Current() {
+    return current;
+}
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent, bool ui) {
     if (parent && parent->GetGameObject()->IsDestroyed()) {
@@ -140,7 +142,9 @@ void World::RefreshActive(GameObject* go, bool parentActive) {
     for (Transform* child : children) RefreshActive(child->GetGameObject(), go->activeInHierarchy);
 }
 
-void World::BeginBatch() { ++batchDepth; }
+void World::BeginBatch() {
+    ++batchDepth;
+}
 
 void World::EndBatch() {
     if (batchDepth == 0) return;
@@ -324,7 +328,8 @@ void World::SendApplicationQuit() {
 
 RoutineId World::StartRoutine(Component* owner, Routine routine) {
     if (owner->dead || !owner->gameObject->activeInHierarchy || owner->gameObject->pendingDestroy) {
-        Log::Error("StartRoutine: '" + owner->gameObject->Name() + "' is inactive or destroyed; the routine does not run");
+        Log::Error("StartRoutine: '" + owner->gameObject->Name() +
+                   "' is inactive or destroyed; the routine does not run");
         return {};
     }
     Routine::Handle h = routine.Release();
@@ -372,10 +377,14 @@ bool World::WaitOver(const RoutineWait& wait) const {
     if (Time::FrameCount() <= wait.setInFrame) return false;
     switch (wait.kind) {
         case RoutineWait::Kind::None:
-        case RoutineWait::Kind::Frame: return true;
-        case RoutineWait::Kind::GameSeconds: return Time::GameTime() >= wait.until;
-        case RoutineWait::Kind::RealSeconds: return Time::RealtimeSinceStartupAsDouble() >= wait.until;
-        case RoutineWait::Kind::Async: return !wait.operation || wait.operation->IsDone();
+        case RoutineWait::Kind::Frame:
+            return true;
+        case RoutineWait::Kind::GameSeconds:
+            return Time::GameTime() >= wait.until;
+        case RoutineWait::Kind::RealSeconds:
+            return Time::RealtimeSinceStartupAsDouble() >= wait.until;
+        case RoutineWait::Kind::Async:
+            return !wait.operation || wait.operation->IsDone();
     }
     return true;
 }

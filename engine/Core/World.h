@@ -116,8 +116,8 @@ private:
 
     static World* current;
 
-    std::vector<std::unique_ptr<GameObject>> objects;   // creation order
-    std::vector<Component*> updaters;                   // components with an Update, creation order
+    std::vector<std::unique_ptr<GameObject>> objects;  // creation order
+    std::vector<Component*> updaters;                  // components with an Update, creation order
     std::vector<Component*> lateUpdaters;
     std::vector<Component*> startQueue;
     std::vector<Component*> startQueueScratch;

@@ -82,11 +82,17 @@ void Clock::UseVirtualClock(int64_t startUtcFileTime) {
     s.virtualNow = startUtcFileTime;
 }
 
-void Clock::UseSystemClock() { State().isVirtual = false; }
+void Clock::UseSystemClock() {
+    State().isVirtual = false;
+}
 
-bool Clock::IsVirtual() { return State().isVirtual; }
+bool Clock::IsVirtual() {
+    return State().isVirtual;
+}
 
-void Clock::SetVirtual(int64_t utcFileTime) { State().virtualNow = utcFileTime; }
+void Clock::SetVirtual(int64_t utcFileTime) {
+    State().virtualNow = utcFileTime;
+}
 
 void Clock::AdvanceVirtual(double seconds) {
     State().virtualNow += std::llround(seconds * static_cast<double>(TicksPerSecond));
@@ -94,7 +100,7 @@ void Clock::AdvanceVirtual(double seconds) {
 
 namespace {
 const Engine::ProcessState::Entry clockReset{"clock", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::EngineRank, &Clock::UseSystemClock};
+                                             Engine::ProcessState::EngineRank, &Clock::UseSystemClock};
 }  // namespace
 
 }  // namespace Engine

@@ -167,7 +167,9 @@ std::string Culture::DecimalSeparator() {
     return *s.systemSeparator;
 }
 
-void Culture::SetDecimalSeparator(std::string separator) { State().overrideSeparator = std::move(separator); }
+void Culture::SetDecimalSeparator(std::string separator) {
+    State().overrideSeparator = std::move(separator);
+}
 
 void Culture::UseSystemDecimalSeparator() {
     auto& s = State();
@@ -281,7 +283,8 @@ std::string Culture::FormatTimeSpanTicks(int64_t ticks, std::string_view format)
 
 namespace {
 const Engine::ProcessState::Entry decimalSeparatorReset{"decimal separator", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::EngineRank, &Culture::UseSystemDecimalSeparator};
+                                                        Engine::ProcessState::EngineRank,
+                                                        &Culture::UseSystemDecimalSeparator};
 }  // namespace
 
 }  // namespace Engine

@@ -29,7 +29,8 @@ public:
     static std::string FormatNumber(T value, std::string_view format) {
         if constexpr (std::is_signed_v<T>) {
             // Written so that the most negative value does not overflow.
-            if (value < 0) return FormatInteger(true, static_cast<uint64_t>(-(static_cast<int64_t>(value) + 1)) + 1, format);
+            if (value < 0)
+                return FormatInteger(true, static_cast<uint64_t>(-(static_cast<int64_t>(value) + 1)) + 1, format);
         }
         return FormatInteger(false, static_cast<uint64_t>(value), format);
     }

@@ -6,7 +6,11 @@ namespace {
 HostAds* currentAds = nullptr;
 }
 
-HostAds* HostAds::Current() { return currentAds; }
-void HostAds::SetCurrent(HostAds* ads) { currentAds = ads; }
+HostAds* HostAds::Current() {
+    return currentAds;
+}
+void HostAds::SetCurrent(HostAds* ads) {
+    currentAds = ads;
+}
 
 }  // namespace Engine

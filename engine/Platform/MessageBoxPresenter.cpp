@@ -6,7 +6,11 @@ namespace {
 MessageBoxPresenter* currentPresenter = nullptr;
 }
 
-MessageBoxPresenter* MessageBoxPresenter::Current() { return currentPresenter; }
-void MessageBoxPresenter::SetCurrent(MessageBoxPresenter* presenter) { currentPresenter = presenter; }
+MessageBoxPresenter* MessageBoxPresenter::Current() {
+    return currentPresenter;
+}
+void MessageBoxPresenter::SetCurrent(MessageBoxPresenter* presenter) {
+    currentPresenter = presenter;
+}
 
 }  // namespace Engine

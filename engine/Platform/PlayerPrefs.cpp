@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -45,7 +45,9 @@ PrefsState& State() {
     return state;
 }
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 // Escapes the separators and every control byte; other bytes (UTF-8 text) stay as they are.
 void AppendEscaped(std::string& out, std::string_view raw) {
@@ -53,10 +55,18 @@ void AppendEscaped(std::string& out, std::string_view raw) {
     for (const char ch : raw) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     out += "\\x";
@@ -87,10 +97,18 @@ bool Unescape(std::string_view text, std::string& out) {
         }
         if (++i >= text.size()) return false;
         switch (text[i]) {
-            case '\\': out.push_back('\\'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'x': {
                 if (i + 2 >= text.size()) return false;
                 const int high = HexValue(text[i + 1]);
@@ -102,7 +120,8 @@ bool Unescape(std::string_view text, std::string& out) {
                 i += 2;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return true;
@@ -301,7 +320,8 @@ std::string MoveAside(const std::string& path, std::string& error) {
         error = ErrorText(errno);
         return {};
     }
-    error = std::to_string(PlayerPrefs::MaxCorruptFiles) + " bad stores are kept beside it already; the next save replaces it";
+    error = std::to_string(PlayerPrefs::MaxCorruptFiles) +
+            " bad stores are kept beside it already; the next save replaces it";
     return {};
 }
 
@@ -319,7 +339,9 @@ std::string WriteTarget(const std::string& path) {
     return type == fs::file_type::regular || type == fs::file_type::not_found ? current.string() : path;
 }
 
-std::string BackupOf(const std::string& store) { return store + ".backup"; }
+std::string BackupOf(const std::string& store) {
+    return store + ".backup";
+}
 
 // mkstemp's names for a file's temporaries: "<file>.tmp." and six characters.
 bool IsTemporaryOf(const std::string& fileName, const std::string& name) {
@@ -475,8 +497,8 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
 bool WriteAtomically(const std::string& store, std::string_view contents) {
     if (contents.size() > PlayerPrefs::MaxFileBytes) {
         // It would not be read back: keep the file on disk as it is.
-        Log::Error("PlayerPrefs: not saving " + store + ": " + std::to_string(contents.size()) + " bytes, more than the " +
-                   std::to_string(PlayerPrefs::MaxFileBytes) + " a store may have");
+        Log::Error("PlayerPrefs: not saving " + store + ": " + std::to_string(contents.size()) +
+                   " bytes, more than the " + std::to_string(PlayerPrefs::MaxFileBytes) + " a store may have");
         return false;
     }
     const std::string path = WriteTarget(store);
@@ -532,7 +554,8 @@ bool WriteAtomically(const std::string& store, std::string_view contents) {
 // The store for the current identifier and data directory, read from disk when either changed.
 PrefsState& Store() {
     auto& s = State();
-    if (s.loaded && s.loadedDirectory == Application::DataDirectory() && s.loadedIdentifier == Application::Identifier())
+    if (s.loaded && s.loadedDirectory == Application::DataDirectory() &&
+        s.loadedIdentifier == Application::Identifier())
         return s;
     std::string path = PlayerPrefs::FilePath();
     if (!s.loaded || s.loadedPath != path) {
@@ -548,7 +571,9 @@ PrefsState& Store() {
 
 }  // namespace
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Store().values.count(key) != 0; }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Store().values.count(key) != 0;
+}
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     const auto& values = Store().values;
@@ -562,15 +587,25 @@ const std::string* PlayerPrefs::Find(const std::string& key) {
     return it == values.end() ? nullptr : &it->second;
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store().values[key] = value; }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Store().values[key] = value;
+}
 
-void PlayerPrefs::SetString(const std::string& key, std::string&& value) { Store().values[key] = std::move(value); }
+void PlayerPrefs::SetString(const std::string& key, std::string&& value) {
+    Store().values[key] = std::move(value);
+}
 
-void PlayerPrefs::DeleteKey(const std::string& key) { Store().values.erase(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Store().values.erase(key);
+}
 
-void PlayerPrefs::DeleteAll() { Store().values.clear(); }
+void PlayerPrefs::DeleteAll() {
+    Store().values.clear();
+}
 
-void PlayerPrefs::SetWaitForDisk(bool wait) { waitForDisk = wait; }
+void PlayerPrefs::SetWaitForDisk(bool wait) {
+    waitForDisk = wait;
+}
 
 namespace {
 std::function<void(bool)>& SavedHook() {
@@ -579,7 +614,9 @@ std::function<void(bool)>& SavedHook() {
 }
 }  // namespace
 
-void PlayerPrefs::SetSavedHook(std::function<void(bool saved)> hook) { SavedHook() = std::move(hook); }
+void PlayerPrefs::SetSavedHook(std::function<void(bool saved)> hook) {
+    SavedHook() = std::move(hook);
+}
 
 bool PlayerPrefs::Save() {
     auto& s = Store();
@@ -588,7 +625,9 @@ bool PlayerPrefs::Save() {
     return saved;
 }
 
-std::string PlayerPrefs::BackupFilePath() { return BackupOf(FilePath()); }
+std::string PlayerPrefs::BackupFilePath() {
+    return BackupOf(FilePath());
+}
 
 std::map<std::string, std::string> PlayerPrefs::ReadBackup() {
     RemoveLeftoverTemporariesOnce(FilePath());
@@ -605,7 +644,9 @@ std::string PlayerPrefs::FilePath() {
 }
 
 namespace {
-std::string KeptPath(const std::string& store, int n) { return store + ".kept-" + std::to_string(n); }
+std::string KeptPath(const std::string& store, int n) {
+    return store + ".kept-" + std::to_string(n);
+}
 
 bool SameContents(const std::string& file, std::string_view contents) {
     std::error_code ec;
@@ -670,7 +711,7 @@ void PlayerPrefs::Reload() {
 
 namespace {
 const Engine::ProcessState::Entry preferencesReset{"preferences", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::EngineRank, &PlayerPrefs::Reload};
+                                                   Engine::ProcessState::EngineRank, &PlayerPrefs::Reload};
 }  // namespace
 
 }  // namespace Engine

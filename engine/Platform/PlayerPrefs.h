@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
-#include <optional>
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

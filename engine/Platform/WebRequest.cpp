@@ -373,7 +373,7 @@ struct TransfersAtExit {
 }  // namespace
 
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
-                                                      const ImageLimits* picture) {
+                                                       const ImageLimits* picture) {
     requested.fetch_add(1, std::memory_order_relaxed);
     auto operation = std::make_shared<WebRequestOperation>();
     operation->url = url;
@@ -409,10 +409,18 @@ std::shared_ptr<WebRequestOperation> WebRequest::GetTexture(const std::string& u
     return Start(url, limits, &pictureLimits);
 }
 
-int WebRequest::InFlight() { return TheTransfers().InFlight(); }
-int WebRequest::Threads() { return TheTransfers().Threads(); }
-void WebRequest::CancelAll() { TheTransfers().CancelAll(std::chrono::hours(1)); }
-int WebRequest::Shutdown(std::chrono::milliseconds grace) { return TheTransfers().CancelAll(grace); }
+int WebRequest::InFlight() {
+    return TheTransfers().InFlight();
+}
+int WebRequest::Threads() {
+    return TheTransfers().Threads();
+}
+void WebRequest::CancelAll() {
+    TheTransfers().CancelAll(std::chrono::hours(1));
+}
+int WebRequest::Shutdown(std::chrono::milliseconds grace) {
+    return TheTransfers().CancelAll(grace);
+}
 
 bool WebRequest::IsLocalAddress(const sockaddr* address) {
     if (address->sa_family == AF_INET) {
@@ -439,6 +447,8 @@ void WebRequest::SetAddressClassifierForTests(AddressClassifier classifier) {
     std::lock_guard lock(classifierMutex);
     Classifier() = classifier ? classifier : &WebRequest::IsLocalAddress;
 }
-uint64_t WebRequest::Requested() { return requested.load(std::memory_order_relaxed); }
+uint64_t WebRequest::Requested() {
+    return requested.load(std::memory_order_relaxed);
+}
 
 }  // namespace Engine

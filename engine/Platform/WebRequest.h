@@ -63,15 +63,15 @@ private:
     bool fromLocal = false;
 };
 
-// Downloads with libcurl on threads of their own (file: addresses are read directly); the operation completes on the main thread, through the
-// current world's queue, in a later frame. A world that is gone by then drops the result.
+// Downloads with libcurl on threads of their own (file: addresses are read directly); the operation completes on the
+// main thread, through the current world's queue, in a later frame. A world that is gone by then drops the result.
 class WebRequest {
 public:
     static std::shared_ptr<WebRequestOperation> Get(const std::string& url, const WebRequestLimits& limits = {});
     // A picture: downloaded, then decoded on the download's thread (ImageDecoder, within pictureLimits), so that
     // the main thread only receives the pixels. A picture that is refused fails the download (no body is kept).
     static std::shared_ptr<WebRequestOperation> GetTexture(const std::string& url, const WebRequestLimits& limits,
-                                                          const ImageLimits& pictureLimits);
+                                                           const ImageLimits& pictureLimits);
     // At most this many transfers run at once (each on a thread); the others wait their turn.
     static constexpr int MaxConcurrent = 4;
     // Transfers running or waiting (tests).

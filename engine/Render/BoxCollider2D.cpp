@@ -17,7 +17,9 @@ Detail::EnabledRegistry<BoxCollider2D>& Colliders() {
 
 BoxCollider2D::BoxCollider2D() : serial(Detail::NextCreationSerial()) {}
 
-BoxCollider2D::~BoxCollider2D() { Colliders().Remove(this); }
+BoxCollider2D::~BoxCollider2D() {
+    Colliders().Remove(this);
+}
 
 Rect BoxCollider2D::WorldBounds() const {
     const Transform* t = GetTransform();
@@ -46,8 +48,12 @@ BoxCollider2D* BoxCollider2D::TopmostAt(Vector2 worldPoint) {
     return best;
 }
 
-void BoxCollider2D::OnEnable() { Colliders().Add(this, serial); }
+void BoxCollider2D::OnEnable() {
+    Colliders().Add(this, serial);
+}
 
-void BoxCollider2D::OnDisable() { Colliders().Remove(this); }
+void BoxCollider2D::OnDisable() {
+    Colliders().Remove(this);
+}
 
 }  // namespace Engine

@@ -19,7 +19,9 @@ struct View {
 };
 
 // The screen never has a zero side in practice, but a degenerate report must not produce NaNs.
-float ScreenSide(int pixels) { return pixels > 0 ? static_cast<float>(pixels) : 1.0f; }
+float ScreenSide(int pixels) {
+    return pixels > 0 ? static_cast<float>(pixels) : 1.0f;
+}
 
 View VisibleArea(float orthographicSize) {
     const float height = 2.0f * orthographicSize;
@@ -29,7 +31,9 @@ View VisibleArea(float orthographicSize) {
 
 Camera::Camera() : serial(Detail::NextCreationSerial()) {}
 
-Camera::~Camera() { Cameras().Remove(this); }
+Camera::~Camera() {
+    Cameras().Remove(this);
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Vector3 eye = GetTransform()->Position();
@@ -48,10 +52,16 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
             world.z - eye.z};
 }
 
-Camera* Camera::Main() { return Cameras().First(World::Current()); }
+Camera* Camera::Main() {
+    return Cameras().First(World::Current());
+}
 
-void Camera::OnEnable() { Cameras().Add(this, serial); }
+void Camera::OnEnable() {
+    Cameras().Add(this, serial);
+}
 
-void Camera::OnDisable() { Cameras().Remove(this); }
+void Camera::OnDisable() {
+    Cameras().Remove(this);
+}
 
 }  // namespace Engine

@@ -113,9 +113,12 @@ void ImageDecoder::SetHook(Hook hook) {
     std::lock_guard lock(hookMutex);
     TheHook() = std::move(hook);
 }
-bool ImageDecoder::HasHook() { return static_cast<bool>(CurrentHook()); }
+bool ImageDecoder::HasHook() {
+    return static_cast<bool>(CurrentHook());
+}
 
-std::shared_ptr<const Texture> ImageDecoder::Decode(std::string_view bytes, const ImageLimits& limits, std::string& error) {
+std::shared_ptr<const Texture> ImageDecoder::Decode(std::string_view bytes, const ImageLimits& limits,
+                                                    std::string& error) {
     const std::optional<Header> header = Peek(bytes);
     if (!header) {
         error = "not a PNG or JPEG picture";

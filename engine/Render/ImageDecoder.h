@@ -45,8 +45,8 @@ public:
     static void SetHook(Hook hook);
     static bool HasHook();
 
-    // Any thread. The pixels, or null with the reason in error: not PNG or JPEG, over the limits, undecodable, or a decoded size
-    // that differs from the header's.
+    // Any thread. The pixels, or null with the reason in error: not PNG or JPEG, over the limits, undecodable, or a
+    // decoded size that differs from the header's.
     static std::shared_ptr<const Texture> Decode(std::string_view bytes, const ImageLimits& limits, std::string& error);
 
     // A sprite over decoded pixels, drawn at their size; name must be unique to the picture.

@@ -12,7 +12,7 @@ namespace Engine {
 // Backends rasterise it; the world and UI only refer to it.
 struct Sprite {
     std::string Name;
-    std::string Source;          // path of the picture, relative to the content folder
+    std::string Source;            // path of the picture, relative to the content folder
     Vector2 Size{100.0f, 100.0f};  // pixels
     float PixelsPerUnit = 100.0f;
     Vector2 Pivot{0.5f, 0.5f};

@@ -23,7 +23,10 @@ public:
         }
     }
     float FontSize() const { return fontSize; }
-    void SetFontSize(float value) { fontSize = value; ++revision; }
+    void SetFontSize(float value) {
+        fontSize = value;
+        ++revision;
+    }
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
     // The label's own alpha, multiplied into every run's colour.
@@ -51,6 +54,8 @@ inline void TextLabel::SetSpriteAsset(int index, SpriteRef sprite) {
     if (spriteAssets.Set(index, std::move(sprite))) ++revision;
 }
 
-inline SpriteRef TextLabel::SpriteAt(int index) const { return spriteAssets.At(index); }
+inline SpriteRef TextLabel::SpriteAt(int index) const {
+    return spriteAssets.At(index);
+}
 
 }  // namespace Engine

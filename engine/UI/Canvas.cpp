@@ -16,12 +16,16 @@ Detail::EnabledRegistry<Canvas>& Canvases() {
     return registry;
 }
 
-float ScreenSide(int pixels) { return pixels > 0 ? static_cast<float>(pixels) : 1.0f; }
+float ScreenSide(int pixels) {
+    return pixels > 0 ? static_cast<float>(pixels) : 1.0f;
+}
 }  // namespace
 
 Canvas::Canvas() : serial(Detail::NextCreationSerial()) {}
 
-Canvas::~Canvas() { Canvases().Remove(this); }
+Canvas::~Canvas() {
+    Canvases().Remove(this);
+}
 
 // The reference fits inside the screen both ways: screens of 9:16 and wider keep the reference height and
 // gain width, narrower ones keep the reference width and gain height.
@@ -35,9 +39,13 @@ Vector2 Canvas::Size() const {
     return {ScreenSide(Application::ScreenWidth()) / scale, ScreenSide(Application::ScreenHeight()) / scale};
 }
 
-Vector2 Canvas::ScreenToCanvas(Vector2 screen) const { return screen / ScaleFactor(); }
+Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
+    return screen / ScaleFactor();
+}
 
-Vector2 Canvas::CanvasToScreen(Vector2 canvas) const { return canvas * ScaleFactor(); }
+Vector2 Canvas::CanvasToScreen(Vector2 canvas) const {
+    return canvas * ScaleFactor();
+}
 
 void Canvas::RefreshRoot() {
     if (RectTransform* rect = GetGameObject()->GetRectTransform()) rect->SetCanvasRoot(Size());
@@ -45,16 +53,21 @@ void Canvas::RefreshRoot() {
 
 void Canvas::Awake() {
     if (!GetGameObject()->GetRectTransform()) {
-        Log::Error("Canvas on '" + GetGameObject()->Name() + "', which is not a UI object; it lays out and takes nothing");
+        Log::Error("Canvas on '" + GetGameObject()->Name() +
+                   "', which is not a UI object; it lays out and takes nothing");
         return;
     }
     RefreshRoot();
 }
 
 // Every frame, since the player's window may be resized; the layout reads the size lazily, so this is cheap.
-void Canvas::LateUpdate() { RefreshRoot(); }
+void Canvas::LateUpdate() {
+    RefreshRoot();
+}
 
-Canvas* Canvas::Main() { return Canvases().First(World::Current()); }
+Canvas* Canvas::Main() {
+    return Canvases().First(World::Current());
+}
 
 void Canvas::InDrawOrder(std::vector<Canvas*>& out) {
     out.clear();
@@ -79,6 +92,8 @@ void Canvas::OnEnable() {
     if (GetGameObject()->GetRectTransform()) Canvases().Add(this, serial);
 }
 
-void Canvas::OnDisable() { Canvases().Remove(this); }
+void Canvas::OnDisable() {
+    Canvases().Remove(this);
+}
 
 }  // namespace Engine

@@ -65,9 +65,15 @@ CanvasGroup::State CanvasGroup::Effective(const GameObject* go) {
     return state;
 }
 
-float CanvasGroup::EffectiveAlpha(const GameObject* go) { return Effective(go).Alpha; }
-bool CanvasGroup::EffectiveInteractable(const GameObject* go) { return Effective(go).Interactable; }
-bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject* go) { return Effective(go).BlocksRaycasts; }
+float CanvasGroup::EffectiveAlpha(const GameObject* go) {
+    return Effective(go).Alpha;
+}
+bool CanvasGroup::EffectiveInteractable(const GameObject* go) {
+    return Effective(go).Interactable;
+}
+bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject* go) {
+    return Effective(go).BlocksRaycasts;
+}
 
 void CanvasGroup::SetAlpha(float value) {
     if (value == alpha) return;
@@ -94,7 +100,9 @@ void CanvasGroup::SetIgnoreParentGroups(bool value) {
     Notify();
 }
 
-void CanvasGroup::OnEnable() { Notify(); }
+void CanvasGroup::OnEnable() {
+    Notify();
+}
 
 void CanvasGroup::OnDisable() {
     // When the object itself goes inactive or away, the whole subtree goes with it: nobody is left to tell.

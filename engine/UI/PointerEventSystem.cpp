@@ -4,8 +4,8 @@
 
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
-#include "engine/Core/SceneRevision.h"
 #include "engine/Core/Input.h"
+#include "engine/Core/SceneRevision.h"
 #include "engine/Core/World.h"
 #include "engine/Render/BoxCollider2D.h"
 #include "engine/Render/Camera.h"
@@ -16,7 +16,9 @@
 namespace Engine {
 
 namespace {
-bool Reachable(const GameObject* go) { return go && go->ActiveInHierarchy() && !go->IsDestroyed(); }
+bool Reachable(const GameObject* go) {
+    return go && go->ActiveInHierarchy() && !go->IsDestroyed();
+}
 
 template <class... Handlers>
 bool HasHandler(const GameObject* go) {
@@ -118,7 +120,9 @@ void PointerEventSystem::ListTargets(GameObject* go, const Placement& at, Canvas
     targets.push_back(target);
 }
 
-PointerEventSystem::PointerEventSystem(World& owner) : world(&owner) { world->SetEventSystem(this); }
+PointerEventSystem::PointerEventSystem(World& owner) : world(&owner) {
+    world->SetEventSystem(this);
+}
 
 PointerEventSystem::~PointerEventSystem() {
     if (world->GetEventSystem() == this) world->SetEventSystem(nullptr);
@@ -150,7 +154,8 @@ void PointerEventSystem::RefreshTargets() const {
         canvasTargets.push_back({*it, targets.size()});
     }
     // Refreshing the roots may have counted a change; the list is the one for the counts as they are now.
-    targetsKey = TargetsKey{SceneRevision::UI(), SceneRevision::World(), key.ScreenWidth, key.ScreenHeight, key.Current};
+    targetsKey =
+        TargetsKey{SceneRevision::UI(), SceneRevision::World(), key.ScreenWidth, key.ScreenHeight, key.Current};
 }
 
 GameObject* PointerEventSystem::RaycastCanvas(Vector2 screen) const {
@@ -186,8 +191,8 @@ void PointerEventSystem::Process() {
     const bool edge = Input::GetMouseButtonDown() || Input::GetMouseButtonUp();
     // With the pointer still and nothing changed that decides what lies under it, the raycast would find the same
     // object and the hover step would send nothing: skip both.
-    const Looked now{SceneRevision::UI(), SceneRevision::World(), position, Application::ScreenWidth(),
-                     Application::ScreenHeight(), World::Current()};
+    const Looked now{SceneRevision::UI(),        SceneRevision::World(),      position,
+                     Application::ScreenWidth(), Application::ScreenHeight(), World::Current()};
     if (!edge && lastLook && lastLook->SameAnswer(now, canvasHit && !canvasUnderWorld)) return;
     lastLook = now;
     ++looks;

@@ -8,7 +8,7 @@ class GameObject;
 
 // What a pointer handler learns about the event.
 struct PointerEventData {
-    Vector2 Position;        // screen pixels, origin lower-left
+    Vector2 Position;  // screen pixels, origin lower-left
     Vector2 PressPosition;
     GameObject* PointerPress = nullptr;  // the object that took the press
     GameObject* PointerEnter = nullptr;  // the object under the pointer

@@ -20,7 +20,9 @@ struct Tag {
     bool ColorHasAlpha = false;
 };
 
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ToLowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -37,7 +39,9 @@ bool ConsumePrefixNoCase(std::string_view body, std::string_view prefix, std::st
     return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t CountDigits(std::string_view s, std::size_t from) {
     std::size_t n = 0;
@@ -221,9 +225,14 @@ std::string StripRichText(std::string_view text) {
     auto onText = [&](std::string_view piece) { visible.append(piece); };
     auto onTag = [&](const Tag& tag) {
         switch (tag.Type) {
-            case Tag::Type::Sprite: return true;
-            case Tag::Type::Size: ++sizeDepth; return true;
-            case Tag::Type::Color: ++colorDepth; return true;
+            case Tag::Type::Sprite:
+                return true;
+            case Tag::Type::Size:
+                ++sizeDepth;
+                return true;
+            case Tag::Type::Color:
+                ++colorDepth;
+                return true;
             case Tag::Type::SizeClose:
                 if (sizeDepth == 0) return false;
                 --sizeDepth;

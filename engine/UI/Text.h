@@ -27,9 +27,15 @@ public:
         }
     }
     float FontSize() const { return fontSize; }
-    void SetFontSize(float value) { fontSize = value; ++revision; }
+    void SetFontSize(float value) {
+        fontSize = value;
+        ++revision;
+    }
     Alignment GetAlignment() const { return alignment; }
-    void SetAlignment(Alignment value) { alignment = value; ++revision; }
+    void SetAlignment(Alignment value) {
+        alignment = value;
+        ++revision;
+    }
     void SetSpriteAsset(int index, SpriteRef sprite) {
         if (spriteAssets.Set(index, std::move(sprite))) ++revision;
     }

@@ -36,10 +36,14 @@ AdsController::AdsController() : self(std::make_shared<AdsController*>(this)) {
 
 AdsController::~AdsController() = default;
 
-void AdsController::Log(const std::string& message) { Engine::Log::Info("PALBRIX: " + message); }
+void AdsController::Log(const std::string& message) {
+    Engine::Log::Info("PALBRIX: " + message);
+}
 
 // Real time, so that a slowed or paused game does not hold the fetch timers back.
-float AdsController::Clock() { return Engine::Time::RealtimeSinceStartup(); }
+float AdsController::Clock() {
+    return Engine::Time::RealtimeSinceStartup();
+}
 
 const AdsController::RewardedInfo* AdsController::Rewarded(const std::string& rewardedId) const {
     const auto found = rewardeds.find(rewardedId);
@@ -110,7 +114,9 @@ void AdsController::WithdrawRewarded(const std::string& rewardedId) {
 
 void AdsController::ShowInterstitial() {
     const float now = Clock();
-    if (lastTimeInterstitialShowed != 0.0f && !(now - lastTimeInterstitialShowed > Game::EconomyDefs().ads.interstitialInterval)) return;
+    if (lastTimeInterstitialShowed != 0.0f &&
+        !(now - lastTimeInterstitialShowed > Game::EconomyDefs().ads.interstitialInterval))
+        return;
     // Nothing loaded: no fetch from here, the per-frame step keeps one loading.
     if (!interstitialLoaded) return;
     Log("Showing Interstitial");
@@ -172,12 +178,15 @@ void AdsController::OnAdsLoaded(AdTypes adType, const std::string& zoneId) {
         case AdTypes::VIDEOREWARDED:
             if (RewardedInfo* info = ZoneOf(zoneId)) info->IsLoaded = true;
             break;
-        case AdTypes::INTERSTITIAL: interstitialLoaded = true; break;
+        case AdTypes::INTERSTITIAL:
+            interstitialLoaded = true;
+            break;
         case AdTypes::BANNER:
             bannerLoaded = true;
             shouldHideLogo = true;
             break;
-        case AdTypes::VIDEOINTERSTITIAL: break;
+        case AdTypes::VIDEOINTERSTITIAL:
+            break;
     }
 }
 
@@ -191,9 +200,12 @@ void AdsController::OnError(const std::string& description, AdTypes type, const 
                 info->ShowOnFetched = false;
             }
             break;
-        case AdTypes::INTERSTITIAL: shouldHideLoadingAdUI = true; break;
+        case AdTypes::INTERSTITIAL:
+            shouldHideLoadingAdUI = true;
+            break;
         case AdTypes::BANNER:
-        case AdTypes::VIDEOINTERSTITIAL: break;
+        case AdTypes::VIDEOINTERSTITIAL:
+            break;
     }
 }
 
@@ -218,8 +230,11 @@ void AdsController::OnClose(AdTypes adType, const std::string&, const std::strin
             shouldFetchInterstitial = true;
             interstitialLoaded = false;
             break;
-        case AdTypes::BANNER: bannerLoaded = false; break;
-        case AdTypes::VIDEOINTERSTITIAL: break;
+        case AdTypes::BANNER:
+            bannerLoaded = false;
+            break;
+        case AdTypes::VIDEOINTERSTITIAL:
+            break;
     }
 }
 
@@ -257,7 +272,9 @@ void AdsController::LoadConsentForm() {
 }
 
 // The same as LoadConsentForm: the flow's loop comes back here after each dismissal.
-void AdsController::LoadForm() { LoadConsentForm(); }
+void AdsController::LoadForm() {
+    LoadConsentForm();
+}
 
 void AdsController::OnLoadConsentForm(std::shared_ptr<MobileAds::ConsentForm> consentForm,
                                       const std::optional<MobileAds::FormError>& error) {
@@ -268,7 +285,8 @@ void AdsController::OnLoadConsentForm(std::shared_ptr<MobileAds::ConsentForm> co
     _consentForm = std::move(consentForm);
     // Only a required consent shows the form; not yet known, not required and obtained end the flow.
     if (_consentForm && MobileAds::ConsentInformation::GetConsentStatus() == MobileAds::ConsentStatus::Required)
-        _consentForm->Show(Guarded([this](const std::optional<MobileAds::FormError>& showError) { OnShowForm(showError); }));
+        _consentForm->Show(
+            Guarded([this](const std::optional<MobileAds::FormError>& showError) { OnShowForm(showError); }));
 }
 
 void AdsController::OnShowForm(const std::optional<MobileAds::FormError>& error) {

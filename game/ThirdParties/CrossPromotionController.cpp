@@ -51,7 +51,9 @@ CrossPromotionController* CrossPromotionController::Instance() {
     return _instance.Get();
 }
 
-CrossPromotionInfo& CrossPromotionController::CrossPromo() { return *crossPromo; }
+CrossPromotionInfo& CrossPromotionController::CrossPromo() {
+    return *crossPromo;
+}
 
 void CrossPromotionController::FetchCrossPromoInfo() {
     if (subscription) ConfigManager::FetchCompleted().Unsubscribe(subscription);
@@ -59,8 +61,9 @@ void CrossPromotionController::FetchCrossPromoInfo() {
         [this](const Sdk::RemoteConfig::ConfigResponse& response) { ApplyRemoteSettings(response); });
     const userAttributes user;
     const appAttributes app;
-    ConfigManager::FetchConfigs(nlohmann::json{{"expansionFlag", user.expansionFlag}},
-                                nlohmann::json{{"level", app.level}, {"score", app.score}, {"appVersion", app.appVersion}});
+    ConfigManager::FetchConfigs(
+        nlohmann::json{{"expansionFlag", user.expansionFlag}},
+        nlohmann::json{{"level", app.level}, {"score", app.score}, {"appVersion", app.appVersion}});
 }
 
 void CrossPromotionController::ApplyRemoteSettings(const Sdk::RemoteConfig::ConfigResponse& configResponse) {
@@ -103,7 +106,8 @@ Engine::Routine CrossPromotionController::GetTexture() {
     co_await downloaded;
     Engine::SpriteRef picture;
     if (request->Succeeded() && request->GetTexture())
-        picture = Engine::ImageDecoder::MakeSprite(request->GetTexture(), "crossPromo#" + std::to_string(++pictureSerial));
+        picture =
+            Engine::ImageDecoder::MakeSprite(request->GetTexture(), "crossPromo#" + std::to_string(++pictureSerial));
     else
         Engine::Log::Warning("CrossPromotion: no picture from '" + request->URL() + "': " + request->Error());
     CrossPromo().imageTexture = std::move(picture);
@@ -114,7 +118,9 @@ void CrossPromotionController::OnDestroy() {
     subscription = 0;
 }
 
-std::string CrossPromotionController::Origin() { return origin; }
+std::string CrossPromotionController::Origin() {
+    return origin;
+}
 
 void CrossPromotionController::SetBuiltInPicture(Engine::SpriteRef picture) {
     builtInPicture = std::move(picture);
@@ -122,14 +128,18 @@ void CrossPromotionController::SetBuiltInPicture(Engine::SpriteRef picture) {
     if (CrossPromo().imageURL == defaultImage) CrossPromo().imageTexture = builtInPicture;
 }
 
-const char* CrossPromotionController::BuiltInPictureAddress() { return defaultImage; }
+const char* CrossPromotionController::BuiltInPictureAddress() {
+    return defaultImage;
+}
 
 Engine::WebRequestLimits& CrossPromotionController::PictureDownloadLimits() {
     static Engine::WebRequestLimits limits = DefaultPictureDownloadLimits();
     return limits;
 }
 
-Engine::ImageLimits CrossPromotionController::PictureLimits() { return {1024, 1024, 1024LL * 1024LL}; }
+Engine::ImageLimits CrossPromotionController::PictureLimits() {
+    return {1024, 1024, 1024LL * 1024LL};
+}
 
 void CrossPromotionController::ResetForTests() {
     if (_instance) _instance->OnDestroy();
@@ -144,7 +154,8 @@ void CrossPromotionController::ResetForTests() {
 
 namespace {
 const Engine::ProcessState::Entry crossPromotionReset{"cross promotion", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::GameRank, &CrossPromotionController::ResetForTests};
+                                                      Engine::ProcessState::GameRank,
+                                                      &CrossPromotionController::ResetForTests};
 }  // namespace
 
 }  // namespace Ostrel::Games::Merge

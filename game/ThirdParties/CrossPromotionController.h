@@ -6,8 +6,8 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
-#include "engine/Render/ImageDecoder.h"
 #include "engine/Platform/WebRequest.h"
+#include "engine/Render/ImageDecoder.h"
 #include "game/ThirdParties/CrossPromotionInfo.h"
 #include "sdk/RemoteConfig/ConfigManager.h"
 

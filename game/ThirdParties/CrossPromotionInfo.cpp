@@ -36,7 +36,9 @@ bool WebAddress(const std::string& url) {
 CrossPromotionInfo::CrossPromotionInfo(std::string name, std::string url, std::string id)
     : gameName(std::move(name)), imageURL(std::move(url)), gameID(std::move(id)) {}
 
-std::string CrossPromotionInfo::URL() const { return "market://details?id=" + gameID; }
+std::string CrossPromotionInfo::URL() const {
+    return "market://details?id=" + gameID;
+}
 
 bool CrossPromotionInfo::IsPackageId(const std::string& id) {
     if (id.empty() || id.size() > MaxIdBytes) return false;

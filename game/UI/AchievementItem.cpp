@@ -34,7 +34,9 @@ std::string FormatDescription(const std::string& text, int milestone) {
 }
 
 // Saved counts outside 0..3 are read as the nearest sensible state rather than indexing past the lists.
-int Redeemed(const AchievementData& data) { return data.Redeemed < 0 ? 0 : data.Redeemed; }
+int Redeemed(const AchievementData& data) {
+    return data.Redeemed < 0 ? 0 : data.Redeemed;
+}
 }  // namespace
 
 void AchievementItem::Awake() {
@@ -72,17 +74,20 @@ void AchievementItem::Refresh() {
     if (progressText) progressText->SetText(std::to_string(data->Progress) + "/" + std::to_string(m));
     SetShown(rewardButton, true);
     if (const UIAchievements* screen = Game::UIAchievements(); screen && rewardButtonImage)
-        rewardButtonImage->SetColor(data->Progress >= m ? screen->RewardButtonNormalColor() : screen->RewardButtonLockedColor());
+        rewardButtonImage->SetColor(data->Progress >= m ? screen->RewardButtonNormalColor()
+                                                        : screen->RewardButtonLockedColor());
     if (rewardText)
         rewardText->SetText("<sprite=0>" +
-                            UIBoard::FormatMoney(Game::Board()->CoinsProduction() * static_cast<float>(def->Rewards[static_cast<size_t>(r)])));
+                            UIBoard::FormatMoney(Game::Board()->CoinsProduction() *
+                                                 static_cast<float>(def->Rewards[static_cast<size_t>(r)])));
 }
 
 void AchievementItem::OnRewardButtonClick() {
     if (!def || !data) return;
     const int r = Redeemed(*data);
     if (r > 2 || data->Progress < def->Milestones[static_cast<size_t>(r)]) return;
-    Game::Economy().AddCoins(Game::Board()->CoinsProduction() * static_cast<float>(def->Rewards[static_cast<size_t>(r)]));
+    Game::Economy().AddCoins(Game::Board()->CoinsProduction() *
+                             static_cast<float>(def->Rewards[static_cast<size_t>(r)]));
     data->Redeemed = r + 1;
     Game::MarkDirty();
     Refresh();
@@ -91,9 +96,10 @@ void AchievementItem::OnRewardButtonClick() {
     if (auto running = tween) running->Kill(true);
     const Engine::AnimationCurve& curve = Game::AnimationCurves().ButtonClicked();
     if (rewardButton)
-        tween = OstrelTween::TweenScale(rewardButton->GetGameObject(), 0.9f, 0.15f)->SetEasing(curve)->OnComplete([this] {
-            tween = nullptr;
-        });
+        tween =
+            OstrelTween::TweenScale(rewardButton->GetGameObject(), 0.9f, 0.15f)->SetEasing(curve)->OnComplete([this] {
+                tween = nullptr;
+            });
     if (medalImage) {
         medalImage->GetTransform()->SetLocalScale({1.0f, 1.0f, 1.0f});
         OstrelTween::TweenScale(medalImage->GetGameObject(), 1.1f, 0.15f)->SetEasing(curve);

@@ -32,9 +32,13 @@ float BannerClearance::BottomBandPixels(float leastBand) {
     return Measure(leastBand, scale).Bottom * scale;
 }
 
-void BannerClearance::Awake() { Refresh(); }
+void BannerClearance::Awake() {
+    Refresh();
+}
 
-void BannerClearance::LateUpdate() { Refresh(); }
+void BannerClearance::LateUpdate() {
+    Refresh();
+}
 
 void BannerClearance::Refresh() {
     Engine::RectTransform* rect = GetGameObject()->GetRectTransform();
@@ -59,7 +63,8 @@ void BannerClearance::Refresh() {
 
     if (fitSize.x > 0.0f && fitSize.y > 0.0f) {
         const Engine::Vector2 size = rect->ResolvedSize();
-        const float fit = std::min({1.0f, (size.x - 2.0f * fitMargin) / fitSize.x, (size.y - 2.0f * fitMargin) / fitSize.y});
+        const float fit =
+            std::min({1.0f, (size.x - 2.0f * fitMargin) / fitSize.x, (size.y - 2.0f * fitMargin) / fitSize.y});
         const float s = std::max(fit, 0.1f);
         if (GetTransform()->LocalScale().x != s) GetTransform()->SetLocalScale({s, s, 1.0f});
     }

@@ -18,7 +18,8 @@ void DesktopKeys::Update() {
     if (Engine::Input::GetKeyDown(Engine::KeyCode::M))
         if (Merge::UISettings* settings = Game::UISettings()) settings->ToggleMute();
     if (Engine::Input::GetKeyDown(Engine::KeyCode::F3))
-        if (Merge::UIDebug* debug = Game::UIDebug()) debug->GetGameObject()->SetActive(!debug->GetGameObject()->ActiveSelf());
+        if (Merge::UIDebug* debug = Game::UIDebug())
+            debug->GetGameObject()->SetActive(!debug->GetGameObject()->ActiveSelf());
     if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) CloseTopmostPopup();
 }
 

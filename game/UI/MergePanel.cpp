@@ -12,7 +12,9 @@ using Ostrel::Tweening::EasingType;
 using Ostrel::Tweening::OstrelTween;
 using Ostrel::Tweening::Sequence;
 
-bool MergePanel::IsOpen() const { return GetGameObject()->ActiveSelf(); }
+bool MergePanel::IsOpen() const {
+    return GetGameObject()->ActiveSelf();
+}
 
 void MergePanel::Show() {
     GetGameObject()->SetActive(true);
@@ -26,7 +28,9 @@ void MergePanel::Show() {
     Ostrel::Audio::AudioManager::PlaySFX(Game::Sounds().OpenPopup());
 }
 
-void MergePanel::OnShowSequenceComplete() { canvasGroup->SetInteractable(true); }
+void MergePanel::OnShowSequenceComplete() {
+    canvasGroup->SetInteractable(true);
+}
 
 void MergePanel::Hide() {
     canvasGroup->SetInteractable(false);
@@ -37,6 +41,8 @@ void MergePanel::Hide() {
     Ostrel::Audio::AudioManager::PlaySFX(Game::Sounds().ClosePopup());
 }
 
-void MergePanel::OnHideSequenceComplete() { GetGameObject()->SetActive(false); }
+void MergePanel::OnHideSequenceComplete() {
+    GetGameObject()->SetActive(false);
+}
 
 }  // namespace Ostrel::Games::Merge

@@ -20,10 +20,14 @@ void UIAchievements::Start() {
     const Merge::AchievementDefs& defs = Game::AchievementDefs();
     ProgressData& data = Game::Progress().Data();
     const std::pair<const AchievementDef*, AchievementData*> achievements[] = {
-        {&defs.DiscoverNewPieces(), &data.DiscoveredNewPieces}, {&defs.ReachLevel(), &data.ReachedLevel},
-        {&defs.BuyPieces(), &data.BoughtPieces},                {&defs.DoMerges(), &data.MergesDone},
-        {&defs.TapBox(), &data.BoxTapped},                      {&defs.OpenBoxes(), &data.OpenedBoxes},
-        {&defs.OpenMysteryBoxes(), &data.OpenedMysteryBoxes},   {&defs.UpgradePieces(), &data.UpgradedPieces},
+        {&defs.DiscoverNewPieces(), &data.DiscoveredNewPieces},
+        {&defs.ReachLevel(), &data.ReachedLevel},
+        {&defs.BuyPieces(), &data.BoughtPieces},
+        {&defs.DoMerges(), &data.MergesDone},
+        {&defs.TapBox(), &data.BoxTapped},
+        {&defs.OpenBoxes(), &data.OpenedBoxes},
+        {&defs.OpenMysteryBoxes(), &data.OpenedMysteryBoxes},
+        {&defs.UpgradePieces(), &data.UpgradedPieces},
     };
     for (const auto& [def, record] : achievements)
         if (AchievementItem* item = AddSlot()) item->Init(*def, *record);
@@ -50,6 +54,8 @@ void UIAchievements::Refresh() {
     for (AchievementItem* item : slots) item->Refresh();
 }
 
-void UIAchievements::OnCloseButtonClick() { Hide(); }
+void UIAchievements::OnCloseButtonClick() {
+    Hide();
+}
 
 }  // namespace Ostrel::Games::Merge

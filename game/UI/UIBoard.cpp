@@ -19,7 +19,8 @@ namespace Ostrel::Games::Merge {
 
 using Ostrel::Audio::AudioManager;
 
-const std::array<const char*, 12> UIBoard::moneyFormatSuffixes = {"", "k", "m", "b", "t", "q", "Q", "s", "S", "o", "n", "d"};
+const std::array<const char*, 12> UIBoard::moneyFormatSuffixes = {"",  "k", "m", "b", "t", "q",
+                                                                  "Q", "s", "S", "o", "n", "d"};
 
 namespace {
 // The first n characters of UTF-8 text (a culture's separator may take more than one byte).
@@ -94,7 +95,9 @@ void UIBoard::Update() {
     }
 }
 
-bool UIBoard::HandShown() const { return handPointer && handPointer->IsShown(); }
+bool UIBoard::HandShown() const {
+    return handPointer && handPointer->IsShown();
+}
 
 void UIBoard::SetMoney(float money) {
     if (moneyText) moneyText->SetText(FormatMoney(money));
@@ -104,7 +107,8 @@ void UIBoard::SetMoneyProduction(float moneyProduction) {
     const bool active = Game::DoubleProduction().IsActive();
     if (moneyProductionText) {
         moneyProductionText->SetText(FormatMoney(active ? moneyProduction + moneyProduction : moneyProduction));
-        moneyProductionText->SetColor(active ? Engine::Color{0.0f, 1.0f, 0.0f, 1.0f} : Engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        moneyProductionText->SetColor(active ? Engine::Color{0.0f, 1.0f, 0.0f, 1.0f}
+                                             : Engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
     }
     SetShown(doubleProductionActiveBackground, active);
     SetShown(doubleProductionInactiveBackground, !active);
@@ -122,7 +126,9 @@ void UIBoard::SetLevelProgressBar(float fillAmount) {
     if (levelProgressBarImage) levelProgressBarImage->SetFillAmount(fillAmount);
 }
 
-void UIBoard::ActivateLogo(bool activate) { SetShown(logoObject, activate); }
+void UIBoard::ActivateLogo(bool activate) {
+    SetShown(logoObject, activate);
+}
 
 void UIBoard::CheckAchievementsCallToAction() {
     SetShown(achievementsCallToActionObject, Game::Progress().Data().AchievementsCTA);
@@ -169,7 +175,9 @@ void UIBoard::ShowHandPointer() {
     handPointerTimer = 0.0f;
 }
 
-void UIBoard::ShowBox() { SetShown(boxObject, true); }
+void UIBoard::ShowBox() {
+    SetShown(boxObject, true);
+}
 
 void UIBoard::ShowAllElements() {
     SetShown(headerObject, true);

@@ -20,7 +20,9 @@ void UIDoubleProduction::Awake() {
 }
 
 // Only runs while the popup is active, that is while it is shown.
-void UIDoubleProduction::Update() { Refresh(); }
+void UIDoubleProduction::Update() {
+    Refresh();
+}
 
 int64_t UIDoubleProduction::ExtendedEndDate(int64_t endDate, int64_t now) {
     constexpr double ticksPerSecond = static_cast<double>(Engine::Clock::TicksPerSecond);
@@ -50,7 +52,9 @@ void UIDoubleProduction::Refresh() {
     }
     if (barImage) {
         const double seconds = static_cast<double>(remaining) / static_cast<double>(Engine::Clock::TicksPerSecond);
-        barImage->SetFillAmount(running ? static_cast<float>(seconds) / static_cast<float>(Game::EconomyDefs().boost.maxHours * 3600.0) : 0.0f);
+        barImage->SetFillAmount(running ? static_cast<float>(seconds) /
+                                              static_cast<float>(Game::EconomyDefs().boost.maxHours * 3600.0)
+                                        : 0.0f);
     }
 }
 
@@ -59,7 +63,9 @@ void UIDoubleProduction::Show() {
     Refresh();
 }
 
-void UIDoubleProduction::OnCloseButtonClick() { Hide(); }
+void UIDoubleProduction::OnCloseButtonClick() {
+    Hide();
+}
 
 void UIDoubleProduction::OnAdButtonClick() {
     if (auto running = adButtonTween) running->Kill(true);

@@ -5,7 +5,9 @@
 
 namespace Ostrel::Games::Merge {
 
-void UILoadingAd::Awake() { GetGameObject()->SetActive(false); }
+void UILoadingAd::Awake() {
+    GetGameObject()->SetActive(false);
+}
 
 void UILoadingAd::Show(std::function<void()> onShowCompleted) {
     if (GetGameObject()->ActiveSelf()) return;

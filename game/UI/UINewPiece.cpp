@@ -53,7 +53,9 @@ void UINewPiece::Show(int newPiece) {
     AudioManager::PlaySFX(Game::Sounds().NewPiece());
 }
 
-void UINewPiece::OnShowSequenceComplete() { canvasGroup->SetInteractable(true); }
+void UINewPiece::OnShowSequenceComplete() {
+    canvasGroup->SetInteractable(true);
+}
 
 void UINewPiece::Hide() {
     canvasGroup->SetInteractable(false);

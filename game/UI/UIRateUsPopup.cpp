@@ -14,14 +14,21 @@ void UIRateUsPopup::Awake() {
     GetGameObject()->SetActive(false);
 }
 
-void UIRateUsPopup::Show() { MergePanel::Show(); }
+void UIRateUsPopup::Show() {
+    MergePanel::Show();
+}
 
-void UIRateUsPopup::OnHideSequenceComplete() { MergePanel::OnHideSequenceComplete(); }
+void UIRateUsPopup::OnHideSequenceComplete() {
+    MergePanel::OnHideSequenceComplete();
+}
 
-void UIRateUsPopup::OnCloseButtonClick() { Hide(); }
+void UIRateUsPopup::OnCloseButtonClick() {
+    Hide();
+}
 
 void UIRateUsPopup::OnOkButtonClick() {
-    Ostrel::ThirdParties::ThirdPartyReviewManager::Instance()->RequestReviewFlow(&UIRateUsPopup::OnRateUsReviewFlowError);
+    Ostrel::ThirdParties::ThirdPartyReviewManager::Instance()->RequestReviewFlow(
+        &UIRateUsPopup::OnRateUsReviewFlowError);
     // The flow runs on the review manager; the popup does not wait for it.
     Hide();
 }

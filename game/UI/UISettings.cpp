@@ -2,9 +2,9 @@
 
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
 #include "game/Game.h"
 #include "game/UI/MergeButton.h"
-#include "engine/Core/Log.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "sdk/MobileAds/ConsentForm.h"
 #include "sdk/MobileAds/ConsentInformation.h"
@@ -35,8 +35,9 @@ void UISettings::Show() {
     // Offered once there is an answer to change; the consent service says when.
     namespace Consent = Sdk::MobileAds;
     if (privacyChoicesButton)
-        privacyChoicesButton->GetGameObject()->SetActive(Consent::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
-                                                         Consent::PrivacyOptionsRequirementStatus::Required);
+        privacyChoicesButton->GetGameObject()->SetActive(
+            Consent::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
+            Consent::PrivacyOptionsRequirementStatus::Required);
 }
 
 void UISettings::SetSoundButton() {
@@ -96,6 +97,8 @@ void UISettings::OnCloseCreditsButtonClick() {
     if (creditsPanel) creditsPanel->Hide();
 }
 
-void UISettings::OnCloseButtonClick() { Hide(); }
+void UISettings::OnCloseButtonClick() {
+    Hide();
+}
 
 }  // namespace Ostrel::Games::Merge

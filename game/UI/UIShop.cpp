@@ -47,6 +47,8 @@ void UIShop::OnHideSequenceComplete() {
     Game::Shop().RefreshHighestSeenPiece();
 }
 
-void UIShop::OnCloseButtonClick() { Hide(); }
+void UIShop::OnCloseButtonClick() {
+    Hide();
+}
 
 }  // namespace Ostrel::Games::Merge

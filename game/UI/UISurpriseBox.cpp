@@ -76,7 +76,8 @@ Engine::Routine UISurpriseBox::Roulette() {
     KillAndClear(spinTween);
     SetShown(lightsTransform, true);
     SetShown(pieceTransform, true);
-    OstrelTween::TweenScale(pieceTransform->GetGameObject(), 4.8f, 0.2f)->SetEasing(Game::AnimationCurves().ButtonClicked());
+    OstrelTween::TweenScale(pieceTransform->GetGameObject(), 4.8f, 0.2f)
+        ->SetEasing(Game::AnimationCurves().ButtonClicked());
     SetShown(rotatingRoulette, false);
     canvasGroup->SetInteractable(true);
     lightsTransform->SetLocalScale({0.1f, 0.1f, 0.1f});
@@ -126,7 +127,9 @@ void UISurpriseBox::OnRewardAction() {
     CheckCanUpgrade();
 }
 
-void UISurpriseBox::OnCloseButtonClick() { Hide(); }
+void UISurpriseBox::OnCloseButtonClick() {
+    Hide();
+}
 
 void UISurpriseBox::Hide() {
     canvasGroup->SetInteractable(false);

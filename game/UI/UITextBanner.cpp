@@ -5,7 +5,9 @@
 
 namespace Ostrel::Games::Merge {
 
-void UITextBanner::Awake() { GetGameObject()->SetActive(false); }
+void UITextBanner::Awake() {
+    GetGameObject()->SetActive(false);
+}
 
 void UITextBanner::Show(const std::string& text) {
     if (!GetGameObject()->ActiveSelf()) {

@@ -91,7 +91,7 @@ void AudioManager::ResetForTests() {
 
 namespace {
 const Engine::ProcessState::Entry soundSourcesReset{"sound sources", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::FrameworkRank, &AudioManager::ResetForTests};
+                                                    Engine::ProcessState::FrameworkRank, &AudioManager::ResetForTests};
 }  // namespace
 
 }  // namespace Ostrel::Audio

@@ -2,6 +2,8 @@
 
 namespace Ostrel {
 
-void OstrelDebug::LogException(const std::exception& exception) { Engine::Log::Exception(exception.what()); }
+void OstrelDebug::LogException(const std::exception& exception) {
+    Engine::Log::Exception(exception.what());
+}
 
 }  // namespace Ostrel

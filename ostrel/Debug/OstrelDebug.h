@@ -13,11 +13,17 @@ namespace Ostrel {
 class OstrelDebug {
 public:
     template <class T>
-    static void Log(const T& message) { Engine::Log::Info(ToText(message)); }
+    static void Log(const T& message) {
+        Engine::Log::Info(ToText(message));
+    }
     template <class T>
-    static void LogWarning(const T& message) { Engine::Log::Warning(ToText(message)); }
+    static void LogWarning(const T& message) {
+        Engine::Log::Warning(ToText(message));
+    }
     template <class T>
-    static void LogError(const T& message) { Engine::Log::Error(ToText(message)); }
+    static void LogError(const T& message) {
+        Engine::Log::Error(ToText(message));
+    }
     static void LogException(const std::exception& exception);
 
 private:

@@ -56,7 +56,8 @@ constexpr std::string_view SavePassword = OSTREL_SAVE_PASSWORD;
 constexpr std::string_view SaveSalt = OSTREL_SAVE_SALT;
 #else
 // CMake drops a definition that holds a '#', as the default salt does: hand the secrets over hex-encoded.
-#error "The build must define OSTREL_SAVE_PASSWORD_HEX and OSTREL_SAVE_SALT_HEX (or OSTREL_SAVE_PASSWORD and OSTREL_SAVE_SALT) for this file."
+#error \
+    "The build must define OSTREL_SAVE_PASSWORD_HEX and OSTREL_SAVE_SALT_HEX (or OSTREL_SAVE_PASSWORD and OSTREL_SAVE_SALT) for this file."
 #endif
 
 constexpr bool AllLettersAndDigits(std::string_view text) {
@@ -117,12 +118,17 @@ const EVP_CIPHER* Aes256Cbc() {
     return fetched.Cipher;
 }
 
-unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
-const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+unsigned char* Bytes(std::string& s) {
+    return reinterpret_cast<unsigned char*>(s.data());
+}
+const unsigned char* Bytes(std::string_view s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 int CheckedLength(std::size_t size) {
     // EVP takes int lengths; leave room for the padding block.
-    if (size > static_cast<std::size_t>(INT_MAX) - AesBlockSize) throw std::length_error("text too long for the cipher");
+    if (size > static_cast<std::size_t>(INT_MAX) - AesBlockSize)
+        throw std::length_error("text too long for the cipher");
     return static_cast<int>(size);
 }
 
@@ -267,7 +273,9 @@ void AppendCipherText(const detail::CipherKey& key, std::string_view bytes, std:
         EVP_EncryptFinal_ex(context, buffer + written, &finalWritten) != 1) {
         throw std::runtime_error("AES-256-CBC failed");
     }
-    AppendBase64(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(written + finalWritten)), text);
+    AppendBase64(
+        std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(written + finalWritten)),
+        text);
 }
 
 void PutUnit(char*& out, uint32_t unit) {
@@ -282,16 +290,22 @@ uint64_t SpreadBytes(uint32_t four) {
     return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
 }
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 }  // namespace
 
 std::string_view Describe(DecryptStatus status) {
     switch (status) {
-        case DecryptStatus::Ok: return "readable";
-        case DecryptStatus::NotBase64: return "not Base64 text";
-        case DecryptStatus::BadPadding: return "the cipher's padding does not check out";
-        case DecryptStatus::NotUtf16: return "the deciphered bytes are not UTF-16 text";
+        case DecryptStatus::Ok:
+            return "readable";
+        case DecryptStatus::NotBase64:
+            return "not Base64 text";
+        case DecryptStatus::BadPadding:
+            return "the cipher's padding does not check out";
+        case DecryptStatus::NotUtf16:
+            return "the deciphered bytes are not UTF-16 text";
     }
     return "unknown";
 }
@@ -440,11 +454,17 @@ CipherKey DeriveCipherKey(std::string_view password, std::string_view salt) {
     return key;
 }
 
-std::string Base64Encode(std::string_view bytes) { return Base64Text(bytes); }
+std::string Base64Encode(std::string_view bytes) {
+    return Base64Text(bytes);
+}
 
-bool Base64Decode(std::string_view text, std::string& bytes) { return FromBase64(text, /*spaceIsPlus=*/false, bytes); }
+bool Base64Decode(std::string_view text, std::string& bytes) {
+    return FromBase64(text, /*spaceIsPlus=*/false, bytes);
+}
 
-CipherKey DeriveSaveKey() { return DeriveCipherKey(SavePassword, SaveSalt); }
+CipherKey DeriveSaveKey() {
+    return DeriveCipherKey(SavePassword, SaveSalt);
+}
 
 namespace {
 std::atomic<int> saveKeyDerivations{0};
@@ -459,7 +479,9 @@ const CipherKey& SaveKey() {
     return key;
 }
 
-int SaveKeyDerivations() { return saveKeyDerivations.load(std::memory_order_relaxed); }
+int SaveKeyDerivations() {
+    return saveKeyDerivations.load(std::memory_order_relaxed);
+}
 
 std::string EncryptBytes(const CipherKey& key, std::string_view bytes) {
     std::string text;

@@ -1,8 +1,8 @@
 #include "ostrel/Persistence/JsonSerialization.h"
 
 #include <charconv>
-#include <map>
 #include <cmath>
+#include <map>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -33,13 +33,27 @@ void AppendString(std::string_view text, std::string& out) {
         const char ch = text[i++];
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -96,9 +110,12 @@ void AppendFloatingPoint(double value, std::string& out) {
 
 std::string_view Describe(JsonReadResult result) {
     switch (result) {
-        case JsonReadResult::Read: return "readable";
-        case JsonReadResult::NotJson: return "the deciphered text is not JSON";
-        case JsonReadResult::NotObject: return "the deciphered JSON text is not an object";
+        case JsonReadResult::Read:
+            return "readable";
+        case JsonReadResult::NotJson:
+            return "the deciphered text is not JSON";
+        case JsonReadResult::NotObject:
+            return "the deciphered JSON text is not an object";
     }
     return "unknown";
 }
@@ -130,19 +147,33 @@ void AppendJsonText(const nlohmann::ordered_json& value, std::string& out) {
             out.push_back(']');
             break;
         }
-        case Type::string: AppendString(value.get_ref<const std::string&>(), out); break;
-        case Type::boolean: out += value.get<bool>() ? "true" : "false"; break;
-        case Type::number_integer: AppendChars(value.get<int64_t>(), out); break;
-        case Type::number_unsigned: AppendChars(value.get<uint64_t>(), out); break;
-        case Type::number_float: AppendFloatingPoint(value.get<double>(), out); break;
+        case Type::string:
+            AppendString(value.get_ref<const std::string&>(), out);
+            break;
+        case Type::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Type::number_integer:
+            AppendChars(value.get<int64_t>(), out);
+            break;
+        case Type::number_unsigned:
+            AppendChars(value.get<uint64_t>(), out);
+            break;
+        case Type::number_float:
+            AppendFloatingPoint(value.get<double>(), out);
+            break;
         // Binary and discarded values are not JSON; like an absent value they read as null.
         case Type::null:
         case Type::binary:
-        case Type::discarded: out += "null"; break;
+        case Type::discarded:
+            out += "null";
+            break;
     }
 }
 
-void AppendJsonFloat(double value, std::string& out) { AppendFloatingPoint(value, out); }
+void AppendJsonFloat(double value, std::string& out) {
+    AppendFloatingPoint(value, out);
+}
 
 std::string WriteJsonText(const nlohmann::ordered_json& value) {
     std::string text;
@@ -157,11 +188,21 @@ void JsonSerialization::DeleteJSON() {
     Engine::PlayerPrefs::SaveBackup({});
 }
 
-std::string JsonSerialization::ValueKey() { return Engine::Application::Identifier(); }
-std::string JsonSerialization::SealKey() { return ValueKey() + ".hmac"; }
-std::string JsonSerialization::BackupKey() { return ValueKey() + ".backup"; }
-std::string JsonSerialization::BackupSealKey() { return BackupKey() + ".hmac"; }
-std::string JsonSerialization::UnreadableKey() { return ValueKey() + ".unreadable"; }
+std::string JsonSerialization::ValueKey() {
+    return Engine::Application::Identifier();
+}
+std::string JsonSerialization::SealKey() {
+    return ValueKey() + ".hmac";
+}
+std::string JsonSerialization::BackupKey() {
+    return ValueKey() + ".backup";
+}
+std::string JsonSerialization::BackupSealKey() {
+    return BackupKey() + ".hmac";
+}
+std::string JsonSerialization::UnreadableKey() {
+    return ValueKey() + ".unreadable";
+}
 
 namespace {
 
@@ -185,8 +226,8 @@ void JsonSerialization::PrepareStore() {
     if (file.empty()) return;  // left where it is rather than lost
     Engine::PlayerPrefs::DeleteKey(legacy);
     Engine::PlayerPrefs::Save();
-    Engine::Log::Info("An unreadable value that the store kept under '" + legacy + "' (" + std::to_string(value.size()) +
-                      " characters) is now kept in " + file + ".");
+    Engine::Log::Info("An unreadable value that the store kept under '" + legacy + "' (" +
+                      std::to_string(value.size()) + " characters) is now kept in " + file + ".");
 }
 
 namespace {
@@ -196,8 +237,9 @@ void AddEntry(std::vector<JsonSerialization::StoredEntry>& entries, std::string 
     const auto value = values.find(key);
     if (value == values.end()) return;
     const auto seal = values.find(sealKey);
-    entries.push_back(JsonSerialization::StoredEntry{
-        std::move(name), value->second, seal == values.end() ? std::nullopt : std::optional<std::string>(seal->second)});
+    entries.push_back(
+        JsonSerialization::StoredEntry{std::move(name), value->second,
+                                       seal == values.end() ? std::nullopt : std::optional<std::string>(seal->second)});
 }
 
 }  // namespace
@@ -306,7 +348,8 @@ void JsonSerialization::StoreValue(std::string value) {
     std::optional<std::string> backupSeal;
     // A bad value was kept aside when it was loaded, and must not push the good backup out. With no value at all
     // (a new game's first save) the backup stays as it is.
-    if (const std::string* current = Engine::PlayerPrefs::Find(key); current && *current != value && IsGood(*current, sealKey)) {
+    if (const std::string* current = Engine::PlayerPrefs::Find(key);
+        current && *current != value && IsGood(*current, sealKey)) {
         backup = *current;
         // A seal that checked out is the seal: no need to compute it again.
         if (const std::string* seal = Engine::PlayerPrefs::Find(sealKey)) backupSeal = *seal;
@@ -323,7 +366,8 @@ void JsonSerialization::StoreValue(std::string value) {
     }
     if (backup) {
         std::string seal = backupSeal ? std::move(*backupSeal) : EncryptionHelper::Seal(*backup);
-        PendingBackup() = std::map<std::string, std::string>{{backupKey, std::move(*backup)}, {BackupSealKey(), std::move(seal)}};
+        PendingBackup() =
+            std::map<std::string, std::string>{{backupKey, std::move(*backup)}, {BackupSealKey(), std::move(seal)}};
     }
     // The last value is kept whole (a copy, far cheaper than the hash it spares the next save).
     Sealed& last = LastSealed();

@@ -39,10 +39,11 @@ struct JsonReadNotes {
 // next to it by argument-dependent lookup. FromJsonText must not throw: a bad save must never stop start-up.
 template <class T>
 concept JsonRecord = std::default_initializable<T> &&
-                     requires(const T& record, T& target, std::string_view text, JsonReadNotes& notes) {
-                         { ToJsonText(record) } -> std::convertible_to<std::string>;
-                         { FromJsonText(text, target, notes) } noexcept -> std::same_as<JsonReadResult>;
-                     };
+    requires(const T& record, T& target, std::string_view text, JsonReadNotes& notes) {
+    { ToJsonText(record) } -> std::convertible_to<std::string>;
+    { FromJsonText(text, target, notes) }
+    noexcept->std::same_as<JsonReadResult>;
+};
 
 // Compact JSON text of a tree (no spaces). Unlike nlohmann's dump, a number that is exactly a float prints as
 // the shortest text that reads back (through a double) to that float, since our records hold floats, not

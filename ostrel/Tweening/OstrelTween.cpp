@@ -20,9 +20,13 @@ Engine::Ref<TweenRunner> OstrelTween::instance;
 
 namespace {
 
-float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+float Clamp01(float t) {
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
 
-float Lerp(float from, float to, float c) { return from + (to - from) * c; }
+float Lerp(float from, float to, float c) {
+    return from + (to - from) * c;
+}
 
 Vector3 Lerp(Vector3 from, Vector3 to, float c) {
     return {Lerp(from.x, to.x, c), Lerp(from.y, to.y, c), Lerp(from.z, to.z, c)};

@@ -9,7 +9,9 @@ void Sequence::Add(const std::shared_ptr<Tween>& tween) {
     ++state->numTweens;
 }
 
-void Sequence::OnComplete(std::function<void()> action) { state->onComplete = std::move(action); }
+void Sequence::OnComplete(std::function<void()> action) {
+    state->onComplete = std::move(action);
+}
 
 void Sequence::OnTweenComplete(State& s) {
     --s.numTweens;

@@ -63,9 +63,13 @@ void TweenManager::Tick(float dt) {
     s.tweens.resize(kept);
 }
 
-std::size_t TweenManager::ActiveCount() { return State().tweens.size(); }
+std::size_t TweenManager::ActiveCount() {
+    return State().tweens.size();
+}
 
-std::size_t TweenManager::PendingCount() { return State().tweensToAdd.size(); }
+std::size_t TweenManager::PendingCount() {
+    return State().tweensToAdd.size();
+}
 
 void TweenManager::ResetForTests() {
     Collections& s = State();
@@ -80,7 +84,7 @@ void TweenManager::ResetForTests() {
 
 namespace {
 const Engine::ProcessState::Entry tweensReset{"tweens", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::FrameworkRank, &TweenManager::ResetForTests};
+                                              Engine::ProcessState::FrameworkRank, &TweenManager::ResetForTests};
 }  // namespace
 
 }  // namespace Ostrel::Tweening

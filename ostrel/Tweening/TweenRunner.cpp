@@ -13,6 +13,8 @@ TweenRunner* TweenRunner::Create() {
     return host->AddComponent<TweenRunner>();
 }
 
-void TweenRunner::LateUpdate() { TweenManager::Tick(Engine::Time::DeltaTime()); }
+void TweenRunner::LateUpdate() {
+    TweenManager::Tick(Engine::Time::DeltaTime());
+}
 
 }  // namespace Ostrel::Tweening

@@ -17,13 +17,21 @@ BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
       position(position),
       id(Detail::Network::Get().AddBanner(*this, events)) {}
 
-BannerView::~BannerView() { Destroy(); }
+BannerView::~BannerView() {
+    Destroy();
+}
 
-void BannerView::LoadAd(const AdRequest& request) { Detail::Network::Get().LoadBanner(id, request); }
+void BannerView::LoadAd(const AdRequest& request) {
+    Detail::Network::Get().LoadBanner(id, request);
+}
 
-void BannerView::Show() { Detail::Network::Get().SetBannerHidden(id, false); }
+void BannerView::Show() {
+    Detail::Network::Get().SetBannerHidden(id, false);
+}
 
-void BannerView::Hide() { Detail::Network::Get().SetBannerHidden(id, true); }
+void BannerView::Hide() {
+    Detail::Network::Get().SetBannerHidden(id, true);
+}
 
 void BannerView::Destroy() {
     Detail::Network& network = Detail::Network::Get();
@@ -40,6 +48,8 @@ bool BannerView::IsVisible() const {
     return record && record->Loaded && !record->Hidden;
 }
 
-bool BannerView::IsDestroyed() const { return Detail::Network::Get().FindBanner(id) == nullptr; }
+bool BannerView::IsDestroyed() const {
+    return Detail::Network::Get().FindBanner(id) == nullptr;
+}
 
 }  // namespace Sdk::MobileAds

@@ -4,7 +4,9 @@
 
 namespace Sdk::MobileAds {
 
-void ConsentForm::Load(LoadCallback onLoaded) { Detail::Network::Get().LoadForm(std::move(onLoaded)); }
+void ConsentForm::Load(LoadCallback onLoaded) {
+    Detail::Network::Get().LoadForm(std::move(onLoaded));
+}
 
 void ConsentForm::ShowPrivacyOptionsForm(DismissCallback onDismissed) {
     Detail::Network::Get().ShowPrivacyOptionsForm(std::move(onDismissed));

@@ -6,10 +6,14 @@ namespace Sdk::MobileAds {
 
 const char* ToString(ConsentStatus status) {
     switch (status) {
-        case ConsentStatus::Unknown: return "unknown";
-        case ConsentStatus::Required: return "required";
-        case ConsentStatus::NotRequired: return "not-required";
-        case ConsentStatus::Obtained: return "obtained";
+        case ConsentStatus::Unknown:
+            return "unknown";
+        case ConsentStatus::Required:
+            return "required";
+        case ConsentStatus::NotRequired:
+            return "not-required";
+        case ConsentStatus::Obtained:
+            return "obtained";
     }
     return "unknown";
 }
@@ -19,17 +23,25 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters,
     Detail::Network::Get().UpdateConsent(parameters, std::move(onUpdated));
 }
 
-ConsentStatus ConsentInformation::GetConsentStatus() { return Detail::Network::Get().Status(); }
+ConsentStatus ConsentInformation::GetConsentStatus() {
+    return Detail::Network::Get().Status();
+}
 
-bool ConsentInformation::IsConsentFormAvailable() { return Detail::Network::Get().FormAvailable(); }
+bool ConsentInformation::IsConsentFormAvailable() {
+    return Detail::Network::Get().FormAvailable();
+}
 
-bool ConsentInformation::CanRequestAds() { return true; }
+bool ConsentInformation::CanRequestAds() {
+    return true;
+}
 
 PrivacyOptionsRequirementStatus ConsentInformation::GetPrivacyOptionsRequirementStatus() {
     return Detail::Network::Get().PrivacyOptionsRequired() ? PrivacyOptionsRequirementStatus::Required
                                                            : PrivacyOptionsRequirementStatus::NotRequired;
 }
 
-void ConsentInformation::Reset() { Detail::Network::Get().ResetConsent(); }
+void ConsentInformation::Reset() {
+    Detail::Network::Get().ResetConsent();
+}
 
 }  // namespace Sdk::MobileAds

@@ -43,7 +43,8 @@ class ConsentInformation {
 public:
     // Asks the service for the user's consent status; the completion comes in a later frame, with an error or
     // without one (the status and the form's availability are then up to date).
-    static void Update(const ConsentRequestParameters& parameters, std::function<void(std::optional<FormError>)> onUpdated);
+    static void Update(const ConsentRequestParameters& parameters,
+                       std::function<void(std::optional<FormError>)> onUpdated);
     static ConsentStatus GetConsentStatus();
     // A form exists for this user (the last update found consent required, or obtained through the form).
     static bool IsConsentFormAvailable();

@@ -9,7 +9,9 @@ FullScreenAd::FullScreenAd(AdFormat format, std::string adUnitId, bool personali
 
 FullScreenAd::~FullScreenAd() = default;
 
-bool FullScreenAd::CanShowAd() const { return !shown && !destroyed; }
+bool FullScreenAd::CanShowAd() const {
+    return !shown && !destroyed;
+}
 
 void FullScreenAd::Destroy() {
     if (destroyed) return;

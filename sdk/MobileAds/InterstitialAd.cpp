@@ -20,6 +20,8 @@ void InterstitialAd::Load(const std::string& adUnitId, const AdRequest& request,
     });
 }
 
-void InterstitialAd::Show() { Present(nullptr); }
+void InterstitialAd::Show() {
+    Present(nullptr);
+}
 
 }  // namespace Sdk::MobileAds

@@ -14,10 +14,16 @@ void MobileAds::Initialize(std::function<void(InitializationStatus)> onComplete)
     });
 }
 
-bool MobileAds::IsInitialized() { return Detail::Network::Get().initialized; }
+bool MobileAds::IsInitialized() {
+    return Detail::Network::Get().initialized;
+}
 
-void MobileAds::SetRaiseAdEventsOnMainThread(bool value) { Detail::Network::Get().eventsOnMainThread = value; }
+void MobileAds::SetRaiseAdEventsOnMainThread(bool value) {
+    Detail::Network::Get().eventsOnMainThread = value;
+}
 
-bool MobileAds::RaiseAdEventsOnMainThread() { return Detail::Network::Get().eventsOnMainThread; }
+bool MobileAds::RaiseAdEventsOnMainThread() {
+    return Detail::Network::Get().eventsOnMainThread;
+}
 
 }  // namespace Sdk::MobileAds

@@ -17,9 +17,13 @@ namespace {
 constexpr std::string_view AcceptedAnswer = "accepted";
 constexpr std::string_view DeclinedAnswer = "declined";
 
-int Index(AdFormat format) { return static_cast<int>(format); }
+int Index(AdFormat format) {
+    return static_cast<int>(format);
+}
 
-const char* Article(AdFormat format) { return format == AdFormat::Interstitial ? "an" : "a"; }
+const char* Article(AdFormat format) {
+    return format == AdFormat::Interstitial ? "an" : "a";
+}
 
 std::optional<AdFormat> TestUnitFormat(std::string_view unit) {
     if (unit == TestUnits::Banner) return AdFormat::Banner;
@@ -28,7 +32,9 @@ std::optional<AdFormat> TestUnitFormat(std::string_view unit) {
     return std::nullopt;
 }
 
-std::string StoredAnswer() { return Engine::PlayerPrefs::GetString(std::string(Sandbox::ConsentPrefsKey)); }
+std::string StoredAnswer() {
+    return Engine::PlayerPrefs::GetString(std::string(Sandbox::ConsentPrefsKey));
+}
 
 // Either answer to the form counts: consent is obtained, with the user's choice kept.
 bool Answered() {
@@ -47,7 +53,8 @@ Network& Network::Get() {
     // Never destroyed: ad objects held by other statics (a provider, say) may still call in while the process ends.
     static Network& network = *new Network;
     // Its full-screen ad and its consent form cover the game.
-    static const bool asked = (Engine::InputOverlays::Add([] { return Get().IsShowing() || Get().FormShowing(); }), true);
+    static const bool asked =
+        (Engine::InputOverlays::Add([] { return Get().IsShowing() || Get().FormShowing(); }), true);
     (void)asked;
     // The world the network drew in has ended, as the application does when its process ends: what belonged to
     // that launch (views, the ad on screen, answers on their way) goes with it. Checked on every use, so that the
@@ -59,7 +66,9 @@ Network& Network::Get() {
     return network;
 }
 
-double Network::Now() { return Engine::Time::RealtimeSinceStartupAsDouble(); }
+double Network::Now() {
+    return Engine::Time::RealtimeSinceStartupAsDouble();
+}
 
 // ---- delivery ------------------------------------------------------------------------------
 
@@ -125,7 +134,8 @@ bool Network::ConsentAllowsPersonalised() {
     const ConsentStatus s = Status();
     // A declined form obtains consent too: the answer is the user's choice of non-personalised ads, and every
     // request carries it.
-    const bool chosen = s == ConsentStatus::NotRequired || (s == ConsentStatus::Obtained && StoredAnswer() != DeclinedAnswer);
+    const bool chosen =
+        s == ConsentStatus::NotRequired || (s == ConsentStatus::Obtained && StoredAnswer() != DeclinedAnswer);
     return chosen && !underAge;
 }
 
@@ -136,19 +146,20 @@ Network::LoadAnswer Network::Serve(AdFormat format, const std::string& unit, con
         if (auto it = settings.ExtraUnits.find(unit); it != settings.ExtraUnits.end()) known = it->second;
     }
     if (!known) {
-        answer.Error = LoadAdError(AdError::InvalidRequest, "Invalid request: the ad unit '" + unit + "' is not known to " +
-                                                                std::string(NetworkName));
+        answer.Error = LoadAdError(AdError::InvalidRequest, "Invalid request: the ad unit '" + unit +
+                                                                "' is not known to " + std::string(NetworkName));
         return answer;
     }
     if (*known != format) {
-        answer.Error = LoadAdError(AdError::InvalidRequest, "Invalid request: the ad unit '" + unit + "' is " +
-                                                                Article(*known) + " " + ToString(*known) + " unit, not " +
-                                                                Article(format) + " " + ToString(format) + " unit");
+        answer.Error =
+            LoadAdError(AdError::InvalidRequest, "Invalid request: the ad unit '" + unit + "' is " + Article(*known) +
+                                                     " " + ToString(*known) + " unit, not " + Article(format) + " " +
+                                                     ToString(format) + " unit");
         return answer;
     }
     if (!settings.Fill[Index(format)]) {
-        answer.Error = LoadAdError(AdError::NoFill, "No fill: " + std::string(NetworkName) + " has no " + ToString(format) +
-                                                        " ad for '" + unit + "' right now");
+        answer.Error = LoadAdError(AdError::NoFill, "No fill: " + std::string(NetworkName) + " has no " +
+                                                        ToString(format) + " ad for '" + unit + "' right now");
         return answer;
     }
     auto npa = request.Extras().find("npa");
@@ -186,7 +197,9 @@ Network::BannerRecord* Network::FindBanner(uint64_t id) {
     return nullptr;
 }
 
-const Network::BannerRecord* Network::CurrentBanner() const { return banners.empty() ? nullptr : &banners.back(); }
+const Network::BannerRecord* Network::CurrentBanner() const {
+    return banners.empty() ? nullptr : &banners.back();
+}
 
 void Network::LoadBanner(uint64_t id, const AdRequest& request) {
     BannerRecord* record = FindBanner(id);
@@ -255,7 +268,9 @@ void Network::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(R
     });
 }
 
-void Network::Destroyed(FullScreenAd&) { Redraw(); }
+void Network::Destroyed(FullScreenAd&) {
+    Redraw();
+}
 
 // ---- consent -------------------------------------------------------------------------------
 
@@ -272,9 +287,15 @@ void Network::UpdateConsent(const ConsentRequestParameters& parameters,
             case ConsentUpdateAnswer::Error:
                 error = FormError(1, "Consent information update failed: the consent service could not be reached");
                 break;
-            case ConsentUpdateAnswer::Unknown: status = ConsentStatus::Unknown; break;
-            case ConsentUpdateAnswer::NotRequired: status = ConsentStatus::NotRequired; break;
-            case ConsentUpdateAnswer::Obtained: status = ConsentStatus::Obtained; break;
+            case ConsentUpdateAnswer::Unknown:
+                status = ConsentStatus::Unknown;
+                break;
+            case ConsentUpdateAnswer::NotRequired:
+                status = ConsentStatus::NotRequired;
+                break;
+            case ConsentUpdateAnswer::Obtained:
+                status = ConsentStatus::Obtained;
+                break;
             case ConsentUpdateAnswer::Required:
                 status = Answered() ? ConsentStatus::Obtained : ConsentStatus::Required;
                 break;
@@ -292,7 +313,8 @@ void Network::LoadForm(ConsentForm::LoadCallback done) {
     Schedule(0.0, [this, done = std::move(done)] {
         if (!done) return;
         if (!formAvailable) {
-            done(nullptr, FormError(2, "No consent form is available: the last consent update found none for this user"));
+            done(nullptr,
+                 FormError(2, "No consent form is available: the last consent update found none for this user"));
             return;
         }
         done(std::make_shared<ConsentForm>(nextId++), std::nullopt);
@@ -316,7 +338,9 @@ void Network::ShowForm(ConsentForm& shownForm, bool alreadyShown, ConsentForm::D
     Redraw();
 }
 
-bool Network::PrivacyOptionsRequired() const { return Answered(); }
+bool Network::PrivacyOptionsRequired() const {
+    return Answered();
+}
 
 void Network::ShowPrivacyOptionsForm(ConsentForm::DismissCallback done) {
     if (showing || form) {
@@ -415,7 +439,9 @@ bool Network::AnswerForm(FormAnswer answer) {
             StoreAnswer(DeclinedAnswer);
             status = ConsentStatus::Obtained;
             break;
-        case FormAnswer::Error: error = FormError(5, "The consent form failed to complete"); break;
+        case FormAnswer::Error:
+            error = FormError(5, "The consent form failed to complete");
+            break;
     }
     Redraw();
     Schedule(0.0, [done = std::move(answered.Done), error] {

@@ -20,8 +20,12 @@ void RewardedAd::Load(const std::string& adUnitId, const AdRequest& request, Loa
     });
 }
 
-void RewardedAd::Show(std::function<void(Reward)> onUserEarnedReward) { Present(std::move(onUserEarnedReward)); }
+void RewardedAd::Show(std::function<void(Reward)> onUserEarnedReward) {
+    Present(std::move(onUserEarnedReward));
+}
 
-Reward RewardedAd::GetRewardItem() const { return {"reward", 1.0}; }
+Reward RewardedAd::GetRewardItem() const {
+    return {"reward", 1.0};
+}
 
 }  // namespace Sdk::MobileAds

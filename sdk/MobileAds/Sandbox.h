@@ -28,8 +28,8 @@ std::optional<FormAnswer> ParseFormAnswer(std::string_view text);
 struct ShowingAd {
     AdFormat Format = AdFormat::Interstitial;
     std::string Unit;
-    double Watched = 0.0;         // seconds on screen
-    double WatchDuration = 0.0;   // what a rewarded ad must be watched for; 0 for the others
+    double Watched = 0.0;        // seconds on screen
+    double WatchDuration = 0.0;  // what a rewarded ad must be watched for; 0 for the others
     bool RewardGranted = false;
 };
 
@@ -83,7 +83,8 @@ public:
     // A unit besides the test units; loads of other units fail as unknown.
     static void RegisterUnit(std::string unit, AdFormat format);
     static bool KnowsUnit(std::string_view unit, AdFormat format);
-    // What every later consent update reports (default: not required). A stored acceptance turns Required into Obtained.
+    // What every later consent update reports (default: not required). A stored acceptance turns Required into
+    // Obtained.
     static void SetConsentUpdateAnswer(ConsentUpdateAnswer answer);
     static ConsentUpdateAnswer GetConsentUpdateAnswer();
     // The preferences-store key of the user's answer to the form.

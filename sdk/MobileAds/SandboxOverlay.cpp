@@ -119,20 +119,24 @@ void SandboxOverlay::Build() {
     GameObject* tag = Element("badge", panel->GetTransform(), {0.5f, 1.0f}, {0.0f, -170.0f}, {520.0f, 170.0f});
     Fill(tag, Badge, false);
     Label(Stretched("label", tag->GetTransform()), "Test Ad", 110.0f, Ink);
-    adKind = Label(Element("kind", panel->GetTransform(), {0.5f, 1.0f}, {0.0f, -360.0f}, {820.0f, 90.0f}), "", 60.0f, Ink);
+    adKind =
+        Label(Element("kind", panel->GetTransform(), {0.5f, 1.0f}, {0.0f, -360.0f}, {820.0f, 90.0f}), "", 60.0f, Ink);
     Label(Element("network", panel->GetTransform(), {0.5f, 1.0f}, {0.0f, -450.0f}, {820.0f, 70.0f}),
           std::string(NetworkName), 44.0f, Dim);
-    adUnit = Label(Element("unit", panel->GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f}, {820.0f, 80.0f}), "", 50.0f, Accent);
-    countdown = Label(Element("countdown", panel->GetTransform(), {0.5f, 0.0f}, {0.0f, 330.0f}, {820.0f, 200.0f}), "", 60.0f, Ink);
-    closeCaption = Button("closeButton", panel->GetTransform(), {0.5f, 0.0f}, {0.0f, 130.0f}, {600.0f, 150.0f}, Accent, "Close",
-                          [] { Network::Get().Close(); });
+    adUnit =
+        Label(Element("unit", panel->GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f}, {820.0f, 80.0f}), "", 50.0f, Accent);
+    countdown = Label(Element("countdown", panel->GetTransform(), {0.5f, 0.0f}, {0.0f, 330.0f}, {820.0f, 200.0f}), "",
+                      60.0f, Ink);
+    closeCaption = Button("closeButton", panel->GetTransform(), {0.5f, 0.0f}, {0.0f, 130.0f}, {600.0f, 150.0f}, Accent,
+                          "Close", [] { Network::Get().Close(); });
 
     // The consent form: the same cover (touches on it do nothing), a question and two answers.
     form = Stretched("OstrelSandboxConsentForm", root);
     Fill(form, Cover, true);
     GameObject* sheet = Element("panel", form->GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 1000.0f});
     Fill(sheet, Panel, false);
-    Label(Element("title", sheet->GetTransform(), {0.5f, 1.0f}, {0.0f, -120.0f}, {860.0f, 120.0f}), "Your privacy", 80.0f, Ink);
+    Label(Element("title", sheet->GetTransform(), {0.5f, 1.0f}, {0.0f, -120.0f}, {860.0f, 120.0f}), "Your privacy",
+          80.0f, Ink);
     Label(Element("text", sheet->GetTransform(), {0.5f, 0.5f}, {0.0f, 110.0f}, {840.0f, 420.0f}),
           "This game and " + std::string(NetworkName) +
               " would like to show you ads chosen for you. Without your consent you get ads that are not personalised."
@@ -198,12 +202,19 @@ void SandboxOverlay::Refresh() {
     const auto& showing = network.CurrentShowing();
     if (showing) {
         switch (showing->Format) {
-            case AdFormat::Banner: adKind->SetText("Advertiser page"); break;
-            case AdFormat::Interstitial: adKind->SetText("Interstitial"); break;
-            case AdFormat::Rewarded: adKind->SetText("Rewarded video"); break;
+            case AdFormat::Banner:
+                adKind->SetText("Advertiser page");
+                break;
+            case AdFormat::Interstitial:
+                adKind->SetText("Interstitial");
+                break;
+            case AdFormat::Rewarded:
+                adKind->SetText("Rewarded video");
+                break;
         }
         adUnit->SetText(showing->Unit);
-        countdown->SetText(showing->Format == AdFormat::Banner ? "Close to go back to the game" : "You may close this ad now");
+        countdown->SetText(showing->Format == AdFormat::Banner ? "Close to go back to the game"
+                                                               : "You may close this ad now");
         shownSecondsLeft = -1;
         RefreshCountdown();
     }
@@ -212,7 +223,9 @@ void SandboxOverlay::Refresh() {
     HoldSound(showing.has_value());
 }
 
-void SandboxOverlay::OnDestroy() { HoldSound(false); }
+void SandboxOverlay::OnDestroy() {
+    HoldSound(false);
+}
 
 void SandboxOverlay::HoldSound(bool hold) {
     if (hold == holdingSound) return;

@@ -41,11 +41,15 @@ void NativeDialog::SetLabel(const std::string& decide, const std::string& cancel
     s.close = close;
 }
 
-int32_t NativeDialog::ShowSelectDialog(const std::string& msg) { return Show(DialogKind::Select, "", msg); }
+int32_t NativeDialog::ShowSelectDialog(const std::string& msg) {
+    return Show(DialogKind::Select, "", msg);
+}
 int32_t NativeDialog::ShowSelectTitleDialog(const std::string& title, const std::string& msg) {
     return Show(DialogKind::Select, title, msg);
 }
-int32_t NativeDialog::ShowSubmitDialog(const std::string& msg) { return Show(DialogKind::Submit, "", msg); }
+int32_t NativeDialog::ShowSubmitDialog(const std::string& msg) {
+    return Show(DialogKind::Submit, "", msg);
+}
 int32_t NativeDialog::ShowSubmitTitleDialog(const std::string& title, const std::string& msg) {
     return Show(DialogKind::Submit, title, msg);
 }
@@ -94,10 +98,16 @@ void NativeDialog::DissmissDialog(int32_t id) {
     }
 }
 
-const std::vector<OpenDialog>& NativeDialog::OpenDialogs() { return State().open; }
+const std::vector<OpenDialog>& NativeDialog::OpenDialogs() {
+    return State().open;
+}
 
-bool NativeDialog::Submit(int32_t id) { return Answer(id, true); }
-bool NativeDialog::Cancel(int32_t id) { return Answer(id, false); }
+bool NativeDialog::Submit(int32_t id) {
+    return Answer(id, true);
+}
+bool NativeDialog::Cancel(int32_t id) {
+    return Answer(id, false);
+}
 
 bool NativeDialog::Answer(int32_t id, bool submit) {
     DialogState& s = State();
@@ -118,11 +128,13 @@ std::vector<std::string> NativeDialog::Labels() {
     return {s.decide, s.cancel, s.close};
 }
 
-void NativeDialog::ResetForTests() { State() = DialogState{}; }
+void NativeDialog::ResetForTests() {
+    State() = DialogState{};
+}
 
 namespace {
 const Engine::ProcessState::Entry nativeDialogsReset{"native dialogs", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::SdkRank, &NativeDialog::ResetForTests};
+                                                     Engine::ProcessState::SdkRank, &NativeDialog::ResetForTests};
 }  // namespace
 
 }  // namespace Sdk::NativeDialog

@@ -55,7 +55,9 @@ std::optional<ConfigDocument> ConfigDocument::Parse(std::string_view text, std::
     return document;
 }
 
-bool ConfigDocument::Has(const std::string& key) const { return members.contains(key); }
+bool ConfigDocument::Has(const std::string& key) const {
+    return members.contains(key);
+}
 
 std::string ConfigDocument::GetJson(const std::string& key, const std::string& defaultValue) const {
     auto it = members.find(key);

@@ -54,14 +54,19 @@ void Fallback() {
 
 const char* ToString(ConfigOrigin origin) {
     switch (origin) {
-        case ConfigOrigin::Default: return "default";
-        case ConfigOrigin::Cached: return "cached";
-        case ConfigOrigin::Remote: return "remote";
+        case ConfigOrigin::Default:
+            return "default";
+        case ConfigOrigin::Cached:
+            return "cached";
+        case ConfigOrigin::Remote:
+            return "remote";
     }
     return "default";
 }
 
-Engine::Event<const ConfigResponse&>& ConfigManager::FetchCompleted() { return State().fetchCompleted; }
+Engine::Event<const ConfigResponse&>& ConfigManager::FetchCompleted() {
+    return State().fetchCompleted;
+}
 
 void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlohmann::json& appAttributes) {
     ServiceState& s = State();
@@ -113,14 +118,30 @@ void ConfigManager::FetchConfigs(const nlohmann::json& userAttributes, const nlo
     });
 }
 
-const ConfigDocument& ConfigManager::AppConfig() { return State().config; }
-ConfigOrigin ConfigManager::Origin() { return State().origin; }
-void ConfigManager::SetAddress(std::string url) { State().address = std::move(url); }
-const std::string& ConfigManager::Address() { return State().address; }
-void ConfigManager::SetTimeoutSeconds(long seconds) { State().timeoutSeconds = seconds < 1 ? 1 : seconds; }
-const nlohmann::json& ConfigManager::LastUserAttributes() { return State().userAttributes; }
-const nlohmann::json& ConfigManager::LastAppAttributes() { return State().appAttributes; }
-int ConfigManager::FetchCount() { return State().fetches; }
+const ConfigDocument& ConfigManager::AppConfig() {
+    return State().config;
+}
+ConfigOrigin ConfigManager::Origin() {
+    return State().origin;
+}
+void ConfigManager::SetAddress(std::string url) {
+    State().address = std::move(url);
+}
+const std::string& ConfigManager::Address() {
+    return State().address;
+}
+void ConfigManager::SetTimeoutSeconds(long seconds) {
+    State().timeoutSeconds = seconds < 1 ? 1 : seconds;
+}
+const nlohmann::json& ConfigManager::LastUserAttributes() {
+    return State().userAttributes;
+}
+const nlohmann::json& ConfigManager::LastAppAttributes() {
+    return State().appAttributes;
+}
+int ConfigManager::FetchCount() {
+    return State().fetches;
+}
 
 void ConfigManager::Restart() {
     ServiceState& s = State();
@@ -140,9 +161,10 @@ void ConfigManager::ResetForTests() {
 
 namespace {
 const Engine::ProcessState::Entry remoteConfigurationReset{"remote configuration", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::SdkRank, &ConfigManager::Restart};
-const Engine::ProcessState::Entry remoteConfigurationAddressReset{"remote configuration address", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::SdkRank, &ConfigManager::ResetForTests};
+                                                           Engine::ProcessState::SdkRank, &ConfigManager::Restart};
+const Engine::ProcessState::Entry remoteConfigurationAddressReset{
+    "remote configuration address", Engine::ProcessState::Scope::Machine, Engine::ProcessState::SdkRank,
+    &ConfigManager::ResetForTests};
 }  // namespace
 
 }  // namespace Sdk::RemoteConfig

@@ -112,7 +112,7 @@ std::shared_ptr<LaunchReviewOperation> ReviewManager::LaunchReviewFlow(const Rev
 
 namespace {
 const Engine::ProcessState::Entry storeReviewReset{"store review", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::SdkRank, &StoreReview::ResetForTests};
+                                                   Engine::ProcessState::SdkRank, &StoreReview::ResetForTests};
 }  // namespace
 
 }  // namespace Sdk::Review

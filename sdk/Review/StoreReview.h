@@ -9,7 +9,13 @@
 namespace Sdk::Review {
 
 // The error codes of the store's in-app review service.
-enum class ReviewErrorCode { NoError, ErrorUnknown, PlayStoreNotFound, ErrorRequestFlowInvalid, ErrorLaunchFlowInvalid };
+enum class ReviewErrorCode {
+    NoError,
+    ErrorUnknown,
+    PlayStoreNotFound,
+    ErrorRequestFlowInvalid,
+    ErrorLaunchFlowInvalid
+};
 
 const char* ToString(ReviewErrorCode code);
 

@@ -277,7 +277,7 @@ std::string Social::FormatScore(int64_t value) {
 
 namespace {
 const Engine::ProcessState::Entry socialPlatformReset{"social platform", Engine::ProcessState::Scope::Machine,
-                                       Engine::ProcessState::SdkRank, &Social::ResetForTests};
+                                                      Engine::ProcessState::SdkRank, &Social::ResetForTests};
 }  // namespace
 
 }  // namespace Sdk::Social

@@ -53,7 +53,8 @@ SocialView* SocialView::Open(const std::string& title, const std::vector<std::st
     for (const std::string& row : rows) {
         if (index == 12) break;  // a page holds a dozen rows; the sandbox never keeps more
         GameObject* line = Element("row", page->GetTransform(), {0.5f, 1.0f}, {860.0f, 72.0f}, {0.0f, y});
-        line->AddComponent<Engine::Image>()->SetColor(index % 2 ? Color::FromRGBA32(224, 229, 240) : Color::FromRGBA32(214, 221, 236));
+        line->AddComponent<Engine::Image>()->SetColor(index % 2 ? Color::FromRGBA32(224, 229, 240)
+                                                                : Color::FromRGBA32(214, 221, 236));
         GameObject* text = GameObject::CreateUI("text", line->GetTransform());
         text->GetRectTransform()->Stretch({24.0f, 0.0f}, {24.0f, 0.0f});
         Label(text, row, 40.0f, Color::FromRGBA32(30, 40, 70))->SetAlignment(Engine::Text::Alignment::Left);
@@ -70,8 +71,12 @@ SocialView* SocialView::Open(const std::string& title, const std::vector<std::st
     return view;
 }
 
-void SocialView::Close() { GameObject::Destroy(GetGameObject()); }
+void SocialView::Close() {
+    GameObject::Destroy(GetGameObject());
+}
 
-void SocialViewCloseButton::OnPointerClick(const Engine::PointerEventData&) { Social::CloseView(); }
+void SocialViewCloseButton::OnPointerClick(const Engine::PointerEventData&) {
+    Social::CloseView();
+}
 
 }  // namespace Sdk::Social

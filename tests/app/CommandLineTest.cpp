@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "app/Options.h"
-#include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
 }
 
 TEST(OptionsTest, ParsesEveryFlag) {
-    App::ParseResult r = App::ParseOptions({"--headless", "--screen", "1080x2400", "--safe-area-height", "2300",
-                                            "--safe-area-bottom", "40", "--data-dir", "d", "--seed", "7", "--frames",
-                                            "3", "--scene", "TestGameServices", "--debug-log", "--ads-consent",
-                                            "not-required"});
+    App::ParseResult r =
+        App::ParseOptions({"--headless", "--screen", "1080x2400", "--safe-area-height", "2300", "--safe-area-bottom",
+                           "40", "--data-dir", "d", "--seed", "7", "--frames", "3", "--scene", "TestGameServices",
+                           "--debug-log", "--ads-consent", "not-required"});
     ASSERT_EQ(r.Error, "");
     EXPECT_TRUE(r.Value.Headless);
     EXPECT_EQ(r.Value.ScreenWidth, 1080);
@@ -91,7 +91,8 @@ TEST(OptionsTest, HelpListsEveryOptionTheWayTheManualPageNeedsIt) {
             column = m.position(3) + m.length(3);
         } else {
             ASSERT_NE(column, 0u) << "the options list starts with an option: " << *it;
-            EXPECT_EQ(it->find_first_not_of(' '), column) << "a continuation line starts under the description: " << *it;
+            EXPECT_EQ(it->find_first_not_of(' '), column)
+                << "a continuation line starts under the description: " << *it;
         }
     }
     EXPECT_GE(listed.size(), 10u);
@@ -101,9 +102,9 @@ TEST(OptionsTest, HelpListsEveryOptionTheWayTheManualPageNeedsIt) {
     for (const std::string& option : listed) {
         App::ParseResult r = App::ParseOptions({option, "1"});
         EXPECT_EQ(r.Error.find("unknown option '" + option + "'"), std::string::npos) << option << ": " << r.Error;
-        EXPECT_TRUE(std::any_of(usage.begin(), usage.end(), [&](const std::string& line) {
-            return line.rfind("  " + option + " ", 0) == 0;
-        })) << option << " is missing from the short usage";
+        EXPECT_TRUE(std::any_of(usage.begin(), usage.end(),
+                                [&](const std::string& line) { return line.rfind("  " + option + " ", 0) == 0; }))
+            << option << " is missing from the short usage";
     }
 }
 

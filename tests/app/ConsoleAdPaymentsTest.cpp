@@ -106,7 +106,8 @@ TEST_F(ConsoleAdPaymentsTest, EachOfTheFourZonesPaysForAWholeAdOnce) {
     // with H = 10; the shop offers level 4 free.
     Import({{22, 4}, {16, 303}}, 10, 90.0);
     const Json zones = State().at("ads").at("zones");
-    for (const char* zone : {offlineZone, rouletteZone, boostZone, shopZone}) EXPECT_TRUE(zones.at(zone).at("IsLoaded")) << zone;
+    for (const char* zone : {offlineZone, rouletteZone, boostZone, shopZone})
+        EXPECT_TRUE(zones.at(zone).at("IsLoaded")) << zone;
 
     // The offline earnings, doubled.
     ASSERT_TRUE(Open("UIOfflineEarnings"));

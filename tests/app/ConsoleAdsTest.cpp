@@ -25,8 +25,8 @@
 #include "sdk/MobileAds/RewardedAd.h"
 #include "sdk/MobileAds/Sandbox.h"
 #include "sdk/MobileAds/TestUnits.h"
-#include "tests/support/ScratchDir.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ protected:
         Engine::Application::SetDataDirectory(dataDir.string());
         session = std::make_unique<App::Session>(App::Session::Setup{
             [] {
-                Engine::SceneManager::RegisterScene("AdsProbeScene",
-                                                    [] { Engine::GameObject::Create("AdsProbe")->AddComponent<AdsProbe>(); });
+                Engine::SceneManager::RegisterScene(
+                    "AdsProbeScene", [] { Engine::GameObject::Create("AdsProbe")->AddComponent<AdsProbe>(); });
             },
             "AdsProbeScene",
             [] { return AdsProbe::live && AdsProbe::live->Started(); },
@@ -74,8 +74,9 @@ protected:
     // A rewarded ad of the first unit, loaded and shown; counts its reward and its close.
     void ShowRewarded() {
         Ask("ads latency 0");
-        Ads::RewardedAd::Load(std::string(Ads::TestUnits::Rewarded1), {},
-                              [this](std::shared_ptr<Ads::RewardedAd> ad, std::optional<Ads::LoadAdError>) { rewarded = ad; });
+        Ads::RewardedAd::Load(
+            std::string(Ads::TestUnits::Rewarded1), {},
+            [this](std::shared_ptr<Ads::RewardedAd> ad, std::optional<Ads::LoadAdError>) { rewarded = ad; });
         Ask("step");
         ASSERT_TRUE(rewarded);
         rewarded->OnAdFullScreenContentClosed.Subscribe([this] { ++closes; });
@@ -128,7 +129,10 @@ TEST_F(ConsoleAdsTest, SettingsShowInTheState) {
     Json state = Ask("ads");
     EXPECT_EQ(state.at("ok"), true);
     EXPECT_EQ(state.at("showing"), nullptr);
-    EXPECT_EQ(state.at("consent"), (Json{{"status", "unknown"}, {"formShowing", false}, {"nextUpdate", "not-required"}, {"personalisedAds", false}}));
+    EXPECT_EQ(state.at("consent"), (Json{{"status", "unknown"},
+                                         {"formShowing", false},
+                                         {"nextUpdate", "not-required"},
+                                         {"personalisedAds", false}}));
     EXPECT_EQ(state.at("latency"), 1.0);
     state = Ask("ads fill interstitial off");
     EXPECT_EQ(state.at("fill"), (Json{{"banner", true}, {"interstitial", false}, {"rewarded", true}}));
@@ -171,7 +175,8 @@ TEST_F(ConsoleAdsTest, CloseEndsARewardedAdWithoutItsReward) {
 
 TEST_F(ConsoleAdsTest, ClickOpensTheBannersPageAndCloseDismissesIt) {
     Ask("ads latency 0");
-    banner = std::make_unique<Ads::BannerView>(std::string(Ads::TestUnits::Banner), Ads::AdSize::Banner(), Ads::AdPosition::Top);
+    banner = std::make_unique<Ads::BannerView>(std::string(Ads::TestUnits::Banner), Ads::AdSize::Banner(),
+                                               Ads::AdPosition::Top);
     int opened = 0, closed = 0;
     banner->OnAdFullScreenContentOpened.Subscribe([&] { ++opened; });
     banner->OnAdFullScreenContentClosed.Subscribe([&] { ++closed; });

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Console.h"
 #include <sys/stat.h>
+#include "app/Console.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -100,18 +100,19 @@ TEST_F(ConsoleHardeningTest, APauseAfterTheOfflinePopupDoesNotPayTheSameAbsenceA
 TEST_F(ConsoleHardeningTest, SavedNumbersAtTheirExtremesStayInRange) {
     const int max = 2147483647;
     TestSupport::ConsoleScript script;
-    script.Add(Done({{"HighestPieceDiscovered", -2147483648LL},
-              {"HighestFreeShopPiece", max},
-              {"LastCloseDate", -1},
-              {"Progress",
-               {{"Level", 99},
-                {"LevelProgress", max},
-                {"MergesDone", {{"Progress", max}, {"Milestone", 7}, {"Redeemed", -3}}},
-                {"BoxTapped", {{"Progress", max}}},
-                {"OpenedBoxes", {{"Progress", max}}}}},
-              {"Shop", {{"BoughtPieces", Json::array({max, max, max, -5})}, {"HighestSeenPiece", -2147483648LL}}},
-              {"Board", {{"Tiles", Tiles({{16, 1}, {17, 1}, {18, 99}, {21, 150}})}}}}),
-               "import")
+    script
+        .Add(Done({{"HighestPieceDiscovered", -2147483648LL},
+                   {"HighestFreeShopPiece", max},
+                   {"LastCloseDate", -1},
+                   {"Progress",
+                    {{"Level", 99},
+                     {"LevelProgress", max},
+                     {"MergesDone", {{"Progress", max}, {"Milestone", 7}, {"Redeemed", -3}}},
+                     {"BoxTapped", {{"Progress", max}}},
+                     {"OpenedBoxes", {{"Progress", max}}}}},
+                   {"Shop", {{"BoughtPieces", Json::array({max, max, max, -5})}, {"HighestSeenPiece", -2147483648LL}}},
+                   {"Board", {{"Tiles", Tiles({{16, 1}, {17, 1}, {18, 99}, {21, 150}})}}}}),
+             "import")
         .Add("drag 16 17")
         .Add("click UIBoard/boxButton")
         .Add("run 12")
@@ -206,13 +207,15 @@ TEST_F(ConsoleHardeningTest, AScreenshotThatCannotBeWrittenIsAnError) {
     }
     // And from the command line: status 1.
     const auto cli = TestSupport::RunProcess(
-        TestSupport::GameBinary(), {"--headless", "--frames", "3", "--data-dir", (dir / "data").string(), "--screenshot", "/dev/full"});
+        TestSupport::GameBinary(),
+        {"--headless", "--frames", "3", "--data-dir", (dir / "data").string(), "--screenshot", "/dev/full"});
     EXPECT_EQ(cli.ExitCode, 1) << cli.Stderr;
     EXPECT_NE(cli.Stderr.find("No space left"), std::string::npos) << cli.Stderr;
     {
         const FileSizeLimit full(4096);
         const auto cut = TestSupport::RunProcess(
-            TestSupport::GameBinary(), {"--headless", "--frames", "3", "--data-dir", (dir / "data").string(), "--screenshot", file});
+            TestSupport::GameBinary(),
+            {"--headless", "--frames", "3", "--data-dir", (dir / "data").string(), "--screenshot", file});
         EXPECT_EQ(cut.ExitCode, 1) << cut.Stderr;
     }
     EXPECT_FALSE(fs::exists(file));

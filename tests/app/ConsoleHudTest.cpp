@@ -19,7 +19,9 @@ TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
     script.Add("import " + state.dump()).Add("text UIBoard/moneyText", "money").Add("state", "before");
     script.Add("click UIBoard/boxButton", "first click");
     for (int i = 1; i < 10; ++i) script.Add("click UIBoard/boxButton");
-    script.Add("state", "after").Add("click UIBoard/nothingHere", "missing").Add("text UIBoard/boxObject/boxBackground", "image");
+    script.Add("state", "after")
+        .Add("click UIBoard/nothingHere", "missing")
+        .Add("text UIBoard/boxObject/boxBackground", "image");
     const std::vector<std::string>& commands = script.Commands();
 
     const auto run = TestSupport::RunConsole("ostrel-console-hud-test", commands, {"--seed", "3"});
@@ -51,7 +53,8 @@ TEST(ConsoleHudTest, ClicksOnTheBoxButtonDropABoxAndTextsReadBack) {
 
 // Runs the console at a screen size and returns one answer per command.
 std::vector<Json> AskAt(const std::string& screen, const std::vector<std::string>& commands) {
-    const auto run = TestSupport::RunConsole("ostrel-console-where-test", commands, {"--seed", "3", "--screen", screen});
+    const auto run =
+        TestSupport::RunConsole("ostrel-console-where-test", commands, {"--seed", "3", "--screen", screen});
     EXPECT_EQ(run.Process.ExitCode, 0) << run.Process.Stderr;
     std::vector<Json> answers = run.Answers;
     EXPECT_EQ(answers.size(), commands.size()) << run.Process.Stderr;
@@ -82,7 +85,8 @@ TEST(ConsoleHudTest, WhereGivesTheWidgetsScreenRectangleAndWhetherItIsShown) {
     EXPECT_LE(y + h, 1920);
     EXPECT_GT(y, 960) << "the box button sits in the lower half";
     EXPECT_EQ(script.Answer(full, "step after").at("frame").get<int>(),
-              script.Answer(full, "step before").at("frame").get<int>() + 1) << "where runs no frame";
+              script.Answer(full, "step before").at("frame").get<int>() + 1)
+        << "where runs no frame";
     // The click lands on the rectangle's centre.
     const Json& click = script.Answer(full, "click");
     EXPECT_NEAR(click.at("x").get<double>(), x + w / 2, 0.5);
@@ -115,8 +119,10 @@ TEST(ConsoleHudTest, EscapeAndBackCloseTheTopmostPopupAsItsCloseButtonWould) {
         {{"click UIBoard/achievementsButton"}, "escape", "UIAchievements/closeButton", "UIAchievements"},
         {{"click UIBoard/doubleProductionButton"}, "back", "UIDoubleProduction/closeButton", "UIDoubleProduction"},
         // The credits close first, the settings stay.
-        {{"click UIBoard/settingsButton", "run 0.5", "click UISettings/creditsButton"}, "escape",
-         "UISettings/closeCreditsButton", "UISettings/creditsPanel"},
+        {{"click UIBoard/settingsButton", "run 0.5", "click UISettings/creditsButton"},
+         "escape",
+         "UISettings/closeCreditsButton",
+         "UISettings/creditsPanel"},
     };
     auto popupsAfter = [&](const Case& c, const std::string& action) {
         // No interstitial between the screens: it would take the key (and the touch) itself.
@@ -156,7 +162,11 @@ TEST(ConsoleHudTest, EscapeAndBackCloseTheTopmostPopupAsItsCloseButtonWould) {
 TEST(ConsoleHudTest, KeysMuteAndShowTheDebugLogAndUnknownKeysAreRefused) {
     const Json state = {{"Tutorial", {{"State", 6}}}};
     TestSupport::ConsoleScript script;
-    script.Add("import " + state.dump()).Add("key m").Add("state", "muted").Add("key f3").Add("active UIDebug", "debug log");
+    script.Add("import " + state.dump())
+        .Add("key m")
+        .Add("state", "muted")
+        .Add("key f3")
+        .Add("active UIDebug", "debug log");
     script.Add("key M").Add("state", "unmuted").Add("key q", "unknown key").Add("key", "no key");
     const std::vector<Json> answers = AskAt("1080x1920", script.Commands());
     if (HasFailure()) return;

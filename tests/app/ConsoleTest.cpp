@@ -22,9 +22,9 @@
 #include "engine/Platform/Clock.h"
 #include "engine/Platform/PlayerPrefs.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/ConsoleScript.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/support/ConsoleRun.h"
 
 namespace {
 

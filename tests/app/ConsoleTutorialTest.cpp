@@ -19,30 +19,32 @@ std::vector<Json> RunScript(const std::string& name, const std::vector<std::stri
     return run.Answers;
 }
 
-bool Contains(const Json& list, const char* name) { return std::find(list.begin(), list.end(), Json(name)) != list.end(); }
+bool Contains(const Json& list, const char* name) {
+    return std::find(list.begin(), list.end(), Json(name)) != list.end();
+}
 
 // A new player goes from the intro popup to the end of the tutorial with taps, clicks and one drag only.
 TEST(ConsoleTutorialTest, FromIntroToDoneByClicksAndDrags) {
     TestSupport::ConsoleScript script;
     script.Add("state", "intro")
-        .Add("run 0.3")                                 // its appearance ends
-        .Add("click UIInfoPopup/okButton", "ok")        // first box drops on tile 17
-        .Add("run 1.2")                                 // it lands
+        .Add("run 0.3")                           // its appearance ends
+        .Add("click UIInfoPopup/okButton", "ok")  // first box drops on tile 17
+        .Add("run 1.2")                           // it lands
         .Add("state", "first box")
-        .Add("tap-tile 17")                             // opened; the second box drops on tile 18
+        .Add("tap-tile 17")  // opened; the second box drops on tile 18
         .Add("run 1.2")
-        .Add("tap-tile 18")                             // opened; the hand shows the merge
+        .Add("tap-tile 18")  // opened; the hand shows the merge
         .Add("state", "both opened")
-        .Add("drag 17 18")                              // the first merge discovers level 2
+        .Add("drag 17 18")  // the first merge discovers level 2
         .Add("run 0.5")
         .Add("state", "merged")
-        .Add("click UINewPiece/okButton")               // the box button appears
+        .Add("click UINewPiece/okButton")  // the box button appears
         .Add("run 0.5")
         .Add("state", "box button")
-        .Add("click UIBoard/boxButton")                 // the end
+        .Add("click UIBoard/boxButton")  // the end
         .Add("run 0.5")
         .Add("state", "done")
-        .Add("relaunch")                                // a finished tutorial is saved at quit
+        .Add("relaunch")  // a finished tutorial is saved at quit
         .Add("state", "relaunched");
     const std::vector<std::string>& commands = script.Commands();
     const std::vector<Json> a = RunScript("ostrel-console-tutorial", commands);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LocalHttpServer.h"
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/ConsoleScript.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace {
 

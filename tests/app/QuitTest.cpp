@@ -122,8 +122,9 @@ protected:
                          const std::string& more = "") {
         const std::string script =
             "import {\"Tutorial\":{\"State\":6},\"Economy\":{\"Coins\":4321.0}}\nrun 0.5\n" + more;
-        return RunGame({"--headless", "--console", "--data-dir", (dir / "data").string(), "--remote-config", remoteConfig},
-                       script, resolvConf);
+        return RunGame(
+            {"--headless", "--console", "--data-dir", (dir / "data").string(), "--remote-config", remoteConfig}, script,
+            resolvConf);
     }
 
     // The game as the quit saved it: the imported coins, and the moment of the save (the import has none).
@@ -183,7 +184,8 @@ TEST_F(QuitTest, AResolverThatNeverAnswersDoesNotDelayQuitting) {
     if (run.Skipped) GTEST_SKIP() << "no user and network namespaces here to give the game a silent resolver";
     ExpectQuick(run);
     EXPECT_NE(run.Stdout.find("\"inFlight\":"), std::string::npos) << run.Stdout;
-    EXPECT_EQ(run.Stdout.find("\"inFlight\":0"), std::string::npos) << "the lookup is under way at quit: " << run.Stdout;
+    EXPECT_EQ(run.Stdout.find("\"inFlight\":0"), std::string::npos)
+        << "the lookup is under way at quit: " << run.Stdout;
     EXPECT_EQ(run.Stderr.find("RemoteConfig: fetching"), std::string::npos) << "the lookup was still waiting";
     ExpectSaved();
 }
@@ -201,9 +203,10 @@ std::string JpegOfManyScans(int scans) {
 TEST_F(QuitTest, APictureThatWouldDecodeForSecondsIsRefusedAndDoesNotDelayQuitting) {
     TestSupport::LocalHttpServer server;
     server.Serve("/slow.jpg", JpegOfManyScans(100'000), "image/jpeg");
-    server.Serve("/config.json",
-                 R"({"crossPromo":{"gameName":"Slow","imageURL":")" + server.URL("/slow.jpg") + R"(","gameID":"com.x"}})",
-                 "application/json");
+    server.Serve(
+        "/config.json",
+        R"({"crossPromo":{"gameName":"Slow","imageURL":")" + server.URL("/slow.jpg") + R"(","gameID":"com.x"}})",
+        "application/json");
     const TimedRun run = PlayAndQuit(server.URL("/config.json"), "", "downloads wait 10\n");
     ExpectQuick(run);
     ExpectSaved();

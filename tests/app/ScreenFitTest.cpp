@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -35,10 +35,12 @@ struct Screen {
     std::vector<std::string> paths;  // what must be on the screen
 };
 
-const Json DoneTutorial = {{"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 8},
-                           {"Economy", {{"Coins", 100000.0}}}};
+const Json DoneTutorial = {
+    {"Tutorial", {{"State", 6}}}, {"HighestPieceDiscovered", 8}, {"Economy", {{"Coins", 100000.0}}}};
 
-std::string Import(Json record) { return "import " + record.dump(); }
+std::string Import(Json record) {
+    return "import " + record.dump();
+}
 
 // A record with the given tiles on the tiles open at level 1 (all 40 when as many are given) and the highest
 // piece made so far.
@@ -111,7 +113,9 @@ struct Box {
     bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
 };
 
-Box BoxOf(const Json& where) { return {where.at("x"), where.at("y"), where.at("w"), where.at("h")}; }
+Box BoxOf(const Json& where) {
+    return {where.at("x"), where.at("y"), where.at("w"), where.at("h")};
+}
 
 std::string Describe(const Box& b) {
     std::ostringstream s;
@@ -121,18 +125,24 @@ std::string Describe(const Box& b) {
 
 TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
     const Shape shapes[] = {
-        {1080, 1920, 1920, "android"}, {1080, 2340, 2340, "android"}, {1080, 2400, 2300, "android"},
-        {720, 1600, 1600, "android"},  {1170, 2532, 2532, "android"}, {1536, 2048, 2048, "android"},
-        {1080, 2400, 2300, "ios"},     {1536, 2048, 2048, "ios"},
+        {1080, 1920, 1920, "android"},
+        {1080, 2340, 2340, "android"},
+        {1080, 2400, 2300, "android"},
+        {720, 1600, 1600, "android"},
+        {1170, 2532, 2532, "android"},
+        {1536, 2048, 2048, "android"},
+        {1080, 2400, 2300, "ios"},
+        {1536, 2048, 2048, "ios"},
         // A notch of 141 pixels and a home bar of 102 (47 and 34 points at 3 pixels a point).
-        {1170, 2532, 2289, "android", 102}, {1170, 2532, 2289, "ios", 102},
+        {1170, 2532, 2289, "android", 102},
+        {1170, 2532, 2289, "ios", 102},
     };
     const char* shots = std::getenv("OSTREL_SCREEN_FIT_SHOTS");
     const std::vector<Screen> screens = Screens();
     for (const Shape& shape : shapes) {
         const std::string label = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " safe " +
-                                  std::to_string(shape.safeHeight) + " from " + std::to_string(shape.safeBottom) +
-                                  " " + shape.platform;
+                                  std::to_string(shape.safeHeight) + " from " + std::to_string(shape.safeBottom) + " " +
+                                  shape.platform;
         // No interstitial between the screens; the banner has come before the first screen.
         std::vector<std::string> commands = {"ads fill interstitial off", "run 2"};
         struct Ask {
@@ -154,9 +164,10 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
             commands.push_back("where OstrelSandboxBanner");
             asks.push_back({&screen, ""});
             if (shots) {
-                commands.push_back("screenshot " + (std::filesystem::path(shots) / (std::string(shape.platform) + "-" +
-                                                    std::to_string(shape.width) + "x" + std::to_string(shape.height) +
-                                                    "-" + screen.name + ".png")).string());
+                commands.push_back("screenshot " + (std::filesystem::path(shots) /
+                                                    (std::string(shape.platform) + "-" + std::to_string(shape.width) +
+                                                     "x" + std::to_string(shape.height) + "-" + screen.name + ".png"))
+                                                       .string());
                 asks.push_back({});
             }
         }
@@ -208,23 +219,24 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
 // bottom banner lifts them, and the board with them), so that none covers a tile a piece could go to.
 TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
     const Shape shapes[] = {
-        {1080, 1920, 1920, "android"}, {1080, 2400, 2300, "android"}, {1536, 2048, 2048, "android"},
-        {1080, 1920, 1920, "ios"},     {1080, 2400, 2300, "ios"},     {1536, 2048, 2048, "ios"},
+        {1080, 1920, 1920, "android"},      {1080, 2400, 2300, "android"},  {1536, 2048, 2048, "android"},
+        {1080, 1920, 1920, "ios"},          {1080, 2400, 2300, "ios"},      {1536, 2048, 2048, "ios"},
         {1170, 2532, 2289, "android", 102}, {1170, 2532, 2289, "ios", 102},
     };
     const char* controls[] = {"UIBoard/achievementsButton", "UIBoard/boxObject", "UIBoard/shopButton"};
     for (const Shape& shape : shapes) {
-        const std::string label = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + shape.platform;
+        const std::string label =
+            std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + shape.platform;
         TestSupport::ConsoleScript script;
         script.Add("ads fill interstitial off").Add(Board(std::vector<int>(40, 1), 8, 35)).Add("run 2");
         for (int i = 0; i < 40; ++i) script.Add("tile " + std::to_string(i), "tile " + std::to_string(i));
         for (const char* c : controls) script.Add(std::string("where ") + c, c);
         const std::vector<std::string>& commands = script.Commands();
-        const auto run = TestSupport::RunConsole(
-            "ostrel-screen-fit-board-test", commands,
-            {"--screen", std::to_string(shape.width) + "x" + std::to_string(shape.height), "--safe-area-height",
-             std::to_string(shape.safeHeight), "--safe-area-bottom", std::to_string(shape.safeBottom), "--platform",
-             shape.platform});
+        const auto run =
+            TestSupport::RunConsole("ostrel-screen-fit-board-test", commands,
+                                    {"--screen", std::to_string(shape.width) + "x" + std::to_string(shape.height),
+                                     "--safe-area-height", std::to_string(shape.safeHeight), "--safe-area-bottom",
+                                     std::to_string(shape.safeBottom), "--platform", shape.platform});
         ASSERT_EQ(run.Process.ExitCode, 0) << label << "\n" << run.Process.Stderr;
         const std::vector<Json>& answers = run.Answers;
         ASSERT_EQ(answers.size(), commands.size()) << label;
@@ -238,8 +250,8 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
         double spacing = 1e9;
         for (size_t a = 0; a < centres.size(); ++a)
             for (size_t b = a + 1; b < centres.size(); ++b)
-                spacing = std::min(spacing, std::hypot(centres[a].first - centres[b].first,
-                                                       centres[a].second - centres[b].second));
+                spacing = std::min(
+                    spacing, std::hypot(centres[a].first - centres[b].first, centres[a].second - centres[b].second));
         const double half = spacing * 0.45;
         for (size_t k = 0; k < std::size(controls); ++k) {
             const Json& where = script.Answer(answers, controls[k]);
@@ -247,9 +259,8 @@ TEST(ScreenFitTest, OnAFullBoardTheBottomControlsCoverNoTile) {
             const Box control = BoxOf(where);
             for (size_t i = 0; i < centres.size(); ++i) {
                 const Box tile{centres[i].first - half, centres[i].second - half, 2 * half, 2 * half};
-                EXPECT_FALSE(control.Overlaps(tile))
-                    << label << ": " << controls[k] << " " << Describe(control) << " covers tile " << i << " "
-                    << Describe(tile);
+                EXPECT_FALSE(control.Overlaps(tile)) << label << ": " << controls[k] << " " << Describe(control)
+                                                     << " covers tile " << i << " " << Describe(tile);
             }
         }
     }

@@ -7,10 +7,10 @@
 #include "app/ContentAssets.h"
 #include "app/Screenshot.h"
 #include "content/ContentRegistry.h"
-#include "engine/Core/SceneManager.h"
 #include "engine/Backends/Sdl/OffscreenRenderer.h"
 #include "engine/Backends/Sdl/SdlRenderer.h"
 #include "engine/Core/Application.h"
+#include "engine/Core/SceneManager.h"
 #include "engine/Render/Camera.h"
 #include "game/Board.h"
 #include "game/Game.h"
@@ -142,7 +142,8 @@ TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawing) {
     int differing = 0;
     for (int frame = 0; frame < 200 && differing == 0; ++frame) {
         if (frame == 40) PointerDown(TileScreen(16));
-        if (frame > 40 && frame < 60) PointerMove(TileScreen(16) + Engine::Vector2{static_cast<float>(frame - 40) * 3.0f, 5.0f});
+        if (frame > 40 && frame < 60)
+            PointerMove(TileScreen(16) + Engine::Vector2{static_cast<float>(frame - 40) * 3.0f, 5.0f});
         if (frame == 60) PointerUp(TileScreen(16));
         if (frame == 90) Merge::Game::UIInfoPopup()->Show("Hello", "A message");
         if (frame == 150) Merge::Game::UIInfoPopup()->Hide();
@@ -210,7 +211,8 @@ TEST_F(ScreenshotTest, IncrementalDrawingGivesExactlyTheWholeDrawingOnEveryScree
         bool same = true;
         for (int frame = 0; frame < 200 && same; ++frame) {
             if (frame == 40) PointerDown(TileScreen(16));
-            if (frame > 40 && frame < 60) PointerMove(TileScreen(16) + Engine::Vector2{static_cast<float>(frame - 40) * 3.0f, 5.0f});
+            if (frame > 40 && frame < 60)
+                PointerMove(TileScreen(16) + Engine::Vector2{static_cast<float>(frame - 40) * 3.0f, 5.0f});
             if (frame == 60) PointerUp(TileScreen(16));
             Step();
             incremental.Render(*world);

@@ -66,7 +66,8 @@ TEST(ServiceConsoleTest, EverySettingsButtonDoesItsJobAndTheLinksShowInUrls) {
     EXPECT_EQ(after.at("gameData").at("Settings").at("Music"), false);
     const Json& closed = after.at("popups");
     EXPECT_EQ(std::find(closed.begin(), closed.end(), Json("UISettings")), closed.end()) << closed;
-    EXPECT_EQ(script.Answer(a, "urls after").at("urls"), (Json{"market://details?id=com.ostrel.merge", "https://ostrel.example/privacy"}));
+    EXPECT_EQ(script.Answer(a, "urls after").at("urls"),
+              (Json{"market://details?id=com.ostrel.merge", "https://ostrel.example/privacy"}));
 }
 
 TEST(ServiceConsoleTest, DialogsOpenListAndAnswerOnceEach) {
@@ -195,7 +196,8 @@ TEST(ServiceConsoleTest, TestScenesStartByNameAndLeadToEachOther) {
     EXPECT_EQ(servicesScript.Answer(services, "then").at("scene"), "TestAds");
 
     for (const std::string bad : {"Bogus", "MainScene", "testads"}) {
-        const auto r = TestSupport::RunProcess(TestSupport::GameBinary(), {"--headless", "--frames", "1", "--scene", bad});
+        const auto r =
+            TestSupport::RunProcess(TestSupport::GameBinary(), {"--headless", "--frames", "1", "--scene", bad});
         EXPECT_EQ(r.ExitCode, 2) << bad;
         EXPECT_NE(r.Stderr.find("--scene: '" + bad + "' is not a scene to start in"), std::string::npos) << r.Stderr;
     }

@@ -99,8 +99,8 @@ TEST(EconomyData, BadDocumentsAreRefusedNamingTheKey) {
 TEST(EconomyData, TheShippedDataMustBeComplete) {
     Merge::EconomyDefs economy;
     Merge::AchievementDefs achievements;
-    EXPECT_EQ(EconomyReader(economy, achievements).Read(json::parse(R"({"shop": {"priceFactor": 1.15}})"),
-                                                        EconomyReader::Mode::Complete),
+    EXPECT_EQ(EconomyReader(economy, achievements)
+                  .Read(json::parse(R"({"shop": {"priceFactor": 1.15}})"), EconomyReader::Mode::Complete),
               "shop.initialPrices: missing");
 }
 

@@ -26,7 +26,8 @@ protected:
 
 int Distance(uint32_t a, uint32_t b) {
     int d = 0;
-    for (int shift = 8; shift < 32; shift += 8) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    for (int shift = 8; shift < 32; shift += 8)
+        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
     return d;
 }
 
@@ -40,7 +41,8 @@ TEST_F(HudArtTest, TheBoostButtonsBackdropHasNoSquareCorners) {
     Engine::OffscreenRenderer renderer(540, 960, App::ContentAssets());
     ASSERT_TRUE(renderer.Valid()) << renderer.Error();
     Merge::UIBoard* hud = Merge::Game::UIBoard();
-    for (Engine::GameObject* backdrop : {hud->doubleProductionActiveBackground, hud->doubleProductionInactiveBackground}) {
+    for (Engine::GameObject* backdrop :
+         {hud->doubleProductionActiveBackground, hud->doubleProductionInactiveBackground}) {
         SCOPED_TRACE(backdrop->Name());
         hud->doubleProductionActiveBackground->SetActive(backdrop == hud->doubleProductionActiveBackground);
         hud->doubleProductionInactiveBackground->SetActive(backdrop == hud->doubleProductionInactiveBackground);

@@ -82,7 +82,8 @@ TEST_F(LabelFitTest, TheLongestTextOfEveryFittingLabelStaysInsideItsBox) {
     };
     std::vector<Case> cases;
     for (const std::string& hint : hints)
-        cases.push_back({"banner: " + hint, [] { return Label(Merge::Game::UITextBanner()->GetGameObject(), "textMesh"); }, hint});
+        cases.push_back(
+            {"banner: " + hint, [] { return Label(Merge::Game::UITextBanner()->GetGameObject(), "textMesh"); }, hint});
     cases.push_back({"banner: a text far too long",
                      [] { return Label(Merge::Game::UITextBanner()->GetGameObject(), "textMesh"); },
                      Repeated("Merge the gems of the sky ", 300)});
@@ -91,20 +92,30 @@ TEST_F(LabelFitTest, TheLongestTextOfEveryFittingLabelStaysInsideItsBox) {
     cases.push_back({"promotion name: one word", promoName, Repeated("W", nameBytes)});
     cases.push_back({"promotion name: 66 bytes", promoName, Repeated("SKY GARDEN ", 66)});
     cases.push_back({"boost: watch ad",
-                     [] { return Label(Merge::Game::UIDoubleProduction()->GetGameObject()->GetTransform()->FindDeep("adButton")->GetGameObject(), "label"); },
+                     [] {
+                         return Label(Merge::Game::UIDoubleProduction()
+                                          ->GetGameObject()
+                                          ->GetTransform()
+                                          ->FindDeep("adButton")
+                                          ->GetGameObject(),
+                                      "label");
+                     },
                      ""});
-    cases.push_back({"surprise box: watch ad",
-                     [] { return Label(Merge::Game::UISurpriseBox()->GetGameObject()->GetTransform()->FindDeep("adButton")->GetGameObject(), "label"); },
-                     ""});
+    cases.push_back(
+        {"surprise box: watch ad",
+         [] {
+             return Label(
+                 Merge::Game::UISurpriseBox()->GetGameObject()->GetTransform()->FindDeep("adButton")->GetGameObject(),
+                 "label");
+         },
+         ""});
     auto slot = [] { return Merge::Game::UIShop()->Slot(Merge::UIShop::SlotCount - 1); };
     cases.push_back({"shop: locked", [slot] { return Label(slot()->lockedGroup, "label"); }, ""});
     cases.push_back({"shop: not enough", [slot] { return slot()->cantBuyObject->GetComponent<Engine::Text>(); }, ""});
-    cases.push_back({"shop: price", [slot] { return slot()->priceText; },
-                     "<sprite=0>" + Merge::UIBoard::FormatMoney(3.4e38f)});
+    cases.push_back(
+        {"shop: price", [slot] { return slot()->priceText; }, "<sprite=0>" + Merge::UIBoard::FormatMoney(3.4e38f)});
 
-    const struct {
-        int width, height;
-    } screens[] = {{540, 960}, {1080, 1920}};
+    const struct { int width, height; } screens[] = {{540, 960}, {1080, 1920}};
     for (const auto& screen : screens) {
         Engine::Application::SetScreen(screen.width, screen.height);
         Sdk::MobileAds::Sandbox::SetFill(Sdk::MobileAds::AdFormat::Interstitial, false);

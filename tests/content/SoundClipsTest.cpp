@@ -37,14 +37,18 @@ constexpr double dcLimit = 0.001;
 // The first and last samples of an effect: no step out of or into silence above -50 dBFS.
 constexpr double edgeLimitDb = -50.0;
 
-double ToDb(double ratio) { return 20.0 * std::log10(ratio); }
+double ToDb(double ratio) {
+    return 20.0 * std::log10(ratio);
+}
 
 struct Decoded {
     std::vector<int16_t> Samples;  // interleaved, the device's channels
     int Channels = 0;
     size_t Frames() const { return Samples.size() / static_cast<size_t>(Channels); }
     double Seconds() const { return static_cast<double>(Frames()) / rate; }
-    int16_t At(size_t frame, int channel) const { return Samples[frame * static_cast<size_t>(Channels) + static_cast<size_t>(channel)]; }
+    int16_t At(size_t frame, int channel) const {
+        return Samples[frame * static_cast<size_t>(Channels) + static_cast<size_t>(channel)];
+    }
 };
 
 double PeakDb(const std::vector<int16_t>& samples) {
@@ -77,7 +81,8 @@ double LoudnessDb(const Decoded& clip) {
 int LargestStep(const Decoded& clip, size_t from, size_t to) {
     int largest = 0;
     for (size_t f = from + 1; f < to; ++f)
-        for (int c = 0; c < clip.Channels; ++c) largest = std::max(largest, std::abs(clip.At(f, c) - clip.At(f - 1, c)));
+        for (int c = 0; c < clip.Channels; ++c)
+            largest = std::max(largest, std::abs(clip.At(f, c) - clip.At(f - 1, c)));
     return largest;
 }
 
@@ -129,10 +134,10 @@ protected:
 
 TEST_F(SoundClipsTest, EveryClipTheGameNamesIsBuiltAndDecodesToTheLengthItDeclares) {
     const Ostrel::Games::Merge::SoundRefs refs = Content::MakeSounds();
-    const Engine::AudioClipRef named[] = {refs.music, refs.coinProduction, refs.newTile, refs.pickPiece,
-        refs.placePiece, refs.mergePiece, refs.fallBox, refs.openBox, refs.tapBox, refs.tapBoxFull, refs.openPopup,
-        refs.closePopup, refs.clickButton, refs.newPiece, refs.shopBuyPiece, refs.roulette, refs.rouletteEnd,
-        refs.claimReward};
+    const Engine::AudioClipRef named[] = {
+        refs.music,       refs.coinProduction, refs.newTile,      refs.pickPiece,  refs.placePiece,  refs.mergePiece,
+        refs.fallBox,     refs.openBox,        refs.tapBox,       refs.tapBoxFull, refs.openPopup,   refs.closePopup,
+        refs.clickButton, refs.newPiece,       refs.shopBuyPiece, refs.roulette,   refs.rouletteEnd, refs.claimReward};
     for (const Engine::AudioClipRef& clip : named) {
         ASSERT_NE(clip, nullptr);
         SCOPED_TRACE(clip->Name);
@@ -178,8 +183,7 @@ TEST_F(SoundClipsTest, EffectsShareOneLoudnessAndTheMusicSitsUnderThemAtTheGames
         SCOPED_TRACE(name);
         EXPECT_NEAR(LoudnessDb(clip), effectsDb, effectsBandDb);
     }
-    const double musicHeardDb =
-        LoudnessDb(decoded.at("music")) + ToDb(Ostrel::Games::Merge::UISettings::musicOnVolume);
+    const double musicHeardDb = LoudnessDb(decoded.at("music")) + ToDb(Ostrel::Games::Merge::UISettings::musicOnVolume);
     const double under = EffectsMeanDb() - musicHeardDb;
     EXPECT_GE(under, musicUnderMinDb);
     EXPECT_LE(under, musicUnderMaxDb);
@@ -202,7 +206,8 @@ TEST_F(SoundClipsTest, TheMusicWrapsWithoutASeam) {
     ASSERT_GT(frames, window);
     const int ending = LargestStep(music, frames - window, frames);
     int across = 0;
-    for (int c = 0; c < music.Channels; ++c) across = std::max(across, std::abs(music.At(0, c) - music.At(frames - 1, c)));
+    for (int c = 0; c < music.Channels; ++c)
+        across = std::max(across, std::abs(music.At(0, c) - music.At(frames - 1, c)));
     EXPECT_LE(across, ending);
 }
 

@@ -23,7 +23,16 @@ using TestSupport::PlayingCount;
 using TestSupport::WidgetScreenCentre;
 
 // Slot order on the screen.
-enum SlotIndex { DiscoverNewPieces, ReachLevel, BuyPieces, DoMerges, TapBox, OpenBoxes, OpenMysteryBoxes, UpgradePieces };
+enum SlotIndex {
+    DiscoverNewPieces,
+    ReachLevel,
+    BuyPieces,
+    DoMerges,
+    TapBox,
+    OpenBoxes,
+    OpenMysteryBoxes,
+    UpgradePieces
+};
 
 class AchievementsTest : public TestSupport::GameTest {
 protected:
@@ -50,7 +59,9 @@ protected:
         Run(0.25f);
         ASSERT_TRUE(Screen().canvasGroup->Interactable());
     }
-    void PressReward(int i) { Tap(WidgetScreenCentre("UIAchievements/AchievementItem_" + std::to_string(i) + "/rewardButton")); }
+    void PressReward(int i) {
+        Tap(WidgetScreenCentre("UIAchievements/AchievementItem_" + std::to_string(i) + "/rewardButton"));
+    }
     int StarsLit(int i) const {
         int n = 0;
         for (const Engine::Image* star : Slot(i).stars) n += star->GetGameObject()->ActiveSelf() ? 1 : 0;
@@ -124,8 +135,8 @@ TEST_F(AchievementsTest, SlotsShowStarsMedalAndTheMilestoneWorkedOn) {
 
 TEST_F(AchievementsTest, ACatchUpClaimsEachMilestoneAtTheProductionOfTheMoment) {
     Merge::GameData state = DoneState();
-    state.Board.Tiles[16] = 3;  // 4.8 a second
-    state.Board.Tiles[17] = 5;  // 25.6 a second
+    state.Board.Tiles[16] = 3;                 // 4.8 a second
+    state.Board.Tiles[17] = 5;                 // 25.6 a second
     state.Progress.BoughtPieces = {50, 2, 0};  // two milestones reached, none claimed
     LaunchWithoutProduction(state);
     const float rich = TheBoard().CoinsProduction();

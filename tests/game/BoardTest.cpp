@@ -83,8 +83,7 @@ TEST_F(BoardTest, SurpriseBoxesDropAboutOneInTenOnceLevelSevenIsKnown) {
         int rounds;
         int minSurprises, maxSurprises;
     } cases[] = {
-        {6, 10, 0, 0},
-        {7, 25, 60, 140},  // 1000 boxes: expected 100
+        {6, 10, 0, 0}, {7, 25, 60, 140},  // 1000 boxes: expected 100
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.highest);
@@ -127,7 +126,8 @@ TEST_F(BoardTest, TimeAwayDropsOneRestingBoxPerTenSecondsUpToAFullBoard) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         Merge::GameData state = DoneState();
-        for (int i = 0; i < c.pieces; ++i) state.Board.Tiles[static_cast<size_t>(levelOneTiles[i])] = static_cast<int16_t>(i + 1);
+        for (int i = 0; i < c.pieces; ++i)
+            state.Board.Tiles[static_cast<size_t>(levelOneTiles[i])] = static_cast<int16_t>(i + 1);
         Relaunch(state);
         TheBoard().AddOfflineBoxes(c.seconds);
         const std::vector<Box*> boxes = Boxes();
@@ -144,12 +144,8 @@ TEST_F(BoardTest, AFullBoardCanMergeOnlyWithABoxOrAMergeablePair) {
         std::array<int16_t, 6> codes;  // on the six level-1 tiles
         bool full, canMerge;
     } cases[] = {
-        {{1, 2, 3, 4, 5, 6}, true, false},
-        {{1, 2, 3, 4, 5, 0}, false, true},
-        {{1, 2, 101, 4, 5, 6}, true, true},
-        {{1, 2, 3, 4, 5, 2}, true, true},
-        {{38, 2, 3, 4, 5, 38}, true, true},
-        {{39, 2, 3, 4, 5, 39}, true, false},
+        {{1, 2, 3, 4, 5, 6}, true, false},  {{1, 2, 3, 4, 5, 0}, false, true},  {{1, 2, 101, 4, 5, 6}, true, true},
+        {{1, 2, 3, 4, 5, 2}, true, true},   {{38, 2, 3, 4, 5, 38}, true, true}, {{39, 2, 3, 4, 5, 39}, true, false},
         {{1, 2, 3, 4, 5, 306}, true, true},
     };
     for (const auto& c : cases) {
@@ -178,7 +174,8 @@ TEST_F(BoardTest, TilesDrawFloorsPiecesAndBoxesInRowOrder) {
     };
     for (const auto& f : floors) {
         Tile* tile = TheBoard().GetTile(f.index);
-        EXPECT_EQ(tile->spriteRenderer->GetSprite(), f.tileA ? Merge::Game::Sprites().TileA() : Merge::Game::Sprites().TileB())
+        EXPECT_EQ(tile->spriteRenderer->GetSprite(),
+                  f.tileA ? Merge::Game::Sprites().TileA() : Merge::Game::Sprites().TileB())
             << f.name;
         EXPECT_EQ(tile->spriteRenderer->SortingOrder(), f.order) << f.name;
         EXPECT_EQ(tile->GetGameObject()->Name(), f.name);

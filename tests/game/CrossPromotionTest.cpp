@@ -67,7 +67,8 @@ TEST(CrossPromotionInfoTest, ARemoteValueChangesOnlyFittingMembersAndOnlyWhole) 
         {R"({"imageURL":"content:promo_skygarden"})", false, "", "", ""},
         {R"({"imageURL":"ftp://b.example/q.png"})", false, "", "", ""},
         {R"({"imageURL":"https://"})", false, "", "", ""},
-        {R"({"imageURL":"HTTPS://b.example/q.png"})", true, "Sky Garden", "HTTPS://b.example/q.png", "com.ostrel.skygarden"},
+        {R"({"imageURL":"HTTPS://b.example/q.png"})", true, "Sky Garden", "HTTPS://b.example/q.png",
+         "com.ostrel.skygarden"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -166,10 +167,11 @@ TEST_F(CrossPromotionTest, ARemoteRecordAndItsPictureArriveOrLeaveTheRecordAsItW
         std::string crossPromo;  // the remote value
         const char* name;        // the record afterwards
         bool picture;
-        const char* origin;      // a refused value leaves the default record in force
+        const char* origin;  // a refused value leaves the default record in force
     } cases[] = {
         {promo(good), "Star Bakery", true, "remote"},
-        {R"({"gameID":"com.ostrel.onlyid"})", "Sky Garden Merge", false, "remote"},  // the default picture address stays
+        {R"({"gameID":"com.ostrel.onlyid"})", "Sky Garden Merge", false,
+         "remote"},  // the default picture address stays
         {promo(server.URL("/big")), "Star Bakery", false, "remote"},
         {promo(server.URL("/big-chunked")), "Star Bakery", false, "remote"},
         {promo(server.URL("/to-file")), "Star Bakery", false, "remote"},

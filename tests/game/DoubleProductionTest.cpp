@@ -37,7 +37,8 @@ TEST(DoubleProductionRuleTest, EachAdAddsAnHourUpToThreeHoursLeft) {
     for (const auto& c : cases)
         EXPECT_EQ(UIDoubleProduction::ExtendedEndDate(c.endDate, now), now + c.expectedLeft * second) << c.name;
     // A second ad at once: two hours.
-    EXPECT_EQ(UIDoubleProduction::ExtendedEndDate(UIDoubleProduction::ExtendedEndDate(0, now), now), now + 7200 * second);
+    EXPECT_EQ(UIDoubleProduction::ExtendedEndDate(UIDoubleProduction::ExtendedEndDate(0, now), now),
+              now + 7200 * second);
 }
 
 class DoubleProductionTest : public TestSupport::GameTest {
@@ -59,10 +60,8 @@ TEST_F(DoubleProductionTest, TheHudButtonOpensTheClockAndTheBar) {
         const char* text;
         float bar;
     } cases[] = {
-        {"never bought", NAN, "00:00:00", 0.0f},
-        {"ended yesterday", -86400.0, "00:00:00", 0.0f},
-        {"one hour", 3600.0, "01:00:00", 1.0f / 3.0f},
-        {"1 h 2 min 3.9 s", 3723.9, "01:02:03", 3723.9f / 10800.0f},
+        {"never bought", NAN, "00:00:00", 0.0f},       {"ended yesterday", -86400.0, "00:00:00", 0.0f},
+        {"one hour", 3600.0, "01:00:00", 1.0f / 3.0f}, {"1 h 2 min 3.9 s", 3723.9, "01:02:03", 3723.9f / 10800.0f},
         {"three hours", 10800.0, "03:00:00", 1.0f},
     };
     for (const auto& c : cases) {

@@ -106,14 +106,16 @@ TEST_F(EconomyFiguresTest, TheDesignsFiguresAreWhatTheGameDoes) {
          [this] {
              StartWithPiece(1);
              const int64_t now = Clock::UtcNow();
-             return static_cast<double>(Merge::UIDoubleProduction::ExtendedEndDate(0, now) - now) / Clock::TicksPerSecond;
+             return static_cast<double>(Merge::UIDoubleProduction::ExtendedEndDate(0, now) - now) /
+                    Clock::TicksPerSecond;
          }},
         {"no more than three hours of boost are left", 3 * hour,
          [this] {
              StartWithPiece(1);
              const int64_t now = Clock::UtcNow();
              const int64_t end = now + static_cast<int64_t>(2.5 * hour * Clock::TicksPerSecond);
-             return static_cast<double>(Merge::UIDoubleProduction::ExtendedEndDate(end, now) - now) / Clock::TicksPerSecond;
+             return static_cast<double>(Merge::UIDoubleProduction::ExtendedEndDate(end, now) - now) /
+                    Clock::TicksPerSecond;
          }},
         {"surprise boxes hold up to the highest piece less 4: 8 when 12 is known", 8.0,
          [this] {

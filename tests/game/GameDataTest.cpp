@@ -26,12 +26,13 @@ namespace {
 GameData MidGame() {
     GameData d;
     d.Tutorial.State = TutorialState::Done;
-    const int16_t codes[] = {0, 1, 7, 39, 99, 100, 112, 199, 205, 233, 300, 339, 399, 400, 450, -1, INT16_MIN, INT16_MAX};
+    const int16_t codes[] = {0,   1,   7,   39,  99,  100, 112, 199,       205,
+                             233, 300, 339, 399, 400, 450, -1,  INT16_MIN, INT16_MAX};
     for (std::size_t i = 0; i < d.Board.Tiles.size(); ++i) d.Board.Tiles[i] = codes[i % std::size(codes)];
     d.Progress.LevelProgress = 1234;
     d.Progress.Level = 17;
-    AchievementData* counters[] = {&d.Progress.DiscoveredNewPieces, &d.Progress.ReachedLevel, &d.Progress.BoughtPieces,
-                                   &d.Progress.MergesDone,          &d.Progress.BoxTapped,    &d.Progress.OpenedBoxes,
+    AchievementData* counters[] = {&d.Progress.DiscoveredNewPieces, &d.Progress.ReachedLevel,  &d.Progress.BoughtPieces,
+                                   &d.Progress.MergesDone,          &d.Progress.BoxTapped,     &d.Progress.OpenedBoxes,
                                    &d.Progress.OpenedMysteryBoxes,  &d.Progress.UpgradedPieces};
     for (int i = 0; i < 8; ++i) *counters[i] = {1000 * (i + 1) + 7, i % 4, (i + 1) % 4};
     d.Progress.AchievementsCTA = true;
@@ -78,9 +79,9 @@ TEST(GameData, NewGameHasTheNewGameValues) {
     for (const int16_t tile : d.Board.Tiles) EXPECT_EQ(tile, 0);
     EXPECT_EQ(d.Progress.LevelProgress, 1);
     EXPECT_EQ(d.Progress.Level, 1);
-    for (const AchievementData* a : {&d.Progress.DiscoveredNewPieces, &d.Progress.ReachedLevel, &d.Progress.BoughtPieces,
-                                     &d.Progress.MergesDone, &d.Progress.BoxTapped, &d.Progress.OpenedBoxes,
-                                     &d.Progress.OpenedMysteryBoxes, &d.Progress.UpgradedPieces}) {
+    for (const AchievementData* a :
+         {&d.Progress.DiscoveredNewPieces, &d.Progress.ReachedLevel, &d.Progress.BoughtPieces, &d.Progress.MergesDone,
+          &d.Progress.BoxTapped, &d.Progress.OpenedBoxes, &d.Progress.OpenedMysteryBoxes, &d.Progress.UpgradedPieces}) {
         EXPECT_EQ(*a, (AchievementData{0, 0, 0}));
     }
     EXPECT_FALSE(d.Progress.AchievementsCTA);
@@ -131,10 +132,10 @@ TEST(GameDataJson, NewGameTextHasEveryKeyInDeclarationOrder) {
     const std::string achievement = R"({"Progress":0,"Milestone":0,"Redeemed":0})";
     const std::string expected =
         R"({"Tutorial":{"State":0},"Board":{"Tiles":[)" + Repeat("0", 40) +
-        R"(]},"Progress":{"LevelProgress":1,"Level":1,"DiscoveredNewPieces":)" + achievement +
-        R"(,"ReachedLevel":)" + achievement + R"(,"BoughtPieces":)" + achievement + R"(,"MergesDone":)" + achievement +
-        R"(,"BoxTapped":)" + achievement + R"(,"OpenedBoxes":)" + achievement + R"(,"OpenedMysteryBoxes":)" +
-        achievement + R"(,"UpgradedPieces":)" + achievement +
+        R"(]},"Progress":{"LevelProgress":1,"Level":1,"DiscoveredNewPieces":)" + achievement + R"(,"ReachedLevel":)" +
+        achievement + R"(,"BoughtPieces":)" + achievement + R"(,"MergesDone":)" + achievement + R"(,"BoxTapped":)" +
+        achievement + R"(,"OpenedBoxes":)" + achievement + R"(,"OpenedMysteryBoxes":)" + achievement +
+        R"(,"UpgradedPieces":)" + achievement +
         R"(,"AchievementsCTA":false},"Economy":{"Coins":0.0},"Shop":{"BoughtPieces":[)" + Repeat("0", 40) +
         R"(],"HighestSeenPiece":0},"Settings":{"Sound":true,"Music":true},"DoubleProduction":{"EndDate":0},)"
         R"("LastCloseDate":0,"HighestPieceDiscovered":0,"HighestFreeShopPiece":1})";
@@ -177,8 +178,13 @@ TEST(GameDataJson, CoinsComeBackBitForBit) {
 
 TEST(GameDataJson, CoinsAreTheShortestFloatText) {
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0.0"},      {-0.0f, "-0.0"},   {0.1f, "0.1"},  {100.0f, "100.0"},
-        {2.5f, "2.5"},      {1e30f, "1e+30"},  {3.4e38f, "3.4e+38"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {0.1f, "0.1"},
+        {100.0f, "100.0"},
+        {2.5f, "2.5"},
+        {1e30f, "1e+30"},
+        {3.4e38f, "3.4e+38"},
         // JSON has no infinity or NaN: the nearest finite balance is saved instead of a null
         {std::numeric_limits<float>::infinity(), "3.4028235e+38"},
         {std::numeric_limits<float>::quiet_NaN(), "0.0"},
@@ -188,10 +194,14 @@ TEST(GameDataJson, CoinsAreTheShortestFloatText) {
 
 TEST(GameDataJson, UnreadableTextLeavesTheRecordAlone) {
     const std::pair<const char*, JsonReadResult> cases[] = {
-        {"", JsonReadResult::NotJson},          {"not json", JsonReadResult::NotJson},
-        {R"({"Level":)", JsonReadResult::NotJson}, {R"({"Coins":1e999})", JsonReadResult::NotJson},
-        {"[1,2,3]", JsonReadResult::NotObject},  {"42", JsonReadResult::NotObject},
-        {"\"text\"", JsonReadResult::NotObject}, {"null", JsonReadResult::NotObject},
+        {"", JsonReadResult::NotJson},
+        {"not json", JsonReadResult::NotJson},
+        {R"({"Level":)", JsonReadResult::NotJson},
+        {R"({"Coins":1e999})", JsonReadResult::NotJson},
+        {"[1,2,3]", JsonReadResult::NotObject},
+        {"42", JsonReadResult::NotObject},
+        {"\"text\"", JsonReadResult::NotObject},
+        {"null", JsonReadResult::NotObject},
     };
     for (const auto& [text, result] : cases) {
         GameData d = MidGame();
@@ -212,7 +222,8 @@ TEST(GameDataJson, IncompleteTextLoadsNewGameValuesForWhatIsMissingOrWrong) {
     const std::vector<Case> cases = {
         {"empty object", "{}", [](GameData&) {}},
         {"one field", R"({"Progress":{"Level":7}})", [](GameData& d) { d.Progress.Level = 7; }},
-        {"unknown keys", R"({"Extra":1,"Progress":{"Level":3,"Bonus":[1]}})", [](GameData& d) { d.Progress.Level = 3; }},
+        {"unknown keys", R"({"Extra":1,"Progress":{"Level":3,"Bonus":[1]}})",
+         [](GameData& d) { d.Progress.Level = 3; }},
         {"wrong types",
          R"({"Progress":{"Level":"7","LevelProgress":2.5,"AchievementsCTA":1,"MergesDone":{"Progress":true}},)"
          R"("Settings":{"Sound":0,"Music":null},"Economy":{"Coins":"12"},"Tutorial":{"State":"3"},)"
@@ -220,15 +231,17 @@ TEST(GameDataJson, IncompleteTextLoadsNewGameValuesForWhatIsMissingOrWrong) {
          [](GameData&) {}},
         {"records that are not objects", R"({"Board":[1,2,3],"Shop":5,"Progress":null,"Settings":"on"})",
          [](GameData&) {}},
-        {"beyond the field's type", R"({"HighestPieceDiscovered":2147483648,"LastCloseDate":9223372036854775808,)"
-                                    R"("Board":{"Tiles":[32768,-32769,7]}})",
+        {"beyond the field's type",
+         R"({"HighestPieceDiscovered":2147483648,"LastCloseDate":9223372036854775808,)"
+         R"("Board":{"Tiles":[32768,-32769,7]}})",
          tiles({0, 0, 7})},
         {"short arrays", R"({"Board":{"Tiles":[1,2,3]},"Shop":{"BoughtPieces":[5]}})",
          [&](GameData& d) {
              tiles({1, 2, 3})(d);
              d.Shop.BoughtPieces[0] = 5;
          }},
-        {"long arrays", R"({"Board":{"Tiles":[)" + Repeat("7", 45) + R"(]},"Shop":{"BoughtPieces":[)" + Repeat("2", 41) + "]}}",
+        {"long arrays",
+         R"({"Board":{"Tiles":[)" + Repeat("7", 45) + R"(]},"Shop":{"BoughtPieces":[)" + Repeat("2", 41) + "]}}",
          [](GameData& d) {
              d.Board.Tiles.fill(7);
              d.Shop.BoughtPieces.fill(2);
@@ -267,7 +280,8 @@ TEST(GameDataJson, ValuesHeldButUnusableAreToldApartFromMissingOnes) {
         {R"({"Board":{"Tiles":[1,2]},"Shop":{},"Economy":{"Coins":3.4028235e+38}})", {}},
         {R"({"Economy":{"Coins":-1e308}})", {"Economy.Coins (out of range)"}},
         {R"({"Economy":{"Coins":1e39}})", {"Economy.Coins (out of range)"}},
-        {R"({"Progress":{"MergesDone":{"Progress":2147483648},"Level":3}})", {"Progress.MergesDone.Progress (out of range)"}},
+        {R"({"Progress":{"MergesDone":{"Progress":2147483648},"Level":3}})",
+         {"Progress.MergesDone.Progress (out of range)"}},
         {R"({"Board":{"Tiles":[1,"x"]},"Settings":null,"Tutorial":{"State":9}})",
          {"Tutorial.State (not a tutorial step)", "Board.Tiles[1] (not an integer)", "Settings (not an object)"}},
     };
@@ -284,8 +298,8 @@ TEST(GameDataJson, ValuesHeldButUnusableAreToldApartFromMissingOnes) {
 
 TEST(GameDataJson, TutorialStateOutsideTheKnownStepsLoadsAsNewGame) {
     const std::pair<const char*, TutorialState> cases[] = {
-        {"0", TutorialState::Intro},   {"3", TutorialState::Merge}, {"6", TutorialState::Done},
-        {"7", TutorialState::Intro},   {"99", TutorialState::Intro}, {"-1", TutorialState::Intro},
+        {"0", TutorialState::Intro},          {"3", TutorialState::Merge},  {"6", TutorialState::Done},
+        {"7", TutorialState::Intro},          {"99", TutorialState::Intro}, {"-1", TutorialState::Intro},
         {"4294967302", TutorialState::Intro},
     };
     for (const auto& [state, expected] : cases) {
@@ -320,9 +334,22 @@ TEST(GameDataTextTest, TheDirectTextIsTheTreeTextForEveryKindOfRecord) {
              d.Tutorial.State = static_cast<TutorialState>(-3);
          }},
     };
-    const float coins[] = {0.0f, -0.0f, 1.0f, 100.0f, 0.1f, 123456.789f, -2.5e-3f, 7.038531e-26f, FLT_MAX, -FLT_MAX,
-                           FLT_MIN, std::numeric_limits<float>::denorm_min(), 16777217.0f, 1e30f,
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+    const float coins[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           100.0f,
+                           0.1f,
+                           123456.789f,
+                           -2.5e-3f,
+                           7.038531e-26f,
+                           FLT_MAX,
+                           -FLT_MAX,
+                           FLT_MIN,
+                           std::numeric_limits<float>::denorm_min(),
+                           16777217.0f,
+                           1e30f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN()};
     for (const Case& c : cases) {
         for (float coin : coins) {

@@ -27,7 +27,9 @@ protected:
         return {x - half, x + half};
     }
     static float ScreenRight() {
-        return Engine::Camera::Main()->ScreenToWorldPoint({static_cast<float>(Engine::Application::ScreenWidth()), 0, 0}).x;
+        return Engine::Camera::Main()
+            ->ScreenToWorldPoint({static_cast<float>(Engine::Application::ScreenWidth()), 0, 0})
+            .x;
     }
     static float ScreenLeft() { return Engine::Camera::Main()->ScreenToWorldPoint({0, 0, 0}).x; }
 };
@@ -35,9 +37,7 @@ protected:
 // The tutorial's hand taps the first egg in the middle column, then the second in the right one: it hangs right of
 // its fingertip where there is room, and is mirrored where it would leave the screen.
 TEST_F(HandPointerTest, TheTutorialsHandStaysOnTheScreen) {
-    const struct {
-        int width, height;
-    } screens[] = {{540, 960}, {1080, 1920}, {1080, 2400}};
+    const struct { int width, height; } screens[] = {{540, 960}, {1080, 1920}, {1080, 2400}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         Engine::Application::SetScreen(screen.width, screen.height);

@@ -33,7 +33,9 @@ constexpr int lockedTile = 12;
 class MergeTest : public TestSupport::GameTest {
 protected:
     Tile* At(int i) const { return TheBoard().GetTile(i); }
-    Engine::Vector2 RemoveButtonPlace() const { return TestSupport::WidgetScreenCentre(Game::UIBoard()->removeButtonObject); }
+    Engine::Vector2 RemoveButtonPlace() const {
+        return TestSupport::WidgetScreenCentre(Game::UIBoard()->removeButtonObject);
+    }
     std::map<int, int> Codes() const {
         std::map<int, int> codes;
         const auto tiles = Tiles();
@@ -66,7 +68,14 @@ TEST_F(MergeTest, EveryKindOfReleaseLeavesTheBoardAsTheDropRulesSay) {
         {"back onto its own tile", {{16, 3}, {17, 4}}, 16, ToTile, 16, {{16, 3}, {17, 4}}, 16, true},
         {"back from a locked tile", {{16, 3}}, 16, OverLockedTile, lockedTile, {{16, 3}}, 16, true},
         // The remove button shows only on a deadlocked board, so its place is no drop target here.
-        {"back from the hidden remove button", {{16, 3}, {17, 3}}, 16, OverRemoveButtonPlace, -1, {{16, 3}, {17, 3}}, 16, true},
+        {"back from the hidden remove button",
+         {{16, 3}, {17, 3}},
+         16,
+         OverRemoveButtonPlace,
+         -1,
+         {{16, 3}, {17, 3}},
+         16,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -107,14 +107,16 @@ TEST_F(SaveTest, ChangesThePlayerWouldMissAreSavedWithinTheChangeDelayWhereThePl
          [](const Merge::GameData& d) { return d.Board.Tiles[18] == 1; }},
         {"a purchase", [] { Merge::Game::Shop().Buy(1); },
          [](const Merge::GameData& d) { return d.Shop.BoughtPieces[1] == 1; }},
-        {"a reward collected", [] {
+        {"a reward collected",
+         [] {
              Merge::Game::UIOfflineEarnings()->Show(250.0f);
              Merge::Game::UIOfflineEarnings()->OnCloseButtonClick();
          },
          [](const Merge::GameData& d) { return d.Economy.Coins >= 1250.0f; }},
         {"a setting", [] { Merge::Game::UISettings()->OnSoundButtonClick(); },
          [](const Merge::GameData& d) { return !d.Settings.Sound; }},
-        {"the tutorial's end", [this] {
+        {"the tutorial's end",
+         [this] {
              Data().Tutorial.State = Merge::TutorialState::TapBox;
              Merge::Game::Tutorial().OnBoxTapped();
          },

@@ -12,8 +12,8 @@
 #include "engine/UI/InputOverlays.h"
 #include "game/Game.h"
 #include "game/UI/DesktopKeys.h"
-#include "game/UI/Screens.h"
 #include "game/UI/MergeButton.h"
+#include "game/UI/Screens.h"
 #include "game/UI/UIDebug.h"
 #include "game/UI/UISettings.h"
 #include "ostrel/Audio/AudioManager.h"
@@ -127,7 +127,8 @@ TEST_F(SettingsTest, TheIconsFollowTheSavedFlagsOnShowAndAfterEverySwitch) {
         state.Settings.Music = c.music;
         StoreState(state);
         Launch();
-        EXPECT_EQ(AudioManager::MusicSource()->Volume(), c.music ? 0.6f : 0.0f) << "the saved flags rule from the start";
+        EXPECT_EQ(AudioManager::MusicSource()->Volume(), c.music ? 0.6f : 0.0f)
+            << "the saved flags rule from the start";
         Open();
         ASSERT_TRUE(IconsAreThePair()) << "both switches use the one pair of pictures";
         EXPECT_EQ(SoundIconOn(), c.sound);
@@ -174,7 +175,8 @@ TEST_F(SettingsTest, TheCreditsPageOpensAndClosesWithThePopupSounds) {
     EXPECT_LT(Settings().creditsPanel->canvasGroup->Alpha(), 0.5f) << "it fades in on its own";
     Run(0.25f);
     EXPECT_EQ(Settings().creditsPanel->canvasGroup->Alpha(), 1.0f);
-    const std::string credits = Engine::GameObject::Find("UISettings/creditsText")->GetComponent<Engine::Text>()->GetText();
+    const std::string credits =
+        Engine::GameObject::Find("UISettings/creditsText")->GetComponent<Engine::Text>()->GetText();
     for (const char* library : {"SDL2", "OpenSSL", "nlohmann/json", "libcurl", "DejaVu"})
         EXPECT_NE(credits.find(library), std::string::npos) << library;
     EXPECT_EQ(credits.find("GoogleTest"), std::string::npos) << "only what ships";

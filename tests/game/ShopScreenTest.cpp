@@ -110,10 +110,14 @@ TEST_F(ShopScreenTest, TheScreenListsLevelsTwoToThirtyFiveWithTheirStates) {
         const bool onSale = level <= 6;
         EXPECT_EQ(slot.unlockedGroup->ActiveSelf(), onSale) << level;
         EXPECT_EQ(slot.lockedGroup->ActiveSelf(), !onSale) << level;
-        EXPECT_EQ(slot.titleText->GetText(), onSale ? Merge::Game::Sprites().Pieces()[static_cast<size_t>(level)].Name : "?");
-        EXPECT_EQ(slot.pieceImage->GetSprite(), onSale ? Merge::Game::Sprites().Pieces()[static_cast<size_t>(level)].Sprite
-                                                       : Merge::Game::Sprites().ShopUnknownPiece());
-        EXPECT_EQ(slot.priceText->GetText(), "<sprite=0>" + Merge::UIBoard::FormatMoney(Merge::Shop::piecesInitialPrice[static_cast<size_t>(level)]))
+        EXPECT_EQ(slot.titleText->GetText(),
+                  onSale ? Merge::Game::Sprites().Pieces()[static_cast<size_t>(level)].Name : "?");
+        EXPECT_EQ(slot.pieceImage->GetSprite(), onSale
+                                                    ? Merge::Game::Sprites().Pieces()[static_cast<size_t>(level)].Sprite
+                                                    : Merge::Game::Sprites().ShopUnknownPiece());
+        EXPECT_EQ(
+            slot.priceText->GetText(),
+            "<sprite=0>" + Merge::UIBoard::FormatMoney(Merge::Shop::piecesInitialPrice[static_cast<size_t>(level)]))
             << "every slot shows its price, on sale or not";
         if (!onSale) {
             EXPECT_EQ(slot.buyButtonImage->GetColor(), Screen().BuyButtonLockedColor());
@@ -204,8 +208,7 @@ TEST_F(ShopScreenTest, TheFreeEggIsOfferedSixLevelsBelowTheHighestDiscovery) {
         int highestFreeShopPiece;
         std::vector<int> offers;
     } cases[] = {
-        {7, 1, {}},  {8, 1, {2}}, {8, 2, {}},  {9, 1, {3}},
-        {9, 3, {}},  {10, 3, {4}}, {20, 3, {14}},
+        {7, 1, {}}, {8, 1, {2}}, {8, 2, {}}, {9, 1, {3}}, {9, 3, {}}, {10, 3, {4}}, {20, 3, {14}},
     };
     for (const auto& c : cases) {
         Merge::Game::SetHighestPieceDiscovered(c.highestPiece);
@@ -245,9 +248,7 @@ TEST_F(ShopScreenTest, TakingTheFreeEggDropsItClosesTheShopAndMovesTheOfferOn) {
 }
 
 TEST_F(ShopScreenTest, TheFreeButtonAsksForAnAdAndNothingIsPaidWithoutOne) {
-    const struct {
-        bool boardFull;
-    } cases[] = {{false}, {true}};
+    const struct { bool boardFull; } cases[] = {{false}, {true}};
     for (const auto& c : cases) {
         Merge::GameData state = ShopState(8, 0.0f);
         if (c.boardFull) FillBoardWithEggs(state);

@@ -81,13 +81,13 @@ TEST_F(SurpriseBoxTest, EachPaidUpgradeRaisesTheLevelUpToTheCeilingAndCounts) {
     const struct {
         int highest;
         int16_t level;
-        int ads;          // watched
-        int16_t final;    // level shown at the end
+        int ads;        // watched
+        int16_t final;  // level shown at the end
         bool maxedAtEnd;
     } cases[] = {
-        {10, 3, 3, 6, true},   // three upgrades to H - 4
+        {10, 3, 3, 6, true},  // three upgrades to H - 4
         {10, 3, 1, 4, false},
-        {10, 6, 0, 6, true},   // already at the ceiling after the first spin
+        {10, 6, 0, 6, true},  // already at the ceiling after the first spin
         {12, 2, 2, 4, false},
     };
     for (const auto& c : cases) {

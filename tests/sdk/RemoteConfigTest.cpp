@@ -118,8 +118,9 @@ TEST_F(RemoteConfigTest, AFreshDocumentIsServedThenCachedForFailedFetches) {
     // Every kind of failure now serves the last good document.
     TestSupport::SilentServer silent;
     server.Serve("/array.json", "[1,2,3]", "application/json");
-    for (const std::string& url : {server.URL("/missing"), server.URL("/big"), server.URL("/to-file"),
-                                   server.URL("/array.json"), silent.URL("/never"), std::string("http://127.0.0.1:1/")}) {
+    for (const std::string& url :
+         {server.URL("/missing"), server.URL("/big"), server.URL("/to-file"), server.URL("/array.json"),
+          silent.URL("/never"), std::string("http://127.0.0.1:1/")}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(Fetch(url), ConfigOrigin::Cached);
         EXPECT_EQ(CrossPromo(), R"({"gameName":"Star Bakery"})");

@@ -42,8 +42,10 @@ TEST_F(SocialTest, SignInAnswersOnceAfterTheConfiguredLatency) {
         std::optional<bool> next;
         bool first;
         bool second;
-    } cases[] = {{true, std::nullopt, true, true}, {false, std::nullopt, false, false},
-                 {true, false, false, true}, {false, true, true, false}};
+    } cases[] = {{true, std::nullopt, true, true},
+                 {false, std::nullopt, false, false},
+                 {true, false, false, true},
+                 {false, true, true, false}};
     for (const auto& c : cases) {
         Social::ResetForTests();
         Social::Configure({c.standing, 3});
@@ -163,15 +165,19 @@ TEST_F(SocialTest, TheLeaderboardsViewShowsTheBestScoreAndItsPlace) {
     Step();
     Engine::GameObject* row = Engine::GameObject::Find("[SocialView]/page/row/text");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->GetComponent<Engine::Text>()->GetText(), "weekly   " + Social::FormatScore(rivals[1].value + 1) +
-                                                                "   #2 of " + std::to_string(rivals.size() + 1));
+    EXPECT_EQ(row->GetComponent<Engine::Text>()->GetText(),
+              "weekly   " + Social::FormatScore(rivals[1].value + 1) + "   #2 of " + std::to_string(rivals.size() + 1));
 }
 
 TEST_F(SocialTest, ScoresAreFormattedWithThousandsGroups) {
     const struct {
         int64_t value;
         const char* text;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234, "-1,234"}, {123456789, "123,456,789"},
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {-1234, "-1,234"},
+                 {123456789, "123,456,789"},
                  {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"}};
     for (const auto& c : cases) EXPECT_EQ(Social::FormatScore(c.value), c.text) << c.value;
 }

@@ -47,12 +47,22 @@ TEST_F(StoreReviewTest, AnswersFollowTheConfigurationAndTheScriptedNextResult) {
         Answer second;
     } cases[] = {
         {{}, std::nullopt, ok, ok},
-        {{ReviewErrorCode::ErrorUnknown, ReviewStep::Request, 2}, std::nullopt,
-         {ReviewErrorCode::ErrorUnknown, std::nullopt}, {ReviewErrorCode::ErrorUnknown, std::nullopt}},
-        {{ReviewErrorCode::PlayStoreNotFound, ReviewStep::Launch, 2}, std::nullopt,
-         {ReviewErrorCode::NoError, ReviewErrorCode::PlayStoreNotFound}, {ReviewErrorCode::NoError, ReviewErrorCode::PlayStoreNotFound}},
-        {{}, std::make_pair(ReviewErrorCode::ErrorUnknown, ReviewStep::Request), {ReviewErrorCode::ErrorUnknown, std::nullopt}, ok},
-        {{}, std::make_pair(ReviewErrorCode::ErrorUnknown, ReviewStep::Launch), {ReviewErrorCode::NoError, ReviewErrorCode::ErrorUnknown}, ok},
+        {{ReviewErrorCode::ErrorUnknown, ReviewStep::Request, 2},
+         std::nullopt,
+         {ReviewErrorCode::ErrorUnknown, std::nullopt},
+         {ReviewErrorCode::ErrorUnknown, std::nullopt}},
+        {{ReviewErrorCode::PlayStoreNotFound, ReviewStep::Launch, 2},
+         std::nullopt,
+         {ReviewErrorCode::NoError, ReviewErrorCode::PlayStoreNotFound},
+         {ReviewErrorCode::NoError, ReviewErrorCode::PlayStoreNotFound}},
+        {{},
+         std::make_pair(ReviewErrorCode::ErrorUnknown, ReviewStep::Request),
+         {ReviewErrorCode::ErrorUnknown, std::nullopt},
+         ok},
+        {{},
+         std::make_pair(ReviewErrorCode::ErrorUnknown, ReviewStep::Launch),
+         {ReviewErrorCode::NoError, ReviewErrorCode::ErrorUnknown},
+         ok},
     };
     for (const auto& c : cases) {
         StoreReview::ResetForTests();

@@ -2,7 +2,6 @@
 #include "tests/support/FullBoard.h"
 #include "tests/support/ScratchDir.h"
 
-
 #include "content/ContentRegistry.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/Input.h"
@@ -47,11 +46,17 @@ void GameTest::TearDown() {
     std::filesystem::remove_all(dataDir, ignored);
 }
 
-void GameTest::StoreState(const Merge::GameData& data) { Ostrel::Utils::JsonSerialization::SaveJSON(data); }
+void GameTest::StoreState(const Merge::GameData& data) {
+    Ostrel::Utils::JsonSerialization::SaveJSON(data);
+}
 
-void GameTest::Launch() { Boot(false); }
+void GameTest::Launch() {
+    Boot(false);
+}
 
-void GameTest::LaunchHoldingClock() { Boot(true); }
+void GameTest::LaunchHoldingClock() {
+    Boot(true);
+}
 
 void GameTest::Boot(bool holdClock) {
     // A new process: the ad facade takes the new game as its callback object, time and input start afresh.
@@ -122,11 +127,14 @@ void GameTest::Tap(Engine::Vector2 p) {
 
 Engine::Vector2 GameTest::TileScreen(int index) const {
     Merge::Tile* tile = TheBoard().GetTile(index);
-    const Engine::Vector3 s = Merge::MergeCamera::Instance()->Camera()->WorldToScreenPoint(tile->GetTransform()->Position());
+    const Engine::Vector3 s =
+        Merge::MergeCamera::Instance()->Camera()->WorldToScreenPoint(tile->GetTransform()->Position());
     return {s.x, s.y};
 }
 
-void GameTest::Drag(int from, int to) { DragTo(from, TileScreen(to)); }
+void GameTest::Drag(int from, int to) {
+    DragTo(from, TileScreen(to));
+}
 
 void GameTest::DragTo(int from, Engine::Vector2 b) {
     const Engine::Vector2 a = TileScreen(from);
@@ -135,9 +143,15 @@ void GameTest::DragTo(int from, Engine::Vector2 b) {
     PointerUp(b);
 }
 
-Merge::Game& GameTest::TheGame() const { return *Merge::Game::Instance(); }
-Merge::Board& GameTest::TheBoard() const { return *Merge::Game::Board(); }
-Merge::GameData& GameTest::Data() const { return Merge::Game::Instance()->Data(); }
+Merge::Game& GameTest::TheGame() const {
+    return *Merge::Game::Instance();
+}
+Merge::Board& GameTest::TheBoard() const {
+    return *Merge::Game::Board();
+}
+Merge::GameData& GameTest::Data() const {
+    return Merge::Game::Instance()->Data();
+}
 
 std::array<int16_t, 40> GameTest::Tiles() const {
     TheBoard().SaveData();
@@ -150,7 +164,9 @@ int GameTest::BoxesOnBoard() const {
     return boxes;
 }
 
-Merge::GameData GameTest::DoneState() { return DoneRecord(); }
+Merge::GameData GameTest::DoneState() {
+    return DoneRecord();
+}
 
 Merge::GameData GameTest::DoneState(std::initializer_list<std::pair<int, int16_t>> tiles, int level) {
     Merge::GameData data = DoneState();

@@ -17,7 +17,7 @@
 namespace Ostrel::Games::Merge {
 class Game;
 class Board;
-}
+}  // namespace Ostrel::Games::Merge
 
 namespace TestSupport {
 
@@ -64,7 +64,8 @@ protected:
     // A state past the tutorial with the given tiles (others empty).
     static Ostrel::Games::Merge::GameData DoneState();
     // The same at that player level, with tile codes given as (tile index, code).
-    static Ostrel::Games::Merge::GameData DoneState(std::initializer_list<std::pair<int, int16_t>> tiles, int level = 1);
+    static Ostrel::Games::Merge::GameData DoneState(std::initializer_list<std::pair<int, int16_t>> tiles,
+                                                    int level = 1);
 
     std::filesystem::path dataDir;
     std::unique_ptr<Engine::World> world;

@@ -34,7 +34,8 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     Big32(out, static_cast<uint32_t>(data.size()));
     std::string typed = std::string(type, 4) + data;
     out += typed;
-    Big32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    Big32(out, static_cast<uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
 // A socket listening on 127.0.0.1 at a port the system picks.
@@ -54,7 +55,9 @@ int ListenOnLoopback(int& port, const char* what) {
     return fd;
 }
 
-std::string LoopbackURL(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+std::string LoopbackURL(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
 
 // Waits a short while for the socket to be ready for events; false when it is not (yet).
 bool Ready(int fd, short events) {
@@ -85,7 +88,7 @@ struct LocalHttpServer::Impl {
     // Routes a test adds while the server runs: looked up by one catch-all handler, since the server's own
     // routing table must not change under its threads.
     std::map<std::string, std::pair<std::string, std::string>> served;  // path: body, content type
-    std::map<std::string, std::string> redirects;                      // path: location
+    std::map<std::string, std::string> redirects;                       // path: location
 };
 
 LocalHttpServer::LocalHttpServer() : impl(std::make_unique<Impl>()) {
@@ -114,7 +117,8 @@ LocalHttpServer::LocalHttpServer() : impl(std::make_unique<Impl>()) {
             return sink.write(zeros.data(), zeros.size());
         });
     });
-    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    s.Get("/to-file",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(impl->mutex);
@@ -150,7 +154,9 @@ void LocalHttpServer::Redirect(const std::string& path, std::string location) {
     impl->redirects[path] = std::move(location);
 }
 
-std::string LocalHttpServer::URL(const std::string& path) const { return LoopbackURL(port, path); }
+std::string LocalHttpServer::URL(const std::string& path) const {
+    return LoopbackURL(port, path);
+}
 
 int LocalHttpServer::Hits(const std::string& path) const {
     std::lock_guard lock(impl->mutex);
@@ -158,13 +164,17 @@ int LocalHttpServer::Hits(const std::string& path) const {
     return it == impl->hits.end() ? 0 : it->second;
 }
 
-SilentServer::SilentServer() { socket = ListenOnLoopback(port, "a silent server"); }
+SilentServer::SilentServer() {
+    socket = ListenOnLoopback(port, "a silent server");
+}
 
 SilentServer::~SilentServer() {
     if (socket >= 0) ::close(socket);
 }
 
-std::string SilentServer::URL(const std::string& path) const { return LoopbackURL(port, path); }
+std::string SilentServer::URL(const std::string& path) const {
+    return LoopbackURL(port, path);
+}
 
 RawHttpServer::RawHttpServer(Answer given) : answer(std::move(given)) {
     socket = ListenOnLoopback(port, "a raw HTTP server");
@@ -185,7 +195,9 @@ RawHttpServer::~RawHttpServer() {
     ::close(socket);
 }
 
-std::string RawHttpServer::URL(const std::string& path) const { return LoopbackURL(port, path); }
+std::string RawHttpServer::URL(const std::string& path) const {
+    return LoopbackURL(port, path);
+}
 
 void RawHttpServer::Serve(int connection) {
     // The request, up to its blank line.
@@ -231,7 +243,9 @@ LocalAddressStandIn::LocalAddressStandIn(int port) {
     Engine::WebRequest::SetAddressClassifierForTests(&OnlyStandInPortIsLocal);
 }
 
-LocalAddressStandIn::~LocalAddressStandIn() { Engine::WebRequest::SetAddressClassifierForTests(nullptr); }
+LocalAddressStandIn::~LocalAddressStandIn() {
+    Engine::WebRequest::SetAddressClassifierForTests(nullptr);
+}
 
 std::string EncodePng(int width, int height, uint32_t rgba) {
     std::string raw;

@@ -10,7 +10,9 @@
 namespace TestSupport {
 
 // The maps that keep this user as itself ("0 <uid> 1") inside a user namespace; made before fork.
-inline std::string SelfMap(unsigned id) { return "0 " + std::to_string(id) + " 1"; }
+inline std::string SelfMap(unsigned id) {
+    return "0 " + std::to_string(id) + " 1";
+}
 
 // In a child between fork and exec (system calls only): a user namespace of its own, with the given others
 // (CLONE_NEWNS, CLONE_NEWNET...), this user mapped to itself. False when this machine allows none.

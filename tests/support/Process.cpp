@@ -17,7 +17,9 @@ extern char** environ;
 
 namespace TestSupport {
 
-std::string GameBinary() { return OSTREL_BINARY; }
+std::string GameBinary() {
+    return OSTREL_BINARY;
+}
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
     ProcessResult result;
@@ -65,9 +67,18 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         pollfd fds[3];
         int n = 0;
         int outIdx = -1, errIdx = -1, inIdx = -1;
-        if (outOpen) { fds[n] = {out[0], POLLIN, 0}; outIdx = n++; }
-        if (errOpen) { fds[n] = {err[0], POLLIN, 0}; errIdx = n++; }
-        if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIdx = n++; }
+        if (outOpen) {
+            fds[n] = {out[0], POLLIN, 0};
+            outIdx = n++;
+        }
+        if (errOpen) {
+            fds[n] = {err[0], POLLIN, 0};
+            errIdx = n++;
+        }
+        if (inFd >= 0) {
+            fds[n] = {inFd, POLLOUT, 0};
+            inIdx = n++;
+        }
         if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
             if (errno == EINTR) continue;
             break;

@@ -14,7 +14,8 @@ struct ProcessResult {
 };
 
 // Runs a program directly (no shell) with the given arguments and standard input; collects its output.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input = "");
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input = "");
 
 // A run watched while it goes: the test prepares the child between fork and exec, feeds its input, and may
 // send it a signal when what it has seen so far asks for one.

@@ -15,7 +15,9 @@ Engine::Vector2 WidgetScreenCentre(Engine::GameObject* widget) {
     return canvas ? canvas->CanvasToScreen(centre) : centre;
 }
 
-Engine::Vector2 WidgetScreenCentre(const std::string& path) { return WidgetScreenCentre(Engine::GameObject::Find(path)); }
+Engine::Vector2 WidgetScreenCentre(const std::string& path) {
+    return WidgetScreenCentre(Engine::GameObject::Find(path));
+}
 
 int PlayingCount(const std::string& clipName) {
     int count = 0;

@@ -15,15 +15,21 @@ Ads::~Ads() = default;
 
 const char* Ads::AdTypeName(AdTypes type) {
     switch (type) {
-        case AdTypes::BANNER: return "BANNER";
-        case AdTypes::INTERSTITIAL: return "INTERSTITIAL";
-        case AdTypes::VIDEOINTERSTITIAL: return "VIDEOINTERSTITIAL";
-        case AdTypes::VIDEOREWARDED: return "VIDEOREWARDED";
+        case AdTypes::BANNER:
+            return "BANNER";
+        case AdTypes::INTERSTITIAL:
+            return "INTERSTITIAL";
+        case AdTypes::VIDEOINTERSTITIAL:
+            return "VIDEOINTERSTITIAL";
+        case AdTypes::VIDEOREWARDED:
+            return "VIDEOREWARDED";
     }
     return "UNKNOWN";
 }
 
-Ads* Ads::Instance() { return instance; }
+Ads* Ads::Instance() {
+    return instance;
+}
 
 Ads* Ads::CreateInstance() {
     if (!instance) instance = new Ads();
@@ -40,8 +46,12 @@ void Ads::Init(const std::string& appId, AdsDelegate* delegateObject) {
     CreateInstance()->InitWithAppId(appId, delegateObject);
 }
 
-void Ads::InitTest(const std::string& appId) { CreateInstance()->Test(appId); }
-void Ads::HideBanner() { CreateInstance()->Hide(); }
+void Ads::InitTest(const std::string& appId) {
+    CreateInstance()->Test(appId);
+}
+void Ads::HideBanner() {
+    CreateInstance()->Hide();
+}
 
 void Ads::FetchBannerAd(const std::string& adUnit) {
     if (instance) instance->FetchBannerAdMediation(adUnit);
@@ -72,9 +82,15 @@ AdsObject::BannerBand Ads::GetBannerBand() {
     return provider ? provider->GetBannerBand() : AdsObject::BannerBand{};
 }
 
-bool Ads::isBannerReady() { return instance && instance->isBannerReadyMediation(); }
-bool Ads::isInterstitialReady() { return instance && instance->isInterstitialReadyMediation(); }
-bool Ads::isVideoReady() { return instance && instance->isVideoReadyMediation(); }
+bool Ads::isBannerReady() {
+    return instance && instance->isBannerReadyMediation();
+}
+bool Ads::isInterstitialReady() {
+    return instance && instance->isInterstitialReadyMediation();
+}
+bool Ads::isVideoReady() {
+    return instance && instance->isVideoReadyMediation();
+}
 bool Ads::isRewardedVideoReady(const std::string& zoneId) {
     return instance && instance->isRewardedVideoReadyMediation(zoneId);
 }
@@ -114,10 +130,18 @@ void Ads::ShowVideo(const std::string& extra) {
 void Ads::ShowVideoRewarded(const std::string& extra) {
     if (ads) ads->ShowVideoRewardedWithZoneId(extra);
 }
-bool Ads::isBannerReadyMediation() { return ads && ads->IsBannerReady(); }
-bool Ads::isInterstitialReadyMediation() { return ads && ads->IsInterstitialReady(); }
-bool Ads::isVideoReadyMediation() { return ads && ads->IsVideoReady(); }
-bool Ads::isRewardedVideoReadyMediation(const std::string& zoneId) { return ads && ads->IsRewardedVideoReady(zoneId); }
+bool Ads::isBannerReadyMediation() {
+    return ads && ads->IsBannerReady();
+}
+bool Ads::isInterstitialReadyMediation() {
+    return ads && ads->IsInterstitialReady();
+}
+bool Ads::isVideoReadyMediation() {
+    return ads && ads->IsVideoReady();
+}
+bool Ads::isRewardedVideoReadyMediation(const std::string& zoneId) {
+    return ads && ads->IsRewardedVideoReady(zoneId);
+}
 void Ads::SetLoggingStatus(bool status) {
     if (ads) ads->SetLogging(status);
 }
@@ -130,7 +154,7 @@ void Ads::Hide() {
 
 namespace {
 const Engine::ProcessState::Entry adsFacadeReset{"ads facade", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::ThirdpartiesRank, &Ads::ResetForTests};
+                                                 Engine::ProcessState::ThirdpartiesRank, &Ads::ResetForTests};
 }  // namespace
 
 }  // namespace Ostrel::ThirdParties::Ads

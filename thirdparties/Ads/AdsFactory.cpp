@@ -15,9 +15,12 @@ std::unique_ptr<AdsObject> AdsFactory::InitAdsObject() {
 
 std::unique_ptr<AdsObject> AdsFactory::InitAdsObject(Engine::RuntimePlatform platform) {
     switch (platform) {
-        case Engine::RuntimePlatform::IPhonePlayer: return std::make_unique<AdsObjectIOS>();
-        case Engine::RuntimePlatform::Android: return std::make_unique<AdsObjectAndroid>();
-        case Engine::RuntimePlatform::Other: return nullptr;
+        case Engine::RuntimePlatform::IPhonePlayer:
+            return std::make_unique<AdsObjectIOS>();
+        case Engine::RuntimePlatform::Android:
+            return std::make_unique<AdsObjectAndroid>();
+        case Engine::RuntimePlatform::Other:
+            return nullptr;
     }
     return nullptr;
 }

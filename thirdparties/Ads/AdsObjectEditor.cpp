@@ -21,10 +21,18 @@ void AdsObjectEditor::FetchRewardedVideoAd(const std::string&) {
     if (_adsDelegate) _adsDelegate->OnReward(Ads::AdTypes::VIDEOREWARDED, "", "");
 }
 
-bool AdsObjectEditor::IsBannerReady() { return false; }
-bool AdsObjectEditor::IsInterstitialReady() { return false; }
-bool AdsObjectEditor::IsVideoReady() { return false; }
-bool AdsObjectEditor::IsRewardedVideoReady(const std::string&) { return false; }
+bool AdsObjectEditor::IsBannerReady() {
+    return false;
+}
+bool AdsObjectEditor::IsInterstitialReady() {
+    return false;
+}
+bool AdsObjectEditor::IsVideoReady() {
+    return false;
+}
+bool AdsObjectEditor::IsRewardedVideoReady(const std::string&) {
+    return false;
+}
 
 void AdsObjectEditor::ShowBannerWithZoneId(const std::string&) {}
 void AdsObjectEditor::ShowVideoInterstitialWithZoneId(const std::string&) {}

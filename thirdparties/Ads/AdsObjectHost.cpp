@@ -33,8 +33,12 @@ void AdsObjectHost::InitWithAppId(const std::string&, AdsDelegate* delegateObjec
 // ---- banner: the host's own, beside the game ----
 
 void AdsObjectHost::FetchBannerAd(const std::string&) {}
-void AdsObjectHost::ShowBannerWithZoneId(const std::string&) { host.SetBannerShown(true); }
-void AdsObjectHost::Hide() { host.SetBannerShown(false); }
+void AdsObjectHost::ShowBannerWithZoneId(const std::string&) {
+    host.SetBannerShown(true);
+}
+void AdsObjectHost::Hide() {
+    host.SetBannerShown(false);
+}
 
 // ---- interstitial ----
 
@@ -47,7 +51,9 @@ void AdsObjectHost::FetchInterstitialAd(const std::string& adUnit) {
     });
 }
 
-void AdsObjectHost::FetchVideoAd(const std::string& adUnit) { FetchInterstitialAd(adUnit); }
+void AdsObjectHost::FetchVideoAd(const std::string& adUnit) {
+    FetchInterstitialAd(adUnit);
+}
 
 void AdsObjectHost::ShowInterstitialWithZoneId(const std::string&) {
     if (!interstitialLoaded) return;
@@ -65,7 +71,9 @@ void AdsObjectHost::ShowInterstitialWithZoneId(const std::string&) {
     });
 }
 
-void AdsObjectHost::ShowVideoInterstitialWithZoneId(const std::string& zoneId) { ShowInterstitialWithZoneId(zoneId); }
+void AdsObjectHost::ShowVideoInterstitialWithZoneId(const std::string& zoneId) {
+    ShowInterstitialWithZoneId(zoneId);
+}
 
 // ---- rewarded ----
 

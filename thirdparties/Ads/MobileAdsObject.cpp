@@ -70,7 +70,8 @@ void MobileAdsObject::FetchBannerAd(const std::string& bannerAdUnit) {
     view->OnAdFullScreenContentClosed.Subscribe(Guarded([this, viewId] {
         if (adsDelegate) adsDelegate->OnClose(AdTypes::BANNER, ProviderName(), noZone);
         // Unless a later fetch replaced the view in the meantime (or the delegate did, just now).
-        if (ReloadsBannerAfterFullScreenContent() && bannerView && bannerView->Id() == viewId) bannerView->LoadAd(AdRequest());
+        if (ReloadsBannerAfterFullScreenContent() && bannerView && bannerView->Id() == viewId)
+            bannerView->LoadAd(AdRequest());
     }));
 }
 
@@ -83,14 +84,20 @@ void MobileAdsObject::Hide() {
     if (bannerView) bannerView->Hide();
 }
 
-bool MobileAdsObject::IsBannerReady() { return true; }
+bool MobileAdsObject::IsBannerReady() {
+    return true;
+}
 
 // ---- interstitial --------------------------------------------------------------------------
 
-void MobileAdsObject::FetchInterstitialAd(const std::string& intersitialAdUnit) { LoadInterstitial(intersitialAdUnit); }
+void MobileAdsObject::FetchInterstitialAd(const std::string& intersitialAdUnit) {
+    LoadInterstitial(intersitialAdUnit);
+}
 
 // A video interstitial is an interstitial of the same single slot.
-void MobileAdsObject::FetchVideoAd(const std::string& intersitialAdUnit) { LoadInterstitial(intersitialAdUnit); }
+void MobileAdsObject::FetchVideoAd(const std::string& intersitialAdUnit) {
+    LoadInterstitial(intersitialAdUnit);
+}
 
 void MobileAdsObject::LoadInterstitial(const std::string& unit) {
     if (interstitial) {
@@ -128,9 +135,13 @@ void MobileAdsObject::ShowVideoInterstitialWithZoneId(const std::string&) {
     if (interstitial) interstitial->Show();
 }
 
-bool MobileAdsObject::IsInterstitialReady() { return interstitial && interstitial->CanShowAd(); }
+bool MobileAdsObject::IsInterstitialReady() {
+    return interstitial && interstitial->CanShowAd();
+}
 
-bool MobileAdsObject::IsVideoReady() { return interstitial && interstitial->CanShowAd(); }
+bool MobileAdsObject::IsVideoReady() {
+    return interstitial && interstitial->CanShowAd();
+}
 
 // ---- rewarded ------------------------------------------------------------------------------
 

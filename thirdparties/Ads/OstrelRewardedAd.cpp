@@ -4,22 +4,24 @@
 
 namespace Ostrel::ThirdParties::Ads {
 
-OstrelRewardedAd::OstrelRewardedAd(const std::string& rewardedAdUnit) : self(std::make_shared<OstrelRewardedAd*>(this)) {
+OstrelRewardedAd::OstrelRewardedAd(const std::string& rewardedAdUnit)
+    : self(std::make_shared<OstrelRewardedAd*>(this)) {
     const Sdk::MobileAds::AdRequest request;
     std::weak_ptr<OstrelRewardedAd*> weak = self;
     // The SDK answers in a later frame, so the caller's subscriptions made right after construction are in time.
-    Sdk::MobileAds::RewardedAd::Load(rewardedAdUnit, request,
-                                     [weak](std::shared_ptr<Sdk::MobileAds::RewardedAd> ad,
-                                            std::optional<Sdk::MobileAds::LoadAdError> error) {
-                                         if (const auto wrapper = weak.lock())
-                                             (*wrapper)->OnRewardedLoaded(std::move(ad), std::move(error));
-                                     });
+    Sdk::MobileAds::RewardedAd::Load(
+        rewardedAdUnit, request,
+        [weak](std::shared_ptr<Sdk::MobileAds::RewardedAd> ad, std::optional<Sdk::MobileAds::LoadAdError> error) {
+            if (const auto wrapper = weak.lock()) (*wrapper)->OnRewardedLoaded(std::move(ad), std::move(error));
+        });
     isFetching = true;
 }
 
 OstrelRewardedAd::~OstrelRewardedAd() = default;
 
-bool OstrelRewardedAd::IsLoaded() const { return rewardedAd && rewardedAd->CanShowAd(); }
+bool OstrelRewardedAd::IsLoaded() const {
+    return rewardedAd && rewardedAd->CanShowAd();
+}
 
 void OstrelRewardedAd::OnRewardedLoaded(std::shared_ptr<Sdk::MobileAds::RewardedAd> ad,
                                         std::optional<Sdk::MobileAds::LoadAdError> error) {
@@ -30,8 +32,8 @@ void OstrelRewardedAd::OnRewardedLoaded(std::shared_ptr<Sdk::MobileAds::Rewarded
         return;
     }
     if (OnAdLoadFailed.HasSubscribers())
-        OnAdLoadFailed.Raise(error.value_or(Sdk::MobileAds::LoadAdError(Sdk::MobileAds::AdError::InternalError,
-                                                                        "The load completed without an ad")));
+        OnAdLoadFailed.Raise(error.value_or(
+            Sdk::MobileAds::LoadAdError(Sdk::MobileAds::AdError::InternalError, "The load completed without an ad")));
 }
 
 void OstrelRewardedAd::Show() {

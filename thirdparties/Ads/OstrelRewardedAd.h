@@ -32,7 +32,8 @@ public:
     void Show();
     void SetRewardedAdFetching(bool fetching) { isFetching = fetching; }
     // The SDK's load completion.
-    void OnRewardedLoaded(std::shared_ptr<Sdk::MobileAds::RewardedAd> ad, std::optional<Sdk::MobileAds::LoadAdError> error);
+    void OnRewardedLoaded(std::shared_ptr<Sdk::MobileAds::RewardedAd> ad,
+                          std::optional<Sdk::MobileAds::LoadAdError> error);
 
 private:
     std::shared_ptr<Sdk::MobileAds::RewardedAd> rewardedAd;

@@ -37,8 +37,12 @@ void GameServices::ReportScore(const std::string& leaderboardID, int32_t score) 
 void GameServices::GetScore(const std::string& leaderboardID) {
     if (instance) instance->GetScoreGameServices(leaderboardID);
 }
-bool GameServices::IsAuthenticated() { return instance && instance->IsAuthenticatedGameServices(); }
-GameServices* GameServices::Instance() { return instance.get(); }
+bool GameServices::IsAuthenticated() {
+    return instance && instance->IsAuthenticatedGameServices();
+}
+GameServices* GameServices::Instance() {
+    return instance.get();
+}
 
 void GameServices::Init(GameServicesDelegate* delegateObject) {
     if (gameServices) return;
@@ -70,13 +74,18 @@ void GameServices::ReportScoreGameServices(const std::string& leaderboardID, int
 void GameServices::GetScoreGameServices(const std::string& leaderboardID) {
     if (gameServices) gameServices->GetScore(leaderboardID);
 }
-bool GameServices::IsAuthenticatedGameServices() { return gameServices && gameServices->IsAuthenticated(); }
+bool GameServices::IsAuthenticatedGameServices() {
+    return gameServices && gameServices->IsAuthenticated();
+}
 
-void GameServices::ResetForTests() { instance.reset(); }
+void GameServices::ResetForTests() {
+    instance.reset();
+}
 
 namespace {
 const Engine::ProcessState::Entry gameServicesFacadeReset{"game services facade", Engine::ProcessState::Scope::Session,
-                                       Engine::ProcessState::ThirdpartiesRank, &GameServices::ResetForTests};
+                                                          Engine::ProcessState::ThirdpartiesRank,
+                                                          &GameServices::ResetForTests};
 }  // namespace
 
 }  // namespace Ostrel::ThirdParties::GameServices

@@ -11,9 +11,12 @@ std::unique_ptr<GameServicesObject> GameServicesFactory::InitGameServicesObject(
 
 std::unique_ptr<GameServicesObject> GameServicesFactory::For(Engine::RuntimePlatform platform) {
     switch (platform) {
-        case Engine::RuntimePlatform::IPhonePlayer: return std::make_unique<GameServicesObjectIOS>();
-        case Engine::RuntimePlatform::Android: return std::make_unique<GameServicesObjectAndroid>();
-        case Engine::RuntimePlatform::Other: break;
+        case Engine::RuntimePlatform::IPhonePlayer:
+            return std::make_unique<GameServicesObjectIOS>();
+        case Engine::RuntimePlatform::Android:
+            return std::make_unique<GameServicesObjectAndroid>();
+        case Engine::RuntimePlatform::Other:
+            break;
     }
     return nullptr;
 }

@@ -2,7 +2,9 @@
 
 namespace Ostrel::ThirdParties::GameServices {
 
-void GameServicesObjectAndroid::Init(GameServicesDelegate* delegateObject) { gameServicesDelegate = delegateObject; }
+void GameServicesObjectAndroid::Init(GameServicesDelegate* delegateObject) {
+    gameServicesDelegate = delegateObject;
+}
 
 void GameServicesObjectAndroid::Authenticate() {
     if (GameServicesDelegate* d = gameServicesDelegate.Get()) d->OnGameServicesAuthenticated(true);

@@ -2,7 +2,9 @@
 
 namespace Ostrel::ThirdParties::GameServices {
 
-void GameServicesObjectEditor::Init(GameServicesDelegate* delegateObject) { _delegate = delegateObject; }
+void GameServicesObjectEditor::Init(GameServicesDelegate* delegateObject) {
+    _delegate = delegateObject;
+}
 
 void GameServicesObjectEditor::Authenticate() {
     if (GameServicesDelegate* d = _delegate.Get()) d->OnGameServicesAuthenticated(true);

@@ -6,7 +6,9 @@ namespace Ostrel::ThirdParties::GameServices {
 
 using Sdk::Social::Social;
 
-void GameServicesObjectIOS::Init(GameServicesDelegate* delegateObject) { gameServicesDelegate = delegateObject; }
+void GameServicesObjectIOS::Init(GameServicesDelegate* delegateObject) {
+    gameServicesDelegate = delegateObject;
+}
 
 void GameServicesObjectIOS::Authenticate() {
     // The callbacks hold the delegate handle, not the provider: they may run after it is gone (tests reset it).
@@ -15,9 +17,15 @@ void GameServicesObjectIOS::Authenticate() {
     });
 }
 
-void GameServicesObjectIOS::ShowAchievementsUI() { Social::ShowAchievementsUI(); }
-void GameServicesObjectIOS::ShowAllLeaderboardsUI() { Social::ShowLeaderboardUI(); }
-void GameServicesObjectIOS::ShowLeaderboardUI(const std::string&) { Social::ShowLeaderboardUI(); }
+void GameServicesObjectIOS::ShowAchievementsUI() {
+    Social::ShowAchievementsUI();
+}
+void GameServicesObjectIOS::ShowAllLeaderboardsUI() {
+    Social::ShowLeaderboardUI();
+}
+void GameServicesObjectIOS::ShowLeaderboardUI(const std::string&) {
+    Social::ShowLeaderboardUI();
+}
 
 void GameServicesObjectIOS::UnlockAchievement(const std::string& achievementID) {
     Social::ReportProgress(achievementID, 100.0, [](bool) {});
@@ -28,15 +36,18 @@ void GameServicesObjectIOS::ReportScore(const std::string& leaderboardID, int32_
 }
 
 void GameServicesObjectIOS::GetScore(const std::string& leaderboardID) {
-    Social::LoadScores(leaderboardID, [delegateRef = gameServicesDelegate](const std::vector<Sdk::Social::Score>& scores) {
-        const std::string localUser = Social::LocalUserName();
-        for (const Sdk::Social::Score& entry : scores) {
-            if (entry.userID != localUser) continue;
-            if (GameServicesDelegate* d = delegateRef.Get()) d->OnScoreLoaded(entry.formattedValue);
-        }
-    });
+    Social::LoadScores(leaderboardID,
+                       [delegateRef = gameServicesDelegate](const std::vector<Sdk::Social::Score>& scores) {
+                           const std::string localUser = Social::LocalUserName();
+                           for (const Sdk::Social::Score& entry : scores) {
+                               if (entry.userID != localUser) continue;
+                               if (GameServicesDelegate* d = delegateRef.Get()) d->OnScoreLoaded(entry.formattedValue);
+                           }
+                       });
 }
 
-bool GameServicesObjectIOS::IsAuthenticated() { return Social::IsAuthenticated(); }
+bool GameServicesObjectIOS::IsAuthenticated() {
+    return Social::IsAuthenticated();
+}
 
 }  // namespace Ostrel::ThirdParties::GameServices

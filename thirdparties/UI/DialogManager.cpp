@@ -21,7 +21,9 @@ DialogManager* DialogManager::Instance() {
 }
 
 // The map starts empty with the component; a dialog shown before Awake (inside a creation batch) stays in it.
-void DialogManager::Awake() { SetLabel("YES", "NO", "CLOSE"); }
+void DialogManager::Awake() {
+    SetLabel("YES", "NO", "CLOSE");
+}
 
 void DialogManager::OnDestroy() {
     _delegates.clear();
@@ -63,9 +65,13 @@ void DialogManager::DissmissDialog(int32_t id) {
     if (del) del(false);
 }
 
-void DialogManager::OnSubmit(const std::string& idStr) { Answer(idStr, true); }
+void DialogManager::OnSubmit(const std::string& idStr) {
+    Answer(idStr, true);
+}
 
-void DialogManager::OnCancel(const std::string& idStr) { Answer(idStr, false); }
+void DialogManager::OnCancel(const std::string& idStr) {
+    Answer(idStr, false);
+}
 
 void DialogManager::Answer(const std::string& idStr, bool result) {
     int32_t id = 0;

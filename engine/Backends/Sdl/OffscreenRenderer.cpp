@@ -51,7 +51,9 @@ OffscreenRenderer::OffscreenRenderer(int w, int h, AssetSource assets, FontFiles
 
 OffscreenRenderer::~OffscreenRenderer() = default;
 
-bool OffscreenRenderer::Valid() const { return impl->drawer != nullptr; }
+bool OffscreenRenderer::Valid() const {
+    return impl->drawer != nullptr;
+}
 
 void OffscreenRenderer::Render(World& world) {
     if (!Valid()) return;
@@ -77,21 +79,28 @@ struct MemoryStream {
     std::size_t At = 0;
 };
 
-MemoryStream& StreamOf(SDL_RWops* rw) { return *static_cast<MemoryStream*>(rw->hidden.unknown.data1); }
+MemoryStream& StreamOf(SDL_RWops* rw) {
+    return *static_cast<MemoryStream*>(rw->hidden.unknown.data1);
+}
 
-Sint64 StreamSize(SDL_RWops* rw) { return static_cast<Sint64>(StreamOf(rw).Bytes.size()); }
+Sint64 StreamSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(StreamOf(rw).Bytes.size());
+}
 
 Sint64 StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     MemoryStream& s = StreamOf(rw);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.At)
-                                                                            : static_cast<Sint64>(s.Bytes.size());
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.At)
+                                                : static_cast<Sint64>(s.Bytes.size());
     const Sint64 to = base + offset;
     if (to < 0) return SDL_SetError("seek before the start");
     s.At = static_cast<std::size_t>(to);
     return to;
 }
 
-size_t StreamRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t StreamRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 
 size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     MemoryStream& s = StreamOf(rw);
@@ -167,6 +176,8 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string& message) c
     return WriteFile(file, stream.Bytes, message);
 }
 
-SdlRenderer& OffscreenRenderer::Drawer() { return *impl->drawer; }
+SdlRenderer& OffscreenRenderer::Drawer() {
+    return *impl->drawer;
+}
 
 }  // namespace Engine

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Core/Application.h"
 #include "engine/Backends/Sdl/SdlRenderer.h"
+#include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/RectTransform.h"
 #include "engine/Core/Scene.h"

@@ -16,7 +16,9 @@ namespace Engine {
 namespace {
 constexpr int firstChannels = 32;
 
-int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 struct SdlAudio::Impl {
@@ -83,7 +85,8 @@ struct SdlAudio::Impl {
     Mix_Music* StreamFor(const AudioClipRef& clip) {
         auto it = streams.find(clip.get());
         if (it != streams.end()) return it->second.Data;
-        Mix_Music* data = Mix_LoadMUS_RW(SDL_RWFromConstMem(clip->Encoded.data(), static_cast<int>(clip->Encoded.size())), 1);
+        Mix_Music* data =
+            Mix_LoadMUS_RW(SDL_RWFromConstMem(clip->Encoded.data(), static_cast<int>(clip->Encoded.size())), 1);
         if (!data) {
             Log::Warning("cannot read the sound '" + clip->Name + "': " + Mix_GetError());
             return nullptr;
@@ -180,18 +183,25 @@ bool SdlAudio::Open(std::string& error) {
     }
     impl->open = true;
     // Without the OGG decoder the game plays on, silent.
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("no OGG Vorbis decoder: ") + Mix_GetError());
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        Log::Warning(std::string("no OGG Vorbis decoder: ") + Mix_GetError());
     Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channelsOut);
     impl->channels.assign(firstChannels, {});
     Mix_AllocateChannels(firstChannels);
     return true;
 }
 
-bool SdlAudio::IsOpen() const { return impl->open; }
+bool SdlAudio::IsOpen() const {
+    return impl->open;
+}
 
-void SdlAudio::SetPaused(bool paused) { SetSilenced(paused, impl->held); }
+void SdlAudio::SetPaused(bool paused) {
+    SetSilenced(paused, impl->held);
+}
 
-void SdlAudio::SetHeld(bool held) { SetSilenced(impl->paused, held); }
+void SdlAudio::SetHeld(bool held) {
+    SetSilenced(impl->paused, held);
+}
 
 void SdlAudio::SetSilenced(bool paused, bool held) {
     const bool wasSilent = impl->Silent();
@@ -286,6 +296,8 @@ double SdlAudio::DecodedLength(const AudioSource& source) const {
     return static_cast<double>(it->second.Data->alen) / frameBytes / impl->frequency;
 }
 
-int SdlAudio::ChannelCount() const { return static_cast<int>(impl->channels.size()); }
+int SdlAudio::ChannelCount() const {
+    return static_cast<int>(impl->channels.size());
+}
 
 }  // namespace Engine

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "engine/Audio/AudioSource.h"
@@ -24,7 +24,8 @@ namespace Engine {
 namespace {
 // A GPU render device (Linux's DRM render nodes); an explicit SDL_RENDER_DRIVER choice always wins.
 bool HasRenderDevice() {
-    if (const char* chosen = SDL_getenv("SDL_RENDER_DRIVER"); chosen && *chosen) return std::string(chosen) != "software";
+    if (const char* chosen = SDL_getenv("SDL_RENDER_DRIVER"); chosen && *chosen)
+        return std::string(chosen) != "software";
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
         if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
@@ -54,7 +55,9 @@ constexpr float longestFrame = 1.0f / 3.0f;
 constexpr float phoneAspect = 9.0f / 16.0f;
 constexpr int defaultFrameRate = 60;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -73,7 +76,7 @@ struct SdlBackend::Impl {
     bool focused = true;
     bool minimised = false;
     bool hidden = false;
-    bool incremental = false;   // the software renderer, drawing straight into the window's own pixels
+    bool incremental = false;  // the software renderer, drawing straight into the window's own pixels
     bool clearWindow = true;
     bool skipUnchanged = false;
     bool paced = true;
@@ -205,7 +208,8 @@ struct SdlBackend::Impl {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11 ||
-                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                     (e.key.keysym.mod & KMOD_ALT)))
                     SetFullscreen(!fullscreen);
                 // The game's own keys, without modifiers so that shortcuts of the desktop stay theirs.
                 else if (e.key.keysym.sym == SDLK_m && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
@@ -218,12 +222,14 @@ struct SdlBackend::Impl {
             // Touches come as finger events; the mouse events SDL makes of them would report each touch twice.
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Input::ReportPointerPosition(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    Input::ReportPointerPosition(
+                        ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    Input::ReportPointerPosition(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Input::ReportPointerPosition(
+                        ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     Input::ReportPointerButton(e.type == SDL_MOUSEBUTTONDOWN);
                 }
                 break;
@@ -409,7 +415,8 @@ bool SdlBackend::Frame(World& world) {
     if (Application::QuitRequested()) return false;
 
     const auto now = Clock::now();
-    const float fps = static_cast<float>(Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : defaultFrameRate);
+    const float fps =
+        static_cast<float>(Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : defaultFrameRate);
     float dt = impl->firstFrame ? 1.0f / fps : std::chrono::duration<float>(now - impl->lastFrame).count();
     impl->firstFrame = false;
     impl->lastFrame = now;
@@ -424,26 +431,38 @@ bool SdlBackend::Frame(World& world) {
     return true;
 }
 
-int64_t SdlBackend::FramesDrawn() const { return impl->framesDrawn; }
+int64_t SdlBackend::FramesDrawn() const {
+    return impl->framesDrawn;
+}
 
 bool SdlBackend::Visible() const {
     if (!impl->window || impl->minimised || impl->hidden) return false;
     return (SDL_GetWindowFlags(impl->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
-void SdlBackend::SetPaused(World& world, bool paused) { impl->SetPaused(world, paused); }
+void SdlBackend::SetPaused(World& world, bool paused) {
+    impl->SetPaused(world, paused);
+}
 
-void SdlBackend::SetFocused(World& world, bool focused) { impl->SetFocus(world, focused); }
+void SdlBackend::SetFocused(World& world, bool focused) {
+    impl->SetFocus(world, focused);
+}
 
 void SdlBackend::Relayout() {
     if (impl->renderer) impl->Layout();
 }
 
-bool SdlBackend::Fullscreen() const { return impl->fullscreen; }
+bool SdlBackend::Fullscreen() const {
+    return impl->fullscreen;
+}
 
-void SdlBackend::SetFullscreen(bool fullscreen) { impl->SetFullscreen(fullscreen); }
+void SdlBackend::SetFullscreen(bool fullscreen) {
+    impl->SetFullscreen(fullscreen);
+}
 
-bool SdlBackend::AudioAvailable() const { return impl->audio.IsOpen(); }
+bool SdlBackend::AudioAvailable() const {
+    return impl->audio.IsOpen();
+}
 
 SdlBackend::Area SdlBackend::ScreenArea(int w, int h, bool fullscreen, float portraitAspect, bool phoneShape) {
     w = std::max(w, 1);

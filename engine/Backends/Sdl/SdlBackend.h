@@ -23,12 +23,12 @@ class World;
 class SdlBackend {
 public:
     struct Settings {
-        int Width = 540;              // the window's size: in window points...
+        int Width = 540;  // the window's size: in window points...
         int Height = 960;
-        bool SizeInPixels = false;    // ...or in drawable pixels (high-density displays differ)
+        bool SizeInPixels = false;  // ...or in drawable pixels (high-density displays differ)
         std::string Title = "Ostrel Merge";
         AssetSource Assets;
-        std::string Icon;             // the window's icon, a picture of the assets ("Sprites/app_icon.svg")
+        std::string Icon;  // the window's icon, a picture of the assets ("Sprites/app_icon.svg")
         bool Audio = true;
         // Frame() waits for the target frame rate; a host that calls it from its own frames (the browser's
         // animation frames) turns this off.

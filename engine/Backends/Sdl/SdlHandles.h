@@ -28,8 +28,10 @@ inline void GiveSerial(SDL_Texture* texture) {
 // it and read them (its turned pictures); kept in ARGB8888 when the surface is. SDL's software copies treat
 // streaming and static textures alike.
 inline SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool readable) {
-    if (!readable || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (!readable || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;

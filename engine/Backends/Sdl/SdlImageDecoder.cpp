@@ -10,7 +10,8 @@
 
 namespace Engine {
 
-std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDecoder::Format format, std::string& error) {
+std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDecoder::Format format,
+                                                 std::string& error) {
     // The SVG rasteriser of the renderer touches none of SDL_image's flags and needs no turn.
     std::lock_guard lock(LibraryTurn());
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -36,8 +37,9 @@ std::shared_ptr<Texture> SdlImageDecoder::Decode(std::string_view bytes, ImageDe
     texture->Pixels.resize(row * static_cast<size_t>(rgba->h));
     if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(texture->Pixels.data() + row * static_cast<size_t>(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), row);
+        std::memcpy(
+            texture->Pixels.data() + row * static_cast<size_t>(y),
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), row);
     if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
     return texture;
 }

@@ -37,7 +37,9 @@ int ButtonFromStatus(int status, int buttonCount) {
 }
 
 // SDL's own box runs in a child of the helper; a helper that is told to end takes it along.
-void EndProcessGroup(int) { ::kill(0, SIGKILL); }
+void EndProcessGroup(int) {
+    ::kill(0, SIGKILL);
+}
 }  // namespace
 
 SdlMessageBoxes::~SdlMessageBoxes() {
@@ -51,8 +53,12 @@ SdlMessageBoxes::~SdlMessageBoxes() {
 
 uint64_t SdlMessageBoxes::Show(const MessageBoxRequest& request, Answer answer) {
     const size_t count = std::min(request.Buttons.size(), maxButtons);
-    std::vector<std::string> words{"ostrel-merge", HelperFlag, request.Title, request.Message,
-                                   std::to_string(request.ReturnButton), std::to_string(request.EscapeButton)};
+    std::vector<std::string> words{"ostrel-merge",
+                                   HelperFlag,
+                                   request.Title,
+                                   request.Message,
+                                   std::to_string(request.ReturnButton),
+                                   std::to_string(request.EscapeButton)};
     for (size_t i = 0; i < count; ++i) words.push_back(request.Buttons[i]);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -118,7 +124,8 @@ int SdlMessageBoxes::RunHelper(const std::vector<std::string>& args) {
 
     int returnButton = 0;
     int escapeButton = -1;
-    if (args.size() < 5 || !ParseIndex(args[2], returnButton) || !ParseIndex(args[3], escapeButton)) return FailedStatus;
+    if (args.size() < 5 || !ParseIndex(args[2], returnButton) || !ParseIndex(args[3], escapeButton))
+        return FailedStatus;
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 4; i < args.size() && buttons.size() < maxButtons; ++i) {
         const int index = static_cast<int>(buttons.size());

@@ -25,7 +25,9 @@ namespace Engine {
 #define OSTREL_FONT_BOLD ""
 #endif
 
-FontFiles FontFiles::Default() { return {OSTREL_FONT_REGULAR, OSTREL_FONT_BOLD}; }
+FontFiles FontFiles::Default() {
+    return {OSTREL_FONT_REGULAR, OSTREL_FONT_BOLD};
+}
 
 namespace {
 // How often unused textures are looked for.
@@ -134,7 +136,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, AssetSource assets, FontFiles f
 
 SdlRenderer::~SdlRenderer() = default;
 
-void SdlRenderer::Draw(World& world) { impl->Draw(world); }
+void SdlRenderer::Draw(World& world) {
+    impl->Draw(world);
+}
 
 bool SdlRenderer::Prepare(World& world) {
     impl->Record(world);
@@ -148,13 +152,21 @@ void SdlRenderer::DrawPrepared() {
     impl->Finish();
 }
 
-void SdlRenderer::DrawsInto(SDL_Surface* surface) { impl->runner.DrawsInto(surface); }
+void SdlRenderer::DrawsInto(SDL_Surface* surface) {
+    impl->runner.DrawsInto(surface);
+}
 
-void SdlRenderer::SetScaleWhileChanging(bool on) { impl->sprites.SetScaleWhileChanging(on); }
+void SdlRenderer::SetScaleWhileChanging(bool on) {
+    impl->sprites.SetScaleWhileChanging(on);
+}
 
-void SdlRenderer::SetIncremental(bool on) { impl->runner.SetIncremental(on); }
+void SdlRenderer::SetIncremental(bool on) {
+    impl->runner.SetIncremental(on);
+}
 
-void SdlRenderer::Invalidate() { impl->runner.Invalidate(); }
+void SdlRenderer::Invalidate() {
+    impl->runner.Invalidate();
+}
 
 void SdlRenderer::ClearCaches() {
     impl->runner.Clear();
@@ -175,7 +187,9 @@ SdlRenderer::Counters SdlRenderer::Stats() const {
     return c;
 }
 
-void SdlRenderer::SetKeptTextureBytes(size_t bytes) { impl->keptTextureBytes = bytes; }
+void SdlRenderer::SetKeptTextureBytes(size_t bytes) {
+    impl->keptTextureBytes = bytes;
+}
 
 SdlRenderer::TextSize SdlRenderer::DrawnTextSize(const Text& label) const {
     const TextCache::Block block = impl->texts.Peek(&label);

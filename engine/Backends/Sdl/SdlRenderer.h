@@ -60,14 +60,14 @@ public:
 
     struct Counters {
         int64_t Frames = 0;
-        int64_t Rasters = 0;   // pictures rasterised since the start
-        int64_t Layouts = 0;   // labels laid out since the start
-        int64_t TurnedPixels = 0;  // pixels of turned pictures turned by hand since the start (software)
-        int Sprites = 0;       // world sprites drawn in the last frame
-        int Labels = 0;        // world text labels drawn in the last frame
-        int Images = 0;        // canvas images drawn in the last frame
-        int Texts = 0;         // canvas texts drawn in the last frame
-        int ScaledCopies = 0;  // copies in the last frame whose picture was not drawn at its raster's own size
+        int64_t Rasters = 0;          // pictures rasterised since the start
+        int64_t Layouts = 0;          // labels laid out since the start
+        int64_t TurnedPixels = 0;     // pixels of turned pictures turned by hand since the start (software)
+        int Sprites = 0;              // world sprites drawn in the last frame
+        int Labels = 0;               // world text labels drawn in the last frame
+        int Images = 0;               // canvas images drawn in the last frame
+        int Texts = 0;                // canvas texts drawn in the last frame
+        int ScaledCopies = 0;         // copies in the last frame whose picture was not drawn at its raster's own size
         int64_t ModulatedPixels = 0;  // pixels copied with a colour or alpha modulation in the last frame
         int64_t CopiedPixels = 0;     // all pixels copied or filled in the last frame
         int64_t DamagedPixels = 0;    // pixels redrawn in the last frame (all of them unless incremental)
@@ -75,7 +75,7 @@ public:
         int BaseCopies = 0;           // rectangles of the last frame drawn over a copy of the kept lower layers
         size_t CachedRasters = 0;
         size_t CachedTexts = 0;
-        size_t CachedBytes = 0;       // pixels of every texture kept: rasters, text blocks, turned copies, solids
+        size_t CachedBytes = 0;  // pixels of every texture kept: rasters, text blocks, turned copies, solids
     };
     Counters Stats() const;
 

@@ -27,7 +27,9 @@ uint32_t Pack(SDL_Color c) {
     return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
 }
 
-int Pixels(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, largestRaster); }
+int Pixels(float size) {
+    return std::clamp(static_cast<int>(std::lround(size)), 1, largestRaster);
+}
 
 bool SoftwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -81,7 +83,8 @@ bool IsPlainNumber(const std::string& text) {
 
 std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
     size_t open = svg.find("<svg");
-    while (open != std::string_view::npos && open + 4 < svg.size() && !std::isspace(static_cast<unsigned char>(svg[open + 4])))
+    while (open != std::string_view::npos && open + 4 < svg.size() &&
+           !std::isspace(static_cast<unsigned char>(svg[open + 4])))
         open = svg.find("<svg", open + 4);
     if (open == std::string_view::npos) return std::string(svg);
     const size_t close = svg.find('>', open);
@@ -97,7 +100,8 @@ std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
         tag += " viewBox=\"0 0 " + *w + " " + *h + "\"";
     }
     for (const char* name : {"width", "height", "preserveAspectRatio"}) tag = WithoutAttribute(tag, name);
-    tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" preserveAspectRatio=\"none\"";
+    tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\" preserveAspectRatio=\"none\"";
     if (selfClosing) tag += '/';
     std::string out;
     out.reserve(svg.size() + 64);
@@ -128,7 +132,8 @@ Color SpriteCache::Placeholder(const Sprite& sprite) {
 SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
     auto link = links.find(&sprite);
     // The address may be a later sprite's, or the sprite may hold new pixels under its old name.
-    if (link != links.end() && link->second.SourcePath == sprite.Source && link->second.Target->Pixels == sprite.Pixels) {
+    if (link != links.end() && link->second.SourcePath == sprite.Source &&
+        link->second.Target->Pixels == sprite.Pixels) {
         link->second.LastUsed = lastFrame;
         return *link->second.Target;
     }
@@ -266,7 +271,8 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
     const uint32_t factor[4] = {tint >> 24, (tint >> 16) & 0xFFu, (tint >> 8) & 0xFFu, tint & 0xFFu};
     // ARGB8888: as the renderer's modulation does, each channel times the tint's, over 255.
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                static_cast<ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             const uint32_t p = row[x];
             const uint32_t a = (p >> 24) * factor[3] / 255;
@@ -288,7 +294,8 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
     return {e.Texture.get(), e.TextureWidth, e.TextureHeight, true, e.Opaque};
 }
 
-SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tintColour) {
+SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame,
+                                     SDL_Color tintColour) {
     const int w = Pixels(width);
     const int h = Pixels(height);
     lastFrame = std::max(lastFrame, frame);
@@ -313,7 +320,7 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
     int rw = w;
     int rh = h;
     if (!source.Entries.empty() && steady < settleFrames && scaleWhileChanging) {
-        const Entry* best = nullptr;    // the smallest plain raster at least as large
+        const Entry* best = nullptr;  // the smallest plain raster at least as large
         const Entry* largest = nullptr;
         for (const Entry& e : source.Entries) {
             if (e.Tint != plainTint) continue;
@@ -360,7 +367,8 @@ void SpriteCache::Evict(int64_t oldestKept) {
     // content picture keeps only where its bytes are. Links are only a shortcut to a picture, and a sprite's
     // address is all they know of it: those of sprites not drawn lately go too.
     const auto forgotten = [](const Source& s) { return s.Pixels && s.Entries.empty(); };
-    std::erase_if(links, [&](const auto& link) { return link.second.LastUsed < oldestKept || forgotten(*link.second.Target); });
+    std::erase_if(
+        links, [&](const auto& link) { return link.second.LastUsed < oldestKept || forgotten(*link.second.Target); });
     std::erase_if(sources, [&](const auto& source) { return forgotten(source.second); });
 }
 
@@ -370,7 +378,8 @@ void SpriteCache::Clear() {
 
 void SpriteCache::Uses(std::vector<TextureBudget::Use>& out) const {
     for (const auto& [path, source] : sources)
-        for (const Entry& e : source.Entries) out.push_back({e.LastUsed, TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight)});
+        for (const Entry& e : source.Entries)
+            out.push_back({e.LastUsed, TextureBudget::BytesOf(e.TextureWidth, e.TextureHeight)});
 }
 
 size_t SpriteCache::Bytes(int64_t before) const {

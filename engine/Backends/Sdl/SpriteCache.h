@@ -34,8 +34,8 @@ public:
         SDL_Texture* Texture = nullptr;  // null: the picture is missing, draw Placeholder instead
         int Width = 0;                   // the texture's size (the picture keeps its own aspect inside the request)
         int Height = 0;
-        bool Tinted = false;             // the tint asked for is in the pixels already: draw it unmodulated
-        SDL_Rect Opaque{};               // a rectangle of the texture whose pixels are all fully opaque (may be empty)
+        bool Tinted = false;  // the tint asked for is in the pixels already: draw it unmodulated
+        SDL_Rect Opaque{};    // a rectangle of the texture whose pixels are all fully opaque (may be empty)
     };
     // The texture to draw the sprite with at about width x height pixels in frame `frame`, tinted by `tint`
     // (multiplied into every channel, alpha included). A tint held for a few frames at one size is baked into a
@@ -59,10 +59,10 @@ public:
     static std::string SizedSvg(std::string_view svg, int width, int height);
 
     // While a picture's drawn size changes, draw the raster nearest in size that it already has (the smallest one
-    // at least as large, else the largest if it is at least half the size), to be scaled at drawing, instead of rasterising the size's bucket;
-    // its exact size is rasterised once it has held for a few frames, as always. For a renderer whose scaled
-    // copies cost nothing (a GPU): a popup's panel tween then rasterises once at its first size, not at every
-    // bucket on the way. Off by default.
+    // at least as large, else the largest if it is at least half the size), to be scaled at drawing, instead of
+    // rasterising the size's bucket; its exact size is rasterised once it has held for a few frames, as always. For a
+    // renderer whose scaled copies cost nothing (a GPU): a popup's panel tween then rasterises once at its first size,
+    // not at every bucket on the way. Off by default.
     void SetScaleWhileChanging(bool on) { scaleWhileChanging = on; }
 
     // Drops rasters not used since frame `oldestKept`, and what is kept of pictures made at run time that have
@@ -122,7 +122,7 @@ private:
 
     SDL_Renderer* renderer;
     AssetSource assets;
-    std::unordered_map<std::string, Source> sources;     // nodes stay put, so links may point into it
+    std::unordered_map<std::string, Source> sources;  // nodes stay put, so links may point into it
     std::unordered_map<const Sprite*, SpriteLink> links;
     int64_t rasterCount = 0;
     int64_t lastFrame = 0;  // the latest frame Get was asked for

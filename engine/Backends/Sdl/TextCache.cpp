@@ -15,9 +15,13 @@ using SdlDetail::TexturePtr;
 
 constexpr int largestFont = 600;
 
-uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-uint32_t Rgb(Color c) { return (uint32_t{Channel(c.r)} << 16) | (uint32_t{Channel(c.g)} << 8) | Channel(c.b); }
+uint32_t Rgb(Color c) {
+    return (uint32_t{Channel(c.r)} << 16) | (uint32_t{Channel(c.g)} << 8) | Channel(c.b);
+}
 
 bool SoftwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -182,7 +186,8 @@ SurfacePtr TextCache::Layout(const Request& request) {
             TTF_Font* font = Font(static_cast<int>(std::lround(run.Size * pixels)));
             if (!font) return false;
             lastFont = font;
-            const SDL_Color colour{Channel(run.Color.r), Channel(run.Color.g), Channel(run.Color.b), Channel(run.Color.a)};
+            const SDL_Color colour{Channel(run.Color.r), Channel(run.Color.g), Channel(run.Color.b),
+                                   Channel(run.Color.a)};
             if (run.Kind == RichTextRun::Kind::Sprite) {
                 SpriteRef picture = request.SpriteAt ? request.SpriteAt(request.Owner, run.SpriteIndex) : nullptr;
                 if (!picture) continue;
@@ -241,8 +246,8 @@ SurfacePtr TextCache::Layout(const Request& request) {
         // The largest whole pixel size that fits, down to the floor: sizes are searched, not stepped, since a
         // layout measures every word.
         const int largest = static_cast<int>(std::lround(request.BaseSize * request.PixelsPerUnit));
-        const int floor = std::max(1, static_cast<int>(std::lround(std::min(request.MinSize, request.BaseSize) *
-                                                                  request.PixelsPerUnit)));
+        const int floor = std::max(
+            1, static_cast<int>(std::lround(std::min(request.MinSize, request.BaseSize) * request.PixelsPerUnit)));
         auto scaleOf = [&](int px) { return static_cast<float>(px) / (request.BaseSize * request.PixelsPerUnit); };
         int low = floor;
         int high = largest - 1;
@@ -290,7 +295,8 @@ SurfacePtr TextCache::Layout(const Request& request) {
                     SDL_BlitSurface(picture.get(), nullptr, block.get(), &at);
                 } else {
                     const Color c = SpriteCache::Placeholder(*piece.Picture);
-                    SDL_FillRect(block.get(), &at, SDL_MapRGBA(block->format, Channel(c.r), Channel(c.g), Channel(c.b), 255));
+                    SDL_FillRect(block.get(), &at,
+                                 SDL_MapRGBA(block->format, Channel(c.r), Channel(c.g), Channel(c.b), 255));
                 }
                 x += piece.Width;
                 ++p;
@@ -366,7 +372,8 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     SdlDetail::GiveSerial(entry.Texture.get());
     if (!entry.Texture) return {};
     SDL_SetTextureBlendMode(entry.Texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.Texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(entry.Texture.get(),
+                            SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     entry.Width = block->w;
     entry.Height = block->h;
     return BlockOf(entry);
@@ -380,7 +387,8 @@ SDL_Rect TextCache::InkOf(const SDL_Surface* block) {
     // The smallest rectangle holding every pixel that is not fully clear (all of it when there is none).
     int x0 = block->w, y0 = block->h, x1 = 0, y1 = 0;
     for (int y = 0; y < block->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(block->pixels) + static_cast<ptrdiff_t>(y) * block->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(block->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * block->pitch);
         for (int x = 0; x < block->w; ++x)
             if (row[x] >> 24) {
                 x0 = std::min(x0, x);
@@ -400,7 +408,8 @@ SDL_Texture* TextCache::Faded(const void* owner, uint8_t alpha) {
     if (e.Faded && e.FadedAlpha == alpha) return e.Faded.get();
     const SDL_Surface* src = e.Pixels.get();
     if (!e.Faded) {
-        e.Faded.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
+        e.Faded.reset(
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
         if (!e.Faded) return nullptr;
         SDL_SetTextureBlendMode(e.Faded.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.Faded.get(), SDL_ScaleModeNearest);
@@ -410,7 +419,8 @@ SDL_Texture* TextCache::Faded(const void* owner, uint8_t alpha) {
     if (SDL_LockTexture(e.Faded.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
     const uint32_t a = alpha;
     for (int y = 0; y < src->h; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + static_cast<ptrdiff_t>(y) * src->pitch);
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                           static_cast<ptrdiff_t>(y) * src->pitch);
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
         for (int x = 0; x < src->w; ++x) {
             const uint32_t p = in[x];
@@ -432,7 +442,9 @@ void TextCache::Evict(int64_t oldestKept) {
     std::erase_if(entries, [oldestKept](const auto& e) { return e.second.LastUsed < oldestKept; });
 }
 
-void TextCache::Clear() { entries.clear(); }
+void TextCache::Clear() {
+    entries.clear();
+}
 
 size_t TextCache::BytesOf(const Entry& e) {
     if (!e.Texture) return 0;

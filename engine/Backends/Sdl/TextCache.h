@@ -28,19 +28,19 @@ public:
 
     // What a label shows, as the drawer sees it this frame.
     struct Request {
-        const void* Owner = nullptr;     // the label component: one cached texture each
+        const void* Owner = nullptr;  // the label component: one cached texture each
         uint64_t Revision = 0;
         const std::string* Text = nullptr;
-        float BaseSize = 0.0f;           // in the label's units
-        float PixelsPerUnit = 1.0f;      // pixels per label unit
-        Color BaseColor;                 // alpha ignored: it is applied when drawing
-        float WrapWidth = 0.0f;          // pixels; 0 for no wrapping
-        Align Alignment = Align::Center; // of the lines within the block
+        float BaseSize = 0.0f;            // in the label's units
+        float PixelsPerUnit = 1.0f;       // pixels per label unit
+        Color BaseColor;                  // alpha ignored: it is applied when drawing
+        float WrapWidth = 0.0f;           // pixels; 0 for no wrapping
+        Align Alignment = Align::Center;  // of the lines within the block
         SpriteRef (*SpriteAt)(const void* owner, int index) = nullptr;
         // Fitting (with a wrap width): a text wider or taller than the box is laid out smaller, down to MinSize,
         // then cut with an ellipsis. MinSize 0: no fitting.
-        float MinSize = 0.0f;            // in the label's units
-        float BoxHeight = 0.0f;          // pixels
+        float MinSize = 0.0f;    // in the label's units
+        float BoxHeight = 0.0f;  // pixels
     };
     struct Block {
         SDL_Texture* Texture = nullptr;  // null when there is nothing to draw
@@ -95,7 +95,7 @@ private:
         SDL_Rect Ink{};
         SdlDetail::SurfacePtr Pixels;  // the inked part, kept for fading it (software renderer only)
         SdlDetail::TexturePtr Faded;
-        uint8_t FadedAlpha = 0;        // the alpha Faded holds (0: nothing yet)
+        uint8_t FadedAlpha = 0;  // the alpha Faded holds (0: nothing yet)
         int64_t LastUsed = 0;
     };
 

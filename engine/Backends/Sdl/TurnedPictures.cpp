@@ -13,16 +13,24 @@
 namespace Engine {
 
 namespace {
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 bool SameTurn(const TurnedPictures::Turn& a, const TurnedPictures::Turn& b) {
     return a.Serial == b.Serial && SameRect(a.Src, b.Src) && a.Dst.x == b.Dst.x && a.Dst.y == b.Dst.y &&
            a.Dst.w == b.Dst.w && a.Dst.h == b.Dst.h && a.Angle == b.Angle && a.Flip == b.Flip;
 }
 // Texels per pixel along each axis of the unturned rectangle.
-float ScaleX(const TurnedPictures::Turn& t) { return static_cast<float>(t.Src.w) / t.Dst.w; }
-float ScaleY(const TurnedPictures::Turn& t) { return static_cast<float>(t.Src.h) / t.Dst.h; }
+float ScaleX(const TurnedPictures::Turn& t) {
+    return static_cast<float>(t.Src.w) / t.Dst.w;
+}
+float ScaleY(const TurnedPictures::Turn& t) {
+    return static_cast<float>(t.Src.h) / t.Dst.h;
+}
 // The ink circle on the screen, a pixel wider for rounding.
-float ScreenRadius(const TurnedPictures::Turn& t, float inkRadius) { return inkRadius / std::min(ScaleX(t), ScaleY(t)) + 1.0f; }
+float ScreenRadius(const TurnedPictures::Turn& t, float inkRadius) {
+    return inkRadius / std::min(ScaleX(t), ScaleY(t)) + 1.0f;
+}
 constexpr int largest = 8192;  // a turned picture's box past this on a side is not drawn
 
 // The pixels the turn can ink: its box, cut to the circle its ink reaches.
@@ -161,9 +169,9 @@ struct Mix {
         // 16-bit lanes, two pixels a register: B G R A B G R A from the lowest.
         const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
         const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-        const __m128i mod = _mm_set_epi16(static_cast<short>(A), static_cast<short>(R), static_cast<short>(G),
-                                          static_cast<short>(B), static_cast<short>(A), static_cast<short>(R),
-                                          static_cast<short>(G), static_cast<short>(B));
+        const __m128i mod =
+            _mm_set_epi16(static_cast<short>(A), static_cast<short>(R), static_cast<short>(G), static_cast<short>(B),
+                          static_cast<short>(A), static_cast<short>(R), static_cast<short>(G), static_cast<short>(B));
         const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         const __m128i keep = _mm_set1_epi32(ClearsAlpha() ? 0x00FFFFFF : -1);
         const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
@@ -239,7 +247,9 @@ void TurnedPictures::Draw(const uint32_t* texels, int pitchPixels, const Turn& t
     const auto row = [&](int y) { return out + static_cast<ptrdiff_t>(y) * outPitch; };
     Walk(
         turn, radius, area,
-        [&](int y, int from, int to) { std::memset(row(y) + from, 0, static_cast<size_t>(to - from) * sizeof(uint32_t)); },
+        [&](int y, int from, int to) {
+            std::memset(row(y) + from, 0, static_cast<size_t>(to - from) * sizeof(uint32_t));
+        },
         [&](int y, int from, int to, int32_t u, int32_t v, int32_t su, int32_t sv) {
             source.Run(row(y) + from, to - from, u, v, su, sv);
         });
@@ -385,7 +395,8 @@ std::optional<TurnedPictures::Placed> TurnedPictures::Get(const Turn& turn, int6
         // Room for every turn at this size, so that a turning picture keeps one texture.
         const double most = std::min<double>(radius, std::hypot(turn.Dst.w, turn.Dst.h) * 0.5 + 1.0);
         const int side = std::min(largest, std::max({area.w, area.h, static_cast<int>(std::ceil(2.0 * most)) + 2}));
-        entry->Texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, side, side));
+        entry->Texture.reset(
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, side, side));
         entry->TextureWidth = side;
         entry->TextureHeight = side;
         if (entry->Texture) {

@@ -29,10 +29,10 @@ public:
 
     struct Turn {
         SDL_Texture* Source = nullptr;
-        uint64_t Serial = 0;  // the source's identity
-        SDL_Rect Src{};       // texels of the source
-        SDL_FRect Dst{};      // the unturned rectangle on the screen
-        double Angle = 0.0;   // degrees clockwise on the screen, about Dst's centre
+        uint64_t Serial = 0;                    // the source's identity
+        SDL_Rect Src{};                         // texels of the source
+        SDL_FRect Dst{};                        // the unturned rectangle on the screen
+        double Angle = 0.0;                     // degrees clockwise on the screen, about Dst's centre
         SDL_RendererFlip Flip = SDL_FLIP_NONE;  // mirrored before it is turned
     };
     struct Placed {
@@ -72,7 +72,9 @@ public:
     // Of the textures last drawn before frame `before` (all of them by default).
     size_t Bytes(int64_t before = INT64_MAX) const;
     // Pixels turned since the start (into a texture or the screen; a still frame turns none into a texture).
-    int64_t PixelCount() const { return pixelCount; }
+    int64_t PixelCount() const {
+        return pixelCount;
+    }
 
     // How far from the centre of `src` the ink of ARGB8888 pixels reaches, in texels (to the far corner of the
     // farthest texel whose alpha is not zero); 0 when there is none.
@@ -80,8 +82,8 @@ public:
     // Turns the texels of the turn's Src into `out` (pitch in pixels), which holds the rectangle `area` of the
     // screen: each pixel within `radius` of the turn's centre takes the texel under its centre (clear outside
     // the picture), every other pixel is cleared.
-    static void Draw(const uint32_t* texels, int pitchPixels, const Turn& turn, float radius, uint32_t* out, int outPitch,
-                     const SDL_Rect& area);
+    static void Draw(const uint32_t* texels, int pitchPixels, const Turn& turn, float radius, uint32_t* out,
+                     int outPitch, const SDL_Rect& area);
 
 private:
     struct Ink {
@@ -105,7 +107,7 @@ private:
     struct Entry {
         uint64_t Serial;
         SDL_Rect Src;
-        Turn Drawn;       // what the texture holds
+        Turn Drawn;  // what the texture holds
         Placed Place;
         SdlDetail::TexturePtr Texture;
         int TextureWidth;  // room for every turn of the picture at its size

@@ -37,9 +37,10 @@ Rect WebLayout::SafeArea(const Area& screen, int canvasWidth, int canvasHeight, 
     const double height = std::max(0.0, bottom - top);
     // Into the screen's own coordinates, origin at its lower-left corner.
     const double x = std::clamp(left - screen.X, 0.0, static_cast<double>(screen.Width));
-    const double y = std::clamp(static_cast<double>(screen.Y + screen.Height) - bottom, 0.0, static_cast<double>(screen.Height));
-    return Rect(static_cast<float>(std::round(x)), static_cast<float>(std::round(y)), static_cast<float>(std::round(width)),
-                static_cast<float>(std::round(height)));
+    const double y =
+        std::clamp(static_cast<double>(screen.Y + screen.Height) - bottom, 0.0, static_cast<double>(screen.Height));
+    return Rect(static_cast<float>(std::round(x)), static_cast<float>(std::round(y)),
+                static_cast<float>(std::round(width)), static_cast<float>(std::round(height)));
 }
 
 Vector2 WebLayout::ToScreen(const Area& screen, double pixelRatio, double cssX, double cssY) {

@@ -14,7 +14,9 @@ bool WebStoreSync::Saved() {
     return Start();
 }
 
-bool WebStoreSync::Hiding() { return Start(); }
+bool WebStoreSync::Hiding() {
+    return Start();
+}
 
 bool WebStoreSync::Copied(bool succeeded) {
     copying = false;

@@ -34,8 +34,8 @@ PlayerView WithShop(PlayerView view, float coins) {
     view.highestPiece = 9;
     for (int l = 2; l <= 5; ++l) view.onSale[l] = true;
     view.price[2] = 1000.0f * 1.15f * 1.15f * 1.15f;  // bought three times: 1521, 951 s to pay back
-    view.price[3] = 4500.0f;                           // 938 s
-    view.price[4] = 12600.0f;                          // 1050 s
+    view.price[3] = 4500.0f;                          // 938 s
+    view.price[4] = 12600.0f;                         // 1050 s
     view.price[5] = 35280.0f;
     return view;
 }
@@ -58,7 +58,8 @@ struct Case {
 };
 
 TEST(GreedyPlayerTest, ChoosesWhatTheScreenCallsFor) {
-    PlayerView offline = Open(Board({}), "UIOfflineEarnings", {"UIOfflineEarnings/adButton", "UIOfflineEarnings/closeButton"});
+    PlayerView offline =
+        Open(Board({}), "UIOfflineEarnings", {"UIOfflineEarnings/adButton", "UIOfflineEarnings/closeButton"});
     offline.offlineEarnings = 500.0f;
     PlayerView stuck = Board({{16, 4}, {17, 3}, {18, 5}, {21, 2}, {22, 6}, {23, 7}});
     stuck.canMerge = false;
@@ -69,7 +70,8 @@ TEST(GreedyPlayerTest, ChoosesWhatTheScreenCallsFor) {
     shopPoor.coins = 2000.0f;  // enough for level 2, not for the better level 3
     PlayerView claim = Board({});
     claim.claimable[3] = true;
-    PlayerView achievements = Open(claim, "UIAchievements", {"UIAchievements/closeButton", "UIAchievements/AchievementItem_3/rewardButton"});
+    PlayerView achievements =
+        Open(claim, "UIAchievements", {"UIAchievements/closeButton", "UIAchievements/AchievementItem_3/rewardButton"});
 
     PlayerView adPlaying = Open(Board({{16, 101}}), "UILoadingAd", {});
     adPlaying.adShowing = true;
@@ -95,11 +97,13 @@ TEST(GreedyPlayerTest, ChoosesWhatTheScreenCallsFor) {
         {"a ready box before a merge", Board({{16, 2}, {17, 2}, {23, 101}}), AdPolicy::None, Kind::TapTile, 23},
         {"the lowest pair, the later onto the earlier", Board({{16, 3}, {17, 2}, {18, 3}, {22, 2}}), AdPolicy::None,
          Kind::DragTile, 22, 17},
-        {"level 39 never merges", Board({{16, 39}, {17, 39}}), AdPolicy::None, Kind::Click, -1, -1, "UIBoard/boxButton"},
+        {"level 39 never merges", Board({{16, 39}, {17, 39}}), AdPolicy::None, Kind::Click, -1, -1,
+         "UIBoard/boxButton"},
         {"stuck: the lowest piece goes", stuck, AdPolicy::None, Kind::RemovePiece, 21},
         {"the fastest payback, when affordable", shopOpen, AdPolicy::None, Kind::Click, -1, -1,
          "UIShop/ShopItem_3/buyButton"},
-        {"not a worse slot instead: the shop closes", shopPoor, AdPolicy::None, Kind::Click, -1, -1, "UIShop/closeButton"},
+        {"not a worse slot instead: the shop closes", shopPoor, AdPolicy::None, Kind::Click, -1, -1,
+         "UIShop/closeButton"},
         {"the shop opens for an affordable best slot", WithShop(Board({}), 5000.0f), AdPolicy::None, Kind::Click, -1,
          -1, "UIBoard/shopButton"},
         {"but not on a full board", WithShop(Board({{16, 1}, {17, 2}, {18, 3}, {21, 4}, {22, 5}, {23, 6}}), 5000.0f),
@@ -126,22 +130,26 @@ TEST(GreedyPlayerTest, ChoosesWhatTheScreenCallsFor) {
 // An ad button that brings no ad is pressed a few times, then the plain choice wins and the offer is left
 // alone for a while; once an ad does come, patience starts afresh.
 TEST(GreedyPlayerTest, GivesUpOnAnAdThatNeverComes) {
-    PlayerView offline = Open(Board({}), "UIOfflineEarnings", {"UIOfflineEarnings/adButton", "UIOfflineEarnings/closeButton"});
+    PlayerView offline =
+        Open(Board({}), "UIOfflineEarnings", {"UIOfflineEarnings/adButton", "UIOfflineEarnings/closeButton"});
     offline.offlineEarnings = 500.0f;
     GreedyPlayer player(AdPolicy::Some, 1);
-    for (int i = 0; i < GreedyPlayer::AdPatience; ++i) EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << i;
+    for (int i = 0; i < GreedyPlayer::AdPatience; ++i)
+        EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << i;
     EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/closeButton");
     EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/closeButton") << "not again so soon";
 
     // Time passes in the player's own looks.
     double waited = 0;
-    while (waited < GreedyPlayer::AdRetryAfter) waited += player.Next(Board({{16, 1}, {17, 2}, {18, 3}, {21, 4}, {22, 5}, {23, 6}})).pause;
+    while (waited < GreedyPlayer::AdRetryAfter)
+        waited += player.Next(Board({{16, 1}, {17, 2}, {18, 3}, {21, 4}, {22, 5}, {23, 6}})).pause;
     EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << "tried again later";
 
     PlayerView showing = Board({});
     showing.adShowing = true;
     EXPECT_EQ(player.Next(showing).kind, Kind::WatchAd);
-    for (int i = 0; i < GreedyPlayer::AdPatience; ++i) EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << i;
+    for (int i = 0; i < GreedyPlayer::AdPatience; ++i)
+        EXPECT_EQ(player.Next(offline).path, "UIOfflineEarnings/adButton") << i;
 }
 
 TEST(GreedyPlayerTest, ActsAtAHumanPace) {

@@ -107,9 +107,10 @@ std::string ReadFile(const fs::path& path) {
 
 // Every file a one-player report holds.
 const char* const ReportNames[] = {
-    "timeline.csv", "milestones.csv", "summary.md", "plots.gp", "sessions.csv", "days.csv",
-    "shop.csv", "run.json", "bands.csv", "milestone_bands.csv", "coins.png", "progress.png",
-    "coins-play.png", "progress-play.png", "coins.svg", "progress.svg", "coins-play.svg", "progress-play.svg"};
+    "timeline.csv", "milestones.csv", "summary.md",       "plots.gp",          "sessions.csv",
+    "days.csv",     "shop.csv",       "run.json",         "bands.csv",         "milestone_bands.csv",
+    "coins.png",    "progress.png",   "coins-play.png",   "progress-play.png", "coins.svg",
+    "progress.svg", "coins-play.svg", "progress-play.svg"};
 
 class LabHonestyTest : public ::testing::Test {
 protected:
@@ -303,10 +304,10 @@ TEST_F(LabHonestyTest, TheSimulationCountsTheSavesThatFailedAndTheReportFlagsThe
             EXPECT_EQ(result.failedSaves, 0);
         }
         const App::Lab::LabReport report(root, App::Lab::RunDescription{"idle", "none", 1, 1, "", ""}, result);
-        EXPECT_EQ(report.Summary().find("**The game could not save**: " + std::to_string(result.failedSaves) +
-                                        " of its " + std::to_string(result.saves) + " saves failed") !=
-                      std::string::npos,
-                  full)
+        EXPECT_EQ(
+            report.Summary().find("**The game could not save**: " + std::to_string(result.failedSaves) + " of its " +
+                                  std::to_string(result.saves) + " saves failed") != std::string::npos,
+            full)
             << report.Summary();
         const nlohmann::json run = nlohmann::json::parse(report.RunJson());
         EXPECT_EQ(run["failedSaves"], result.failedSaves);

@@ -48,8 +48,13 @@ TEST(LabBands, QuantilesAreLinearBetweenRanksAndNotReachedCountsAsNever) {
         std::vector<double> values;
         double p, expected;
     } cases[] = {
-        {{3, 1, 2}, 0.5, 2},       {{1, 2, 3, 4}, 0.5, 2.5}, {{0, 10}, 0.1, 1},  {{0, 10}, 0.9, 9},
-        {{5}, 0.1, 5},             {{1, 2, never}, 0.5, 2},  {{1, never, never}, 0.5, never},
+        {{3, 1, 2}, 0.5, 2},
+        {{1, 2, 3, 4}, 0.5, 2.5},
+        {{0, 10}, 0.1, 1},
+        {{0, 10}, 0.9, 9},
+        {{5}, 0.1, 5},
+        {{1, 2, never}, 0.5, 2},
+        {{1, never, never}, 0.5, never},
         {{1, 2, 3, never}, 0.9, never},
     };
     for (const auto& c : cases) EXPECT_EQ(PlayerBands::Quantile(c.values, c.p), c.expected) << c.p;
@@ -68,7 +73,8 @@ TEST(LabComparisonText, DifferenceLinesReadAsADesignerWritesThem) {
 TEST(LabPlayers, EachSeedPlaysAsItWouldAloneAndTheBandsAreTheirs) {
     const fs::path many = Dir("players");
     fs::remove_all(many);
-    const auto run = Lab({"--simulate", "--days", "1", "--players", "4", "--seed", "3", "--jobs", "2", "--out", many.string()});
+    const auto run =
+        Lab({"--simulate", "--days", "1", "--players", "4", "--seed", "3", "--jobs", "2", "--out", many.string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
     std::vector<double> lastLevels;
     for (int seed = 3; seed <= 6; ++seed) {
@@ -77,7 +83,8 @@ TEST(LabPlayers, EachSeedPlaysAsItWouldAloneAndTheBandsAreTheirs) {
         const auto single = Lab({"--simulate", "--days", "1", "--seed", std::to_string(seed), "--out", alone.string()});
         ASSERT_EQ(single.ExitCode, 0) << single.Stderr;
         const fs::path mine = many / ("seed-" + std::to_string(seed));
-        for (const char* file : {"timeline.csv", "milestones.csv", "sessions.csv", "days.csv", "shop.csv", "summary.md"})
+        for (const char* file :
+             {"timeline.csv", "milestones.csv", "sessions.csv", "days.csv", "shop.csv", "summary.md"})
             EXPECT_EQ(ReadFile(mine / file), ReadFile(alone / file)) << "seed " << seed << ": " << file;
         lastLevels.push_back(Numbers(alone / "timeline.csv").back()[7]);
         fs::remove_all(alone);
@@ -114,7 +121,8 @@ TEST(LabPlayers, EachSeedPlaysAsItWouldAloneAndTheBandsAreTheirs) {
     for (std::string line; std::getline(mdLines, line);) {
         if (line.rfind("- level ", 0) != 0 && line.rfind("- piece ", 0) != 0) continue;
         ++lines;
-        EXPECT_TRUE(line.find(", ±0.0") != std::string::npos || line.find("not reached → not reached") != std::string::npos)
+        EXPECT_TRUE(line.find(", ±0.0") != std::string::npos ||
+                    line.find("not reached → not reached") != std::string::npos)
             << line;
     }
     EXPECT_EQ(lines, 14) << "every fifth level and piece: " << md;

@@ -83,7 +83,8 @@ struct TableForecast {
         std::map<std::string, int> claimed;
         const auto& defs = Content::GameContent::Get().achievements;
         const double rate = BoxRate();
-        const double press = 2 * App::Lab::Finger::ContactFrameTime + (GreedyPlayer::TapLeast + GreedyPlayer::TapMost) / 2;
+        const double press =
+            2 * App::Lab::Finger::ContactFrameTime + (GreedyPlayer::TapLeast + GreedyPlayer::TapMost) / 2;
         long long boxNumber = 0;
 
         auto production = [&] {
@@ -138,7 +139,8 @@ struct TableForecast {
                     long long onBoard = 0;
                     for (long long c : count) onBoard += c;
                     const long long room = std::max(0LL, 5 + level - onBoard);
-                    for (long long i = 0; i < std::min<long long>(room, static_cast<long long>(away / 10)); ++i) openBox();
+                    for (long long i = 0; i < std::min<long long>(room, static_cast<long long>(away / 10)); ++i)
+                        openBox();
                 }
                 for (double t = 0; t < visit.length; t += 1.0) {
                     played += 1.0;
@@ -179,8 +181,7 @@ class LabRun : public ::testing::Test {
 protected:
     static std::filesystem::path Dir(const std::string& name) {
         // The process's own, so that test runs side by side never share a report.
-        return std::filesystem::path(::testing::TempDir()) /
-               ("ostrel-lab-" + std::to_string(::getpid()) + "-" + name);
+        return std::filesystem::path(::testing::TempDir()) / ("ostrel-lab-" + std::to_string(::getpid()) + "-" + name);
     }
     static TestSupport::ProcessResult Simulate(const std::filesystem::path& out, std::vector<std::string> extra = {}) {
         std::filesystem::remove_all(out);
@@ -307,7 +308,8 @@ TEST_F(LabRun, WritesWellFormedFiles) {
     EXPECT_NE(summary.find("| 5 | "), std::string::npos) << summary;
     for (const char* png : {"coins.png", "progress.png"})
         EXPECT_EQ(ReadFile(out / png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << png;
-    for (const char* svg : {"coins.svg", "progress.svg"}) EXPECT_NE(ReadFile(out / svg).find("<svg"), std::string::npos) << svg;
+    for (const char* svg : {"coins.svg", "progress.svg"})
+        EXPECT_NE(ReadFile(out / svg).find("<svg"), std::string::npos) << svg;
     std::filesystem::remove_all(out);
 }
 

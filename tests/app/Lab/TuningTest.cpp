@@ -142,8 +142,8 @@ TEST(LabTuning, BadFilesStopTheLabWithStatus2NamingTheKey) {
             << c.message << ": " << run.Stderr;
         EXPECT_FALSE(std::filesystem::exists(out / "timeline.csv")) << "nothing ran";
     }
-    const auto missing = TestSupport::RunProcess(TestSupport::GameBinary(),
-                                                 {"--simulate", "--tune", (out / "none.json").string(), "--out", out.string()});
+    const auto missing = TestSupport::RunProcess(
+        TestSupport::GameBinary(), {"--simulate", "--tune", (out / "none.json").string(), "--out", out.string()});
     EXPECT_EQ(missing.ExitCode, 2);
     EXPECT_NE(missing.Stderr.find("cannot read"), std::string::npos) << missing.Stderr;
     std::filesystem::remove_all(out);

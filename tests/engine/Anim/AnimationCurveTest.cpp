@@ -49,10 +49,13 @@ TEST(AnimationCurve, EvaluatesTableOfCases) {
         {"keys added out of order, on a key", AddedOutOfOrder(), 0.5f, 7.0f},
         {"keys added out of order, between keys", AddedOutOfOrder(), 0.25f, 3.5f},
         {"keys given out of order", AnimationCurve{{1.0f, 10.0f}, {0.0f, 0.0f}}, 0.5f, 5.0f},
-        {"infinite out tangent holds the left value", AnimationCurve{{0.0f, 2.0f, 0.0f, Inf}, {1.0f, 5.0f}}, 0.99f, 2.0f},
+        {"infinite out tangent holds the left value", AnimationCurve{{0.0f, 2.0f, 0.0f, Inf}, {1.0f, 5.0f}}, 0.99f,
+         2.0f},
         {"infinite in tangent holds the left value", AnimationCurve{{0.0f, 2.0f}, {1.0f, 5.0f, Inf, 0.0f}}, 0.5f, 2.0f},
-        {"a step reaches the right value on its key", AnimationCurve{{0.0f, 2.0f, 0.0f, Inf}, {1.0f, 5.0f}}, 1.0f, 5.0f},
-        {"two keys at one time make a jump", AnimationCurve{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 5.0f}, {2.0f, 5.0f}}, 1.0f, 5.0f},
+        {"a step reaches the right value on its key", AnimationCurve{{0.0f, 2.0f, 0.0f, Inf}, {1.0f, 5.0f}}, 1.0f,
+         5.0f},
+        {"two keys at one time make a jump", AnimationCurve{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 5.0f}, {2.0f, 5.0f}},
+         1.0f, 5.0f},
     };
     for (const EvaluationCase& c : cases) {
         SCOPED_TRACE(c.Name);

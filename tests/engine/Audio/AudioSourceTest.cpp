@@ -13,7 +13,9 @@ using Engine::AudioSource;
 namespace {
 
 using TestSupport::RecordingOutput;
-Engine::AudioClipRef Clip(int milliseconds) { return TestSupport::SilentClip(milliseconds); }
+Engine::AudioClipRef Clip(int milliseconds) {
+    return TestSupport::SilentClip(milliseconds);
+}
 
 class AudioSourceTest : public TestSupport::WorldTest {
 protected:

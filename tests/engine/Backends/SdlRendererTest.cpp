@@ -14,13 +14,13 @@
 #include "engine/Backends/Sdl/SdlRenderer.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/RectTransform.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/SpriteRenderer.h"
 #include "engine/Render/TextLabel.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Image.h"
-#include "engine/Core/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/WorldFixture.h"
@@ -50,12 +50,14 @@ const std::map<std::string, std::string>& Pictures() {
         {"Sprites/blue.svg", Square("#0000ff")},
         {"Sprites/white.svg", Square("#ffffff")},
         // Red above, blue below.
-        {"Sprites/split.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"
-                              "<rect width='64' height='32' fill='#ff0000'/><rect y='32' width='64' height='32' "
-                              "fill='#0000ff'/></svg>"},
+        {"Sprites/split.svg",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"
+         "<rect width='64' height='32' fill='#ff0000'/><rect y='32' width='64' height='32' "
+         "fill='#0000ff'/></svg>"},
         // Twice as wide as high.
-        {"Sprites/wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='32' viewBox='0 0 64 32'>"
-                             "<rect width='64' height='32' fill='#ff0000'/></svg>"},
+        {"Sprites/wide.svg",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='32' viewBox='0 0 64 32'>"
+         "<rect width='64' height='32' fill='#ff0000'/></svg>"},
     };
     return pictures;
 }
@@ -86,7 +88,9 @@ bool Close(uint32_t actual, uint32_t expected, int tolerance = 3) {
     return true;
 }
 
-bool Matches(uint32_t actual, uint32_t expected) { return Close(actual, expected); }
+bool Matches(uint32_t actual, uint32_t expected) {
+    return Close(actual, expected);
+}
 
 std::string Hex(uint32_t c) {
     char text[16];
@@ -94,9 +98,9 @@ std::string Hex(uint32_t c) {
     return text;
 }
 
-#define EXPECT_PIXEL(x, y, colour)                                                                           \
-    EXPECT_PRED2(Matches, renderer->Pixel(x, y), colour) << "pixel (" << (x) << ", " << (y) << ") is " \
-                                                       << Hex(renderer->Pixel(x, y)) << ", not " << Hex(colour)
+#define EXPECT_PIXEL(x, y, colour)                       \
+    EXPECT_PRED2(Matches, renderer->Pixel(x, y), colour) \
+        << "pixel (" << (x) << ", " << (y) << ") is " << Hex(renderer->Pixel(x, y)) << ", not " << Hex(colour)
 
 class SdlRendererTest : public TestSupport::WorldTest {
 protected:
@@ -153,7 +157,7 @@ TEST_F(SdlRendererTest, SpritesLandWhereTheCameraSeesThem) {
         const char* Name;
         Vector3 Position;
         Vector3 Scale;
-        int X, Y;            // a pixel that must be red (row 0 at the top)
+        int X, Y;                // a pixel that must be red (row 0 at the top)
         int OutsideX, OutsideY;  // a pixel just outside the sprite
     };
     const Case cases[] = {
@@ -353,8 +357,14 @@ TEST_F(SdlRendererTest, HiddenThingsDrawNothing) {
         {"disabled renderer", [](Engine::SpriteRenderer* s) { s->SetEnabled(false); }},
         {"clear colour", [](Engine::SpriteRenderer* s) { s->SetColor(Color::Clear()); }},
         {"no sprite", [](Engine::SpriteRenderer* s) { s->SetSprite(nullptr); }},
-        {"zero scale", [](Engine::SpriteRenderer* s) { s->GetTransform()->SetLocalScale({0.0f, 0.0f, 0.0f}); }},
-        {"off screen", [](Engine::SpriteRenderer* s) { s->GetTransform()->SetPosition({5.0f, 0.0f, 0.0f}); }},
+        {"zero scale",
+         [](Engine::SpriteRenderer* s) {
+             s->GetTransform()->SetLocalScale({0.0f, 0.0f, 0.0f});
+         }},
+        {"off screen",
+         [](Engine::SpriteRenderer* s) {
+             s->GetTransform()->SetPosition({5.0f, 0.0f, 0.0f});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -701,12 +711,24 @@ TEST_F(SdlRendererTest, PrepareFindsTheFramesTheSameAsTheLastDrawnAndEveryChange
         const char* what;
         std::function<void()> change;
     } changes[] = {
-        {"moved", [&] { sprite->GetTransform()->SetPosition({0.25f, 0.0f, 0.0f}); }},
-        {"tinted", [&] { sprite->SetColor({1.0f, 1.0f, 1.0f, 0.5f}); }},
-        {"scaled", [&] { sprite->GetTransform()->SetLocalScale({1.5f, 1.5f, 1.0f}); }},
+        {"moved",
+         [&] {
+             sprite->GetTransform()->SetPosition({0.25f, 0.0f, 0.0f});
+         }},
+        {"tinted",
+         [&] {
+             sprite->SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+         }},
+        {"scaled",
+         [&] {
+             sprite->GetTransform()->SetLocalScale({1.5f, 1.5f, 1.0f});
+         }},
         {"a new text", [&] { text->SetText("13"); }},
         {"hidden", [&] { sprite->SetEnabled(false); }},
-        {"the backdrop", [&] { camera->SetBackgroundColor(Color{0.0f, 0.0f, 1.0f, 1.0f}); }},
+        {"the backdrop",
+         [&] {
+             camera->SetBackgroundColor(Color{0.0f, 0.0f, 1.0f, 1.0f});
+         }},
         {"drawn whole again", [&] { drawer.Invalidate(); }},
     };
     for (const auto& c : changes) {
@@ -739,13 +761,14 @@ TEST_F(SdlRendererTest, TexturesBeyondTheBudgetGoAndWhatEveryFrameDrawsStays) {
         std::function<GameObject*(int n)> Make;  // the n-th of eight things shown one frame each
         int64_t RastersEach;
         int64_t LayoutsEach;
-        std::function<void()> CheckFirst;        // the first one drawn again
+        std::function<void()> CheckFirst;  // the first one drawn again
     };
     GameObject* canvas = MakeCanvas();
     const Case cases[] = {
         {"pictures",
          [&](int n) {
-             return AddSprite("red", {0.0f, 0.0f, 0.0f}, 0, 10.0f * std::pow(1.25f, static_cast<float>(n)))->GetGameObject();
+             return AddSprite("red", {0.0f, 0.0f, 0.0f}, 0, 10.0f * std::pow(1.25f, static_cast<float>(n)))
+                 ->GetGameObject();
          },
          1, 0, [&] { EXPECT_PIXEL(50, 100, red); }},
         {"labels",

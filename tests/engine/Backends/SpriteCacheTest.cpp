@@ -31,12 +31,14 @@ TEST(SpriteCacheTest, RastersComeOutAtExactlyTheSizeAskedFor) {
         for (const char* file : {"piece_07", "tile_a", "ui_panel", "ui_marker", "box_normal", "coin"}) {
             const Engine::SpriteRef sprite = Picture(file);
             for (int size = 9; size <= 140; ++size) {
-                for (const auto& [w, h] : {std::pair{size, size}, std::pair{size, size * 2 / 3 + 1}, std::pair{size / 2 + 1, size}}) {
+                for (const auto& [w, h] :
+                     {std::pair{size, size}, std::pair{size, size * 2 / 3 + 1}, std::pair{size / 2 + 1, size}}) {
                     const auto raster = cache.Rasterise(*sprite, w, h);
                     ASSERT_NE(raster, nullptr) << file;
                     if (raster->w != w || raster->h != h) {
                         if (++wrong <= 5)
-                            ADD_FAILURE() << file << " asked at " << w << "x" << h << " came out " << raster->w << "x" << raster->h;
+                            ADD_FAILURE() << file << " asked at " << w << "x" << h << " came out " << raster->w << "x"
+                                          << raster->h;
                     }
                 }
             }
@@ -93,8 +95,9 @@ TEST(SpriteCacheTest, ARuntimePictureIsDrawnFromItsOwnPixelsAndForgottenWithItsR
 }
 
 TEST(SpriteCacheTest, SizedSvgResizesOnlyTheRootElement) {
-    const std::string svg = "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg' width=\"90\" height='90' "
-                            "viewBox=\"0 0 90 90\"><rect width='90' height='90'/></svg>";
+    const std::string svg =
+        "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg' width=\"90\" height='90' "
+        "viewBox=\"0 0 90 90\"><rect width='90' height='90'/></svg>";
     const std::string sized = Engine::SpriteCache::SizedSvg(svg, 54, 27);
     EXPECT_NE(sized.find("<svg xmlns='http://www.w3.org/2000/svg' viewBox=\"0 0 90 90\" width=\"54\" height=\"27\" "
                          "preserveAspectRatio=\"none\">"),
@@ -114,7 +117,7 @@ namespace {
 
 struct TweenCase {
     const char* Name;
-    float From;          // the drawn size at the tween's first frame, in pixels (it grows linearly to To)
+    float From;  // the drawn size at the tween's first frame, in pixels (it grows linearly to To)
     float To;
     bool ScaleWhileChanging;
     int64_t MaxRasters;  // over the tween and the hold after it

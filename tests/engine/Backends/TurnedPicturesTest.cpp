@@ -46,7 +46,8 @@ struct Target {
 };
 
 SDL_Texture* Readable(SDL_Renderer* renderer, std::vector<uint32_t>& pixels, int w, int h) {
-    SdlDetail::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    SdlDetail::SurfacePtr s(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
     SDL_Texture* t = SdlDetail::TextureOf(renderer, s.get(), true);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -72,9 +73,12 @@ TEST(TurnedPicturesTest, TurnsAsSdlsRotatingCopyDoes) {
         SDL_FRect dst;
     };
     const Case cases[] = {
-        {0.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},   {30.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},
-        {90.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},  {-135.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},
-        {200.0, SDL_FLIP_VERTICAL, {40.0f, 60.0f, 64.0f, 40.0f}}, {45.0, SDL_FLIP_HORIZONTAL, {40.0f, 60.0f, 64.0f, 40.0f}},
+        {0.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},
+        {30.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},
+        {90.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},
+        {-135.0, SDL_FLIP_NONE, {40.0f, 60.0f, 64.0f, 40.0f}},
+        {200.0, SDL_FLIP_VERTICAL, {40.0f, 60.0f, 64.0f, 40.0f}},
+        {45.0, SDL_FLIP_HORIZONTAL, {40.0f, 60.0f, 64.0f, 40.0f}},
         {60.0, SDL_FLIP_NONE, {20.0f, 30.0f, 110.0f, 70.0f}},  // scaled while turned
     };
     int64_t frame = 0;
@@ -156,7 +160,8 @@ TEST(TurnedPicturesTest, BlendsIntoTheScreenAsTheTurnedTexturesCopyDoes) {
         SDL_SetTextureAlphaMod(placed->Texture, c.mod.a);
         SDL_RenderCopy(copy.renderer, placed->Texture, &placed->Src, &placed->Dst);
         SDL_RenderFlush(copy.renderer);
-        ASSERT_TRUE(straight.BlendInto(ours.surface, clip, origin, {mine, 1, src, dst, c.angle, SDL_FLIP_NONE}, c.mod, 1));
+        ASSERT_TRUE(
+            straight.BlendInto(ours.surface, clip, origin, {mine, 1, src, dst, c.angle, SDL_FLIP_NONE}, c.mod, 1));
         EXPECT_GT(straight.PixelCount(), 0);
         int differ = 0, changed = 0;
         for (int y = 0; y < size; ++y)
@@ -195,7 +200,8 @@ TEST(TurnedPicturesTest, TurnsOnlyWhatChanged) {
     EXPECT_GT(turned.PixelCount(), pixelsTurned);
     EXPECT_EQ(moved->Texture, first->Texture);
 
-    SdlDetail::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_ARGB8888));
+    SdlDetail::SurfacePtr s(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_ARGB8888));
     SDL_Texture* fixed = SDL_CreateTextureFromSurface(target.renderer, s.get());
     TurnedPictures::Turn other = turn;
     other.Source = fixed;

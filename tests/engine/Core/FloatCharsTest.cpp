@@ -95,7 +95,8 @@ std::vector<Number> EdgeValues() {
     }
     for (int e = Limits::min_exponent10 - 20; e <= Limits::max_exponent10; ++e) {
         const Number p = static_cast<Number>(std::pow(10.0L, e));
-        values.insert(values.end(), {p, std::nextafter(p, Number(0)), std::nextafter(p, Limits::infinity()), 3 * p, 7 * p});
+        values.insert(values.end(),
+                      {p, std::nextafter(p, Number(0)), std::nextafter(p, Limits::infinity()), 3 * p, 7 * p});
     }
     for (int i = -2000; i <= 100000; ++i) values.push_back(static_cast<Number>(i));
     for (int i = 1; i <= 5000; ++i) {
@@ -152,14 +153,64 @@ void ExpectSameReading(const std::string& text, std::chars_format format) {
 }
 
 TEST(FloatChars, ReadsWhatTheStandardLibraryReads) {
-    const std::vector<std::string> texts = {
-        "0", "-0", "1", "12.5", "-12.5", ".5", "5.", ".", "-", "-.", "", " 1", "+1", "1e", "1e+", "1e-",
-        "1e5", "1E5", "1e+05", "1e-05", "1.5e3x", "12abc", "0x1p3", "0x10", "inf", "-inf", "INF", "infinity",
-        "-Infinity", "infinit", "nan", "-nan", "NaN", "nan(123)", "nan(12", "nan()", "1e400", "-1e400",
-        "1e-400", "4.9e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "1.7976931348623158e308",
-        "1.7976931348623159e308", "3.4028235e38", "3.4028236e38", "1.4e-45", "7e-46", "7.038531e-26",
-        "0.1000000000000000055511151231257827021181583404541015625", "9007199254740993",
-        "123456789012345678901234567890", "00012", "1..2", "1.2.3", "e5", "-e5", "1_000"};
+    const std::vector<std::string> texts = {"0",
+                                            "-0",
+                                            "1",
+                                            "12.5",
+                                            "-12.5",
+                                            ".5",
+                                            "5.",
+                                            ".",
+                                            "-",
+                                            "-.",
+                                            "",
+                                            " 1",
+                                            "+1",
+                                            "1e",
+                                            "1e+",
+                                            "1e-",
+                                            "1e5",
+                                            "1E5",
+                                            "1e+05",
+                                            "1e-05",
+                                            "1.5e3x",
+                                            "12abc",
+                                            "0x1p3",
+                                            "0x10",
+                                            "inf",
+                                            "-inf",
+                                            "INF",
+                                            "infinity",
+                                            "-Infinity",
+                                            "infinit",
+                                            "nan",
+                                            "-nan",
+                                            "NaN",
+                                            "nan(123)",
+                                            "nan(12",
+                                            "nan()",
+                                            "1e400",
+                                            "-1e400",
+                                            "1e-400",
+                                            "4.9e-324",
+                                            "2.4703282292062327e-324",
+                                            "2.4703282292062328e-324",
+                                            "1.7976931348623158e308",
+                                            "1.7976931348623159e308",
+                                            "3.4028235e38",
+                                            "3.4028236e38",
+                                            "1.4e-45",
+                                            "7e-46",
+                                            "7.038531e-26",
+                                            "0.1000000000000000055511151231257827021181583404541015625",
+                                            "9007199254740993",
+                                            "123456789012345678901234567890",
+                                            "00012",
+                                            "1..2",
+                                            "1.2.3",
+                                            "e5",
+                                            "-e5",
+                                            "1_000"};
     for (const auto format : {std::chars_format::general, std::chars_format::fixed, std::chars_format::scientific}) {
         for (const auto& text : texts) {
             ExpectSameReading<double>(text, format);

@@ -16,14 +16,14 @@ protected:
     std::vector<std::string> journal;
     void SetUp() override {
         WorldTest::SetUp();
-        SceneManager::RegisterScene("Loading", [this] {
-            world->CreateGameObject("loader")->AddComponent<Recorder>(&journal, "loader");
-        });
-        SceneManager::RegisterScene("Main", [this] {
-            world->CreateGameObject("game")->AddComponent<Recorder>(&journal, "game");
-        });
+        SceneManager::RegisterScene(
+            "Loading", [this] { world->CreateGameObject("loader")->AddComponent<Recorder>(&journal, "loader"); });
+        SceneManager::RegisterScene(
+            "Main", [this] { world->CreateGameObject("game")->AddComponent<Recorder>(&journal, "game"); });
     }
-    bool Has(const std::string& entry) const { return std::find(journal.begin(), journal.end(), entry) != journal.end(); }
+    bool Has(const std::string& entry) const {
+        return std::find(journal.begin(), journal.end(), entry) != journal.end();
+    }
 };
 
 TEST_F(SceneTest, AdditiveBackgroundLoadCompletesInALaterFrame) {

@@ -51,10 +51,8 @@ TEST(Clock, ConvertsBetweenFileTimesAndUnixSeconds) {
         int64_t FileTime;
     };
     const std::vector<Case> cases = {
-        {0.0, 116'444'736'000'000'000},
-        {946'684'800.0, 125'911'584'000'000'000},  // 2000-01-01
-        {1.5, 116'444'736'015'000'000},
-        {-1.0, 116'444'735'990'000'000},
+        {0.0, 116'444'736'000'000'000}, {946'684'800.0, 125'911'584'000'000'000},  // 2000-01-01
+        {1.5, 116'444'736'015'000'000}, {-1.0, 116'444'735'990'000'000},
         {-11'644'473'600.0, 0},  // 1601-01-01, the file-time origin
     };
     for (const auto& c : cases) {
@@ -77,11 +75,13 @@ TEST(Clock, FollowsTheZonesDaylightSavingRules) {
     const std::vector<Case> cases = {
         {"winter", Ticks(2021, 1, 15, 12, 0, 0, sub), Ticks(2021, 1, 15, 13, 0, 0, sub), false},
         {"summer", Ticks(2021, 7, 1, 12, 0, 0, sub), Ticks(2021, 7, 1, 14, 0, 0, sub), false},
-        {"last second before the spring change", Ticks(2021, 3, 28, 0, 59, 59, sub), Ticks(2021, 3, 28, 1, 59, 59, sub), false},
+        {"last second before the spring change", Ticks(2021, 3, 28, 0, 59, 59, sub), Ticks(2021, 3, 28, 1, 59, 59, sub),
+         false},
         {"spring change", Ticks(2021, 3, 28, 1, 0, 0), Ticks(2021, 3, 28, 3, 0, 0), false},
         {"last second before the autumn change", Ticks(2021, 10, 31, 0, 59, 59), Ticks(2021, 10, 31, 2, 59, 59), true},
         {"autumn change", Ticks(2021, 10, 31, 1, 0, 0), Ticks(2021, 10, 31, 2, 0, 0), true},
-        {"just before 1970", Ticks(1969, 12, 31, 23, 59, 59, 5'000'000), Ticks(1970, 1, 1, 0, 59, 59, 5'000'000), false},
+        {"just before 1970", Ticks(1969, 12, 31, 23, 59, 59, 5'000'000), Ticks(1970, 1, 1, 0, 59, 59, 5'000'000),
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Clock::ToLocalTicks(c.Utc), c.Local) << c.Name;

@@ -67,7 +67,8 @@ protected:
 
     std::vector<std::string> DataFiles() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(root / "data")) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(root / "data"))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -284,7 +285,8 @@ TEST_F(PlayerPrefsTest, OnlyARegularFileOfASaneSizeIsRead) {
     } cases[] = {
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
         {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
-        {"a file past the limit", [](const fs::path& p) {
+        {"a file past the limit",
+         [](const fs::path& p) {
              WriteFile(p, "OstrelPlayerPrefs 1 0\n");
              fs::resize_file(p, PlayerPrefs::MaxFileBytes + 1);
          }},
@@ -358,16 +360,26 @@ TEST_F(PlayerPrefsTest, EveryKindOfTemporaryGoesAtTheNextStartWhicheverFileIsRea
     const std::vector<FirstUse> uses = {
         {"the store is read", [](const fs::path&) {}, [] { PlayerPrefs::GetString("k"); }, false},
         {"the store is damaged, so the backup is read too", [](const fs::path& store) { WriteFile(store, "garbage"); },
-         [] { PlayerPrefs::GetString("k"); PlayerPrefs::ReadBackup(); }, false},
+         [] {
+             PlayerPrefs::GetString("k");
+             PlayerPrefs::ReadBackup();
+         },
+         false},
         {"there is no store", [](const fs::path& store) { fs::remove(store); }, [] { PlayerPrefs::HasKey("k"); },
          false},
         {"only the backup is read", [](const fs::path&) {}, [] { PlayerPrefs::ReadBackup(); }, false},
-        {"only the backup is written", [](const fs::path&) {}, [] { ASSERT_TRUE(PlayerPrefs::SaveBackup({{"b", "2"}})); },
+        {"only the backup is written", [](const fs::path&) {},
+         [] {
+             ASSERT_TRUE(PlayerPrefs::SaveBackup({{"b", "2"}}));
+         },
          false},
         {"the first thing is a save", [](const fs::path&) {}, [] { ASSERT_TRUE(PlayerPrefs::Save()); }, false},
         {"the store is a link that is read", [](const fs::path&) {}, [] { PlayerPrefs::GetString("k"); }, true},
         {"the store is a link, only its backup is written", [](const fs::path&) {},
-         [] { ASSERT_TRUE(PlayerPrefs::SaveBackup({{"b", "2"}})); }, true},
+         [] {
+             ASSERT_TRUE(PlayerPrefs::SaveBackup({{"b", "2"}}));
+         },
+         true},
     };
     for (const FirstUse& use : uses) {
         SCOPED_TRACE(use.Kind);
@@ -531,7 +543,8 @@ TEST_F(PlayerPrefsTest, OnlySoManyBadStoresAreMovedAside) {
         EXPECT_FALSE(PlayerPrefs::HasKey("k"));
         EXPECT_EQ(capture.Count(LogType::Error), 1);
     }
-    for (int n = 1; n <= PlayerPrefs::MaxCorruptFiles; ++n) EXPECT_EQ(ReadFile(Aside(n)), "bad store " + std::to_string(n));
+    for (int n = 1; n <= PlayerPrefs::MaxCorruptFiles; ++n)
+        EXPECT_EQ(ReadFile(Aside(n)), "bad store " + std::to_string(n));
     EXPECT_FALSE(fs::exists(Aside(PlayerPrefs::MaxCorruptFiles + 1)));
     // The last one stays where it was until a save replaces it.
     PlayerPrefs::SetString("k", "v");
@@ -555,7 +568,8 @@ TEST_F(PlayerPrefsTest, AStoreThatIsALinkStaysOneAndItsTargetIsReplacedAtomicall
     EXPECT_EQ(ReadFile(target), "OstrelPlayerPrefs 1 1\nk\tafter\n");
     // Replaced, not written in place: the temporary sat beside the target, and nothing is left of it.
     std::vector<std::string> synced;
-    for (const auto& entry : fs::directory_iterator(root / "synced")) synced.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(root / "synced"))
+        synced.push_back(entry.path().filename().string());
     EXPECT_EQ(synced, std::vector<std::string>{"game.prefs"});
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetString("k"), "after");

@@ -68,16 +68,11 @@ TEST_F(WebRequestTest, EveryBoundOnOutsideInputEndsTheDownloadWithAReason) {
         std::string url;
         const char* reason;  // a part of the error
     } cases[] = {
-        {server.URL("/big"), "larger than"},
-        {server.URL("/big-chunked"), "larger than"},
-        {server.URL("/to-file"), "file"},
-        {server.URL("/loop"), "redirects"},
-        {server.URL("/missing"), "404"},
-        {silent.URL("/never"), "imed out"},
-        {"file:///etc/hostname", "not allowed"},
-        {"ftp://127.0.0.1/x", "not allowed"},
-        {"javascript:alert(1)", "not an address"},
-        {"", "not an address"},
+        {server.URL("/big"), "larger than"},       {server.URL("/big-chunked"), "larger than"},
+        {server.URL("/to-file"), "file"},          {server.URL("/loop"), "redirects"},
+        {server.URL("/missing"), "404"},           {silent.URL("/never"), "imed out"},
+        {"file:///etc/hostname", "not allowed"},   {"ftp://127.0.0.1/x", "not allowed"},
+        {"javascript:alert(1)", "not an address"}, {"", "not an address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -104,8 +99,8 @@ TEST_F(WebRequestTest, HeaderAndTrailerLinesAreBoundedLikeTheBody) {
     const uint64_t withinOneAnswer = Quick().MaxHeaderBytes * 3 / 4 / field.size();
     const uint64_t flood = 2'000'000;  // 96 MB
     TestSupport::RawHttpServer farEnd(Answer{plain, field, withinOneAnswer, "\r\nok"});
-    const std::string redirect = "HTTP/1.1 302 Found\r\nConnection: close\r\nContent-Length: 0\r\nLocation: " +
-                                 farEnd.URL("/") + "\r\n";
+    const std::string redirect =
+        "HTTP/1.1 302 Found\r\nConnection: close\r\nContent-Length: 0\r\nLocation: " + farEnd.URL("/") + "\r\n";
     const struct {
         const char* name;
         Answer answer;
@@ -237,8 +232,10 @@ TEST_F(WebRequestTest, AFileAddressIsReadOnlyWhenItIsABoundedRegularFileAndNever
         EXPECT_LT(SecondsSince(start), 2.0);
         EXPECT_EQ(op->Succeeded(), c.ok) << op->Error();
         EXPECT_EQ(op->FromLocalAddress(), c.ok);
-        if (c.ok) EXPECT_EQ(op->Body(), "{\"a\":1}");
-        else EXPECT_NE(op->Error().find(c.error), std::string::npos) << op->Error();
+        if (c.ok)
+            EXPECT_EQ(op->Body(), "{\"a\":1}");
+        else
+            EXPECT_NE(op->Error().find(c.error), std::string::npos) << op->Error();
     }
     std::filesystem::remove_all(dir);
 }
@@ -260,7 +257,8 @@ TEST_F(WebRequestTest, OnlyAFewDownloadsRunAtOnceAndTheRestWaitTheirTurn) {
     Await(*late);
     EXPECT_TRUE(late->Succeeded()) << late->Error();
     // More than the threads: each waiting one runs once a thread is free.
-    for (int n = 0; n < 2 * WebRequest::MaxConcurrent; ++n) ops.push_back(WebRequest::Get(server.URL("/late"), Quick()));
+    for (int n = 0; n < 2 * WebRequest::MaxConcurrent; ++n)
+        ops.push_back(WebRequest::Get(server.URL("/late"), Quick()));
     for (auto& op : ops) {
         if (op->URL() != server.URL("/late")) continue;
         Await(*op);
@@ -274,11 +272,25 @@ TEST(WebRequestAddresses, LoopbackPrivateAndLinkLocalAddressesAreLocal) {
         const char* address;
         bool local;
     } cases[] = {
-        {"127.0.0.1", true},     {"127.8.9.10", true},  {"10.1.2.3", true},       {"172.16.0.1", true},
-        {"172.31.255.255", true}, {"172.32.0.1", false}, {"192.168.1.1", true},    {"169.254.169.254", true},
-        {"100.64.0.1", true},    {"0.0.0.0", true},     {"8.8.8.8", false},       {"93.184.216.34", false},
-        {"::1", true},           {"fe80::1", true},     {"fd12::1", true},        {"::ffff:127.0.0.1", true},
-        {"::ffff:8.8.8.8", false}, {"2001:4860:4860::8888", false}, {"::", true},
+        {"127.0.0.1", true},
+        {"127.8.9.10", true},
+        {"10.1.2.3", true},
+        {"172.16.0.1", true},
+        {"172.31.255.255", true},
+        {"172.32.0.1", false},
+        {"192.168.1.1", true},
+        {"169.254.169.254", true},
+        {"100.64.0.1", true},
+        {"0.0.0.0", true},
+        {"8.8.8.8", false},
+        {"93.184.216.34", false},
+        {"::1", true},
+        {"fe80::1", true},
+        {"fd12::1", true},
+        {"::ffff:127.0.0.1", true},
+        {"::ffff:8.8.8.8", false},
+        {"2001:4860:4860::8888", false},
+        {"::", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -310,11 +322,11 @@ TEST_F(WebRequestTest, ARedirectFromOutThereIntoThisMachineIsRefused) {
         std::string body;  // empty: refused
         bool fromLocal;
     } cases[] = {
-        {server.URL("/in"), true, "", false},            // out there, then into this machine
-        {server.URL("/on"), true, "public", false},      // out there, staying out there
-        {inside.URL("/secret"), true, "inside", true},   // configured as local
-        {inside.URL("/next"), true, "inside", true},     // local, redirected locally
-        {inside.URL("/out"), true, "public", false},     // local, redirected out
+        {server.URL("/in"), true, "", false},           // out there, then into this machine
+        {server.URL("/on"), true, "public", false},     // out there, staying out there
+        {inside.URL("/secret"), true, "inside", true},  // configured as local
+        {inside.URL("/next"), true, "inside", true},    // local, redirected locally
+        {inside.URL("/out"), true, "public", false},    // local, redirected out
         // Named by a document from out there: not even the first connection goes in.
         {inside.URL("/secret"), false, "", false},
         {inside.URL("/out"), false, "", false},
@@ -329,8 +341,10 @@ TEST_F(WebRequestTest, ARedirectFromOutThereIntoThisMachineIsRefused) {
         Await(*op);
         ASSERT_TRUE(op->IsDone());
         EXPECT_EQ(op->Succeeded(), !c.body.empty()) << op->Error();
-        if (c.body.empty()) EXPECT_NE(op->Error().find("local or private"), std::string::npos) << op->Error();
-        else EXPECT_EQ(op->Body(), c.body);
+        if (c.body.empty())
+            EXPECT_NE(op->Error().find("local or private"), std::string::npos) << op->Error();
+        else
+            EXPECT_EQ(op->Body(), c.body);
         EXPECT_EQ(op->FromLocalAddress(), c.fromLocal);
     }
     EXPECT_EQ(inside.Hits("/secret"), 2) << "the refused connections never reached it";

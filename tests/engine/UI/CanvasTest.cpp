@@ -78,28 +78,42 @@ TEST_F(CanvasTest, ElementsAreLaidOutInsideTheCanvas) {
         Vector2 Min, Max;
     };
     const Case cases[] = {
-        {"centred box", [](RectTransform* r) { r->Place({0.5f, 0.5f}, {200.0f, 100.0f}); },
-         {668.0f, 910.0f}, {868.0f, 1010.0f}},
+        {"centred box",
+         [](RectTransform* r) {
+             r->Place({0.5f, 0.5f}, {200.0f, 100.0f});
+         },
+         {668.0f, 910.0f},
+         {868.0f, 1010.0f}},
         {"top-right corner, pivot in the corner",
-         [](RectTransform* r) { r->Place({1.0f, 1.0f}, {100.0f, 50.0f}, {-10.0f, -20.0f}, {1.0f, 1.0f}); },
-         {1426.0f, 1850.0f}, {1526.0f, 1900.0f}},
+         [](RectTransform* r) {
+             r->Place({1.0f, 1.0f}, {100.0f, 50.0f}, {-10.0f, -20.0f}, {1.0f, 1.0f});
+         },
+         {1426.0f, 1850.0f},
+         {1526.0f, 1900.0f}},
         {"stretched", [](RectTransform* r) { r->Stretch(); }, {0.0f, 0.0f}, {1536.0f, 1920.0f}},
-        {"stretched with insets", [](RectTransform* r) { r->Stretch({10.0f, 20.0f}, {30.0f, 40.0f}); },
-         {10.0f, 20.0f}, {1506.0f, 1880.0f}},
+        {"stretched with insets",
+         [](RectTransform* r) {
+             r->Stretch({10.0f, 20.0f}, {30.0f, 40.0f});
+         },
+         {10.0f, 20.0f},
+         {1506.0f, 1880.0f}},
         // The safe-area frame pulls its top edge down under a notch.
         {"stretched below a 100-unit top margin",
          [](RectTransform* r) {
              r->Stretch();
              r->SetOffsetMax({0.0f, -100.0f});
          },
-         {0.0f, 0.0f}, {1536.0f, 1820.0f}},
-        {"bottom strip", [](RectTransform* r) {
+         {0.0f, 0.0f},
+         {1536.0f, 1820.0f}},
+        {"bottom strip",
+         [](RectTransform* r) {
              r->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
              r->SetPivot({0.5f, 0.0f});
              r->SetSizeDelta({0.0f, 300.0f});
              r->SetAnchoredPosition({0.0f, 0.0f});
          },
-         {0.0f, 0.0f}, {1536.0f, 300.0f}},
+         {0.0f, 0.0f},
+         {1536.0f, 300.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -192,7 +206,8 @@ class GroupListener : public Engine::Component {
 public:
     explicit GroupListener(std::vector<std::string>* journal) : journal(journal) {}
     void OnCanvasGroupChanged() override {
-        journal->push_back(GetGameObject()->Name() + (CanvasGroup::EffectiveInteractable(GetGameObject()) ? ":on" : ":off"));
+        journal->push_back(GetGameObject()->Name() +
+                           (CanvasGroup::EffectiveInteractable(GetGameObject()) ? ":on" : ":off"));
     }
 
 private:

@@ -335,9 +335,15 @@ TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderI
         Journal Expected;
     };
     const Case cases[] = {
-        {"the button moves away", [](GameObject* b, GameObject*) { b->GetRectTransform()->SetAnchoredPosition({5.0f, 5.0f}); },
+        {"the button moves away",
+         [](GameObject* b, GameObject*) {
+             b->GetRectTransform()->SetAnchoredPosition({5.0f, 5.0f});
+         },
          {"Button:Exit", "Back:Enter"}},
-        {"the button's pivot moves", [](GameObject* b, GameObject*) { b->GetRectTransform()->SetPivot({2.0f, 2.0f}); },
+        {"the button's pivot moves",
+         [](GameObject* b, GameObject*) {
+             b->GetRectTransform()->SetPivot({2.0f, 2.0f});
+         },
          {"Button:Exit", "Back:Enter"}},
         {"the button is turned on its side",
          [](GameObject* b, GameObject*) {
@@ -348,7 +354,8 @@ TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderI
          {"Button:Exit", "Back:Enter"}},
         // An object that went inactive hears nothing more, not even its exit.
         {"the button goes inactive", [](GameObject* b, GameObject*) { b->SetActive(false); }, {"Back:Enter"}},
-        {"its picture is disabled", [](GameObject* b, GameObject*) { b->GetComponent<Engine::Image>()->SetEnabled(false); },
+        {"its picture is disabled",
+         [](GameObject* b, GameObject*) { b->GetComponent<Engine::Image>()->SetEnabled(false); },
          {"Button:Exit", "Back:Enter"}},
         {"its picture stops being a raycast target",
          [](GameObject* b, GameObject*) { b->GetComponent<Engine::Image>()->SetRaycastTarget(false); },
@@ -357,10 +364,12 @@ TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderI
          [](GameObject* b, GameObject*) { b->AddComponent<Engine::CanvasGroup>()->SetBlocksRaycasts(false); },
          {"Button:Exit", "Back:Enter"}},
         {"the back comes to the front",
-         [](GameObject*, GameObject* back) { back->GetTransform()->SetAsLastSibling(); }, {"Button:Exit", "Back:Enter"}},
+         [](GameObject*, GameObject* back) { back->GetTransform()->SetAsLastSibling(); },
+         {"Button:Exit", "Back:Enter"}},
         {"the button is destroyed", [](GameObject* b, GameObject*) { GameObject::Destroy(b); }, {"Back:Enter"}},
         {"a new picture covers it",
-         [this](GameObject*, GameObject*) { Listen(Picture("Cover")); }, {"Button:Exit", "Cover:Enter"}},
+         [this](GameObject*, GameObject*) { Listen(Picture("Cover")); },
+         {"Button:Exit", "Cover:Enter"}},
         {"it moves under another parent that is hidden",
          [this](GameObject* b, GameObject*) {
              GameObject* hidden = Element("Hidden", nullptr, Centre, {1080.0f, 1920.0f});
@@ -369,7 +378,10 @@ TEST_F(EventSystemTest, AStillPointerOverAStillUICostsNoLookButEveryChangeUnderI
          },
          {"Back:Enter"}},
         {"the picture's colour changes (nothing to see for the pointer)",
-         [](GameObject* b, GameObject*) { b->GetComponent<Engine::Image>()->SetColor({1.0f, 0.0f, 0.0f, 1.0f}); }, {}},
+         [](GameObject* b, GameObject*) {
+             b->GetComponent<Engine::Image>()->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -399,7 +411,9 @@ TEST_F(EventSystemTest, SetsThatChangeNothingUnderAStillPointerCostNoLook) {
     };
     const Case cases[] = {
         {"the same anchored position",
-         [](GameObject* b, GameObject*) { b->GetRectTransform()->SetAnchoredPosition(b->GetRectTransform()->AnchoredPosition()); }},
+         [](GameObject* b, GameObject*) {
+             b->GetRectTransform()->SetAnchoredPosition(b->GetRectTransform()->AnchoredPosition());
+         }},
         {"the same size, pivot and anchors",
          [](GameObject* b, GameObject*) {
              Engine::RectTransform* r = b->GetRectTransform();
@@ -423,7 +437,9 @@ TEST_F(EventSystemTest, SetsThatChangeNothingUnderAStillPointerCostNoLook) {
          }},
         {"the last sibling made last again", [](GameObject* b, GameObject*) { b->GetTransform()->SetAsLastSibling(); }},
         {"the root given its own size again",
-         [](GameObject*, GameObject* back) { back->GetTransform()->Parent()->GetGameObject()->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f}); }},
+         [](GameObject*, GameObject* back) {
+             back->GetTransform()->Parent()->GetGameObject()->GetRectTransform()->SetSizeDelta({1080.0f, 1920.0f});
+         }},
         {"a group's alpha fades",
          [](GameObject* b, GameObject*) { b->GetComponent<Engine::CanvasGroup>()->SetAlpha(0.25f); }},
     };
@@ -475,9 +491,7 @@ TEST_F(EventSystemWorldTest, TheColliderNearestTheCameraIsHit) {
         const char* Expected;
     };
     const Case cases[] = {
-        {0.0f, -1.0f, "Second"},
-        {-1.0f, 0.0f, "First"},
-        {0.0f, 0.0f, "Second"},  // the same depth: the one made later
+        {0.0f, -1.0f, "Second"}, {-1.0f, 0.0f, "First"}, {0.0f, 0.0f, "Second"},  // the same depth: the one made later
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.FirstZ << " vs " << c.SecondZ);

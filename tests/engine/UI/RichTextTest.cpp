@@ -57,8 +57,7 @@ TEST(RichText, ParsesTableOfLabels) {
         {"sprite then text", "<sprite=0> 1.5k", {S(0), T(" 1.5k")}},
         {"nested size and colour",
          "a<size=50%>b<color=#FF0000>c<size=10>d</size>e</color>f</size>g",
-         {T("a"), T("b", 20.0f), T("c", 20.0f, Red), T("d", 10.0f, Red), T("e", 20.0f, Red), T("f", 20.0f),
-          T("g")}},
+         {T("a"), T("b", 20.0f), T("c", 20.0f, Red), T("d", 10.0f, Red), T("e", 20.0f, Red), T("f", 20.0f), T("g")}},
         {"percent is of the base size, not the enclosing one", "<size=10><size=50%>x", {T("x", 20.0f)}},
         {"sprite takes the style in effect", "<size=12.5><color=#ff0000><sprite=7>", {S(7, 12.5f, Red)}},
         {"eight hex digits set the alpha", "<color=#00Ff0080>x", {T("x", BaseSize, Color::FromRGBA32(0, 255, 0, 128))}},
@@ -84,10 +83,17 @@ TEST(RichText, ParsesTableOfLabels) {
 
 TEST(RichText, MalformedOrUnknownTagsShowAsWritten) {
     const char* inputs[] = {
-        "<sprite=>",     "<sprite=-1>",  "<sprite=1.5>", "<sprite=99999999999>", "<color=#12>", "<color=#GG0000>",
-        "<color=red>",   "<color=#FF0000FF00>",          "<size=abc>",  "<size=>",   "<size=%>", "<size=1e3>",
-        "<size=-4>",     "<size=inf>",   "<size=1.>",    "<b",          "<unknown>", "<>",       "<sprite=1",
-        "</sprite>",     "< size=20>",   "a > b",
+        "<sprite=>",    "<sprite=-1>",
+        "<sprite=1.5>", "<sprite=99999999999>",
+        "<color=#12>",  "<color=#GG0000>",
+        "<color=red>",  "<color=#FF0000FF00>",
+        "<size=abc>",   "<size=>",
+        "<size=%>",     "<size=1e3>",
+        "<size=-4>",    "<size=inf>",
+        "<size=1.>",    "<b",
+        "<unknown>",    "<>",
+        "<sprite=1",    "</sprite>",
+        "< size=20>",   "a > b",
     };
     for (const char* input : inputs) {
         SCOPED_TRACE(input);

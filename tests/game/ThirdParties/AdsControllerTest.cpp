@@ -56,7 +56,9 @@ protected:
         return condition();
     }
     // Steps until the ad on screen has granted its reward.
-    void Watch() { ASSERT_TRUE(RunUntil([] { return Sandbox::State().Showing && Sandbox::State().Showing->RewardGranted; }, 8.0f)); }
+    void Watch() {
+        ASSERT_TRUE(RunUntil([] { return Sandbox::State().Showing && Sandbox::State().Showing->RewardGranted; }, 8.0f));
+    }
 
     // From now on the controller's clock reads `now` (seconds), moved by the test alone.
     void HoldClock(double start) {
@@ -98,9 +100,11 @@ TEST_F(AdsControllerTest, StartUpInitialisesAndRequestsEverythingInOrderThenAsks
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), expected);
     EXPECT_EQ(Controller().Rewardeds().size(), 4u) << "one record per zone, four different units";
     EXPECT_TRUE(RunUntil([&] { return Controller().BannerLoaded(); }, 2.0f));
-    for (const char* line : {"PALBRIX: OnAdsLoaded: BANNER", "PALBRIX: OnAdsLoaded: INTERSTITIAL", "PALBRIX: OnAdsLoaded: VIDEOREWARDED"})
+    for (const char* line :
+         {"PALBRIX: OnAdsLoaded: BANNER", "PALBRIX: OnAdsLoaded: INTERSTITIAL", "PALBRIX: OnAdsLoaded: VIDEOREWARDED"})
         EXPECT_TRUE(log.Contains(line)) << line;
-    EXPECT_EQ(Sandbox::State().Consent, Sdk::MobileAds::ConsentStatus::NotRequired) << "the consent update was asked for";
+    EXPECT_EQ(Sandbox::State().Consent, Sdk::MobileAds::ConsentStatus::NotRequired)
+        << "the consent update was asked for";
 }
 
 TEST_F(AdsControllerTest, AnInterstitialShowsAtMostOnceAMinute) {
@@ -152,7 +156,8 @@ TEST_F(AdsControllerTest, AnInterstitialShowsAtMostOnceAMinute) {
         StepAt(now);
         StepAt(now);
         const char* after = c.firstAppeared ? "" : " after a show that never appeared";
-        EXPECT_EQ(Controller().LastTimeInterstitialShowed(), c.shown ? static_cast<float>(now) : 1000.0f) << c.later << after;
+        EXPECT_EQ(Controller().LastTimeInterstitialShowed(), c.shown ? static_cast<float>(now) : 1000.0f)
+            << c.later << after;
         EXPECT_EQ(OverlayShown(), c.shown) << c.later << after;
         // Only a held ad can appear; after the failed fetch the controller still believes in one.
         if (c.firstAppeared) {
@@ -187,9 +192,12 @@ TEST_F(AdsControllerTest, AtThirtySecondsExactlyNothingIsFetchedAgainJustAfterIt
         Step();  // everything not loaded is fetched now, at 1000 s
         const auto lastFetch = [&] {
             switch (format) {
-                case AdFormat::Banner: return Controller().LastTimeBannerFetched();
-                case AdFormat::Interstitial: return Controller().LastTimeInterstitialFetched();
-                case AdFormat::Rewarded: return Zone(Shop()).LastTimeFetched;
+                case AdFormat::Banner:
+                    return Controller().LastTimeBannerFetched();
+                case AdFormat::Interstitial:
+                    return Controller().LastTimeInterstitialFetched();
+                case AdFormat::Rewarded:
+                    return Zone(Shop()).LastTimeFetched;
             }
             return 0.0f;
         };
@@ -371,8 +379,8 @@ TEST_F(AdsControllerTest, AFailedLoadWhileNobodyWaitsOnlyLogs) {
     StoreState(DoneState());
     Launch();
     Run(1.5f);
-    EXPECT_GE(Lines(log, "PALBRIX: OnError: VIDEOREWARDED (No fill: Ostrel Sandbox Ads has no rewarded ad for '" + Shop() +
-                             "' right now)"),
+    EXPECT_GE(Lines(log, "PALBRIX: OnError: VIDEOREWARDED (No fill: Ostrel Sandbox Ads has no rewarded ad for '" +
+                             Shop() + "' right now)"),
               1);
     EXPECT_FALSE(Info().IsOpen());
     EXPECT_FALSE(OverlayShown());
@@ -447,7 +455,8 @@ TEST_F(AdsControllerTest, ABannerThatNeverLoadsIsFetchedAgainEveryThirtySecondsA
     StoreState(DoneState());
     Launch();
     Run(65.0f);
-    EXPECT_EQ(Lines(log, "PALBRIX: Fetching Banner: sandbox/banner/0001"), 3) << "at start-up, after 30 s and after 60 s";
+    EXPECT_EQ(Lines(log, "PALBRIX: Fetching Banner: sandbox/banner/0001"), 3)
+        << "at start-up, after 30 s and after 60 s";
     EXPECT_EQ(Lines(log, "PALBRIX: Showing Banner"), 3);
     EXPECT_TRUE(LogoShown());
     EXPECT_FALSE(Info().IsOpen()) << "a banner failure is only logged";

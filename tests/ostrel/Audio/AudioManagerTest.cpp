@@ -15,7 +15,9 @@ using Ostrel::Audio::AudioManager;
 namespace {
 
 using CountingOutput = TestSupport::RecordingOutput;
-Engine::AudioClipRef Clip(int milliseconds) { return TestSupport::SilentClip(milliseconds); }
+Engine::AudioClipRef Clip(int milliseconds) {
+    return TestSupport::SilentClip(milliseconds);
+}
 
 class AudioManagerTest : public TestSupport::WorldTest {
 protected:
@@ -94,8 +96,8 @@ TEST_F(AudioManagerTest, CapCountsOnlyCopiesThatStillSound) {
         {0, 4, 0, true}, {1, 0, 0, true}, {1, 1, 0, false}, {3, 2, 0, true}, {3, 3, 0, false}, {3, 2, 1, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "max " << c.maxInstances << ", sounding " << c.sounding
-                                          << ", stopped " << c.stopped);
+        SCOPED_TRACE(::testing::Message()
+                     << "max " << c.maxInstances << ", sounding " << c.sounding << ", stopped " << c.stopped);
         const auto coin = Clip(1000);
         for (int i = 0; i < c.sounding + c.stopped; ++i) AudioManager::PlaySFX(coin);
         for (int i = 0; i < c.stopped; ++i) Pool(static_cast<size_t>(i))->Stop();

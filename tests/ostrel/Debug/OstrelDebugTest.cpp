@@ -21,7 +21,8 @@ TEST(OstrelDebugTest, EachOperationWritesItsSeverityWithTheMessageAsGiven) {
     const struct {
         LogType type;
         const char* message;
-    } expected[] = {{LogType::Info, "plain"}, {LogType::Warning, "careful"}, {LogType::Error, "42"}, {LogType::Exception, "boom"}};
+    } expected[] = {
+        {LogType::Info, "plain"}, {LogType::Warning, "careful"}, {LogType::Error, "42"}, {LogType::Exception, "boom"}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(log.Entries()[i].Type, expected[i].type) << i;
         EXPECT_EQ(log.Entries()[i].Message, expected[i].message) << "no prefix of its own";

@@ -35,12 +35,15 @@ std::string Utf16(std::string_view utf8) {
 }
 
 // Enciphers raw bytes as Encrypt would, to make values that are valid ciphers of invalid text.
-std::string SaveCipherOfBytes(std::string_view bytes) { return detail::EncryptBytes(detail::DeriveSaveKey(), bytes); }
+std::string SaveCipherOfBytes(std::string_view bytes) {
+    return detail::EncryptBytes(detail::DeriveSaveKey(), bytes);
+}
 
 const std::string Texts[] = {
     "",
     R"({"Economy":{"Coins":0.1}})",
-    "Pi\xc3\xa8" "ce \xe2\x82\xac",          // two- and three-byte sequences
+    "Pi\xc3\xa8"
+    "ce \xe2\x82\xac",                        // two- and three-byte sequences
     "\xf0\x9f\x8e\x81 and \xf4\x8f\xbf\xbf",  // surrogate pairs, up to U+10FFFF
     std::string("nul\0inside", 10),
 };
@@ -52,8 +55,11 @@ TEST(EncryptionHelper, MatchesAnIndependentImplementation) {
     EXPECT_EQ(Hex(key.Key.data(), key.Key.size()), "3ca84e7b95d79a1b2f4c2f8c41b45ceecd564675fff75c47d13248ab801620af");
     EXPECT_EQ(Hex(key.Iv.data(), key.Iv.size()), "19f7888db0adecbbf46ca7ba096831ff");
 
-    const std::string text = "{\"Coins\":0.1,\"Name\":\"Pi\xc3\xa8" "ce \xf0\x9f\x8e\x81\"}";
-    const std::string cipher = "vW6QMHn/f0iRODSRkXWMApLlHnBNnJfjYevLO61FCZlPzm4XaH/bIRVjq6yaT9IhATv6DXX6BeY6z7f357JdWQ==";
+    const std::string text =
+        "{\"Coins\":0.1,\"Name\":\"Pi\xc3\xa8"
+        "ce \xf0\x9f\x8e\x81\"}";
+    const std::string cipher =
+        "vW6QMHn/f0iRODSRkXWMApLlHnBNnJfjYevLO61FCZlPzm4XaH/bIRVjq6yaT9IhATv6DXX6BeY6z7f357JdWQ==";
     EXPECT_EQ(detail::EncryptBytes(key, Utf16(text)), cipher);
     EXPECT_EQ(detail::EncryptBytes(key, ""), "ODzJ1Ohs7iJCElq2EVdJkw==");
 
@@ -152,8 +158,8 @@ TEST(EncryptionHelper, UnreadableValuesSayWhy) {
         {"", DecryptStatus::BadPadding},
         {"AAAA", DecryptStatus::BadPadding},  // not a whole block
         {badPadding, DecryptStatus::BadPadding},
-        {SaveCipherOfBytes(std::string("{\0}", 3)), DecryptStatus::NotUtf16},  // odd byte count
-        {SaveCipherOfBytes(std::string("\x00\xd8", 2)), DecryptStatus::NotUtf16},  // lone high surrogate
+        {SaveCipherOfBytes(std::string("{\0}", 3)), DecryptStatus::NotUtf16},              // odd byte count
+        {SaveCipherOfBytes(std::string("\x00\xd8", 2)), DecryptStatus::NotUtf16},          // lone high surrogate
         {SaveCipherOfBytes(std::string("\x00\xdc\x41\x00", 4)), DecryptStatus::NotUtf16},  // lone low surrogate
         {SaveCipherOfBytes(std::string("\x00\xd8\x41\x00", 4)), DecryptStatus::NotUtf16},  // high, then no low
     };
@@ -180,8 +186,7 @@ TEST(EncryptionHelper, RefusesTextThatIsNotUtf8) {
 
 TEST(EncryptionHelper, Base64FollowsTheStandardAlphabetAndPadding) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},  {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xbf", "+/+/"},
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xbf", "+/+/"},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(detail::Base64Encode(bytes), text);

@@ -37,7 +37,6 @@ protected:
         if (it == values.end()) return std::nullopt;
         return EncryptionHelper::Decrypt(it->second);
     }
-
 };
 
 std::string SaveCipherOfBytes(std::string_view bytes) {
@@ -162,7 +161,8 @@ TEST_F(JsonSerializationStore, AnUnreadableValueOfAnEarlierVersionMovesOutOfTheS
 }
 
 TEST_F(JsonSerializationStore, IncompleteValueLoadsWithNewGameValuesAndTellsWhichFields) {
-    const std::string value = EncryptionHelper::Encrypt(R"({"Progress":{"Level":9},"Board":{"Tiles":[205]},"Economy":{"Coins":"12"}})");
+    const std::string value =
+        EncryptionHelper::Encrypt(R"({"Progress":{"Level":9},"Board":{"Tiles":[205]},"Economy":{"Coins":"12"}})");
     PlayerPrefs::SetString(Key(), value);
     GameData expected;
     expected.Progress.Level = 9;
@@ -171,8 +171,9 @@ TEST_F(JsonSerializationStore, IncompleteValueLoadsWithNewGameValuesAndTellsWhic
         LogCapture log;
         EXPECT_EQ(JsonSerialization::LoadJSON<GameData>(), expected);
         EXPECT_EQ(log.Count(LogType::Error), 0);
-        for (const char* field : {"Economy.Coins (not a number)", "Board.Tiles (1 of 40 entries)", "Progress.LevelProgress (missing)",
-                                  "Tutorial (missing)", "HighestFreeShopPiece (missing)"})
+        for (const char* field :
+             {"Economy.Coins (not a number)", "Board.Tiles (1 of 40 entries)", "Progress.LevelProgress (missing)",
+              "Tutorial (missing)", "HighestFreeShopPiece (missing)"})
             EXPECT_TRUE(log.Contains(LogType::Warning, field)) << field;
     }
     ASSERT_EQ(PlayerPrefs::KeptFiles().size(), 1u) << "the original is kept";
@@ -193,8 +194,7 @@ TEST_F(JsonSerializationStore, AValueThatFailsItsCheckLoadsThePreviousGoodSave) 
     second.Progress.MergesDone.Progress = 999;
     JsonSerialization::SaveJSON(first);
     JsonSerialization::SaveJSON(second);
-    EXPECT_EQ(Backup(),
-              Ostrel::Games::Merge::ToJsonText(first));
+    EXPECT_EQ(Backup(), Ostrel::Games::Merge::ToJsonText(first));
 
     // Every single bit flip of the value is caught, also those that still decipher and parse.
     const std::string good = PlayerPrefs::GetString(Key());
@@ -212,8 +212,7 @@ TEST_F(JsonSerializationStore, AValueThatFailsItsCheckLoadsThePreviousGoodSave) 
     PlayerPrefs::SetString(Key(), good.substr(0, 40));
     JsonSerialization::LoadJSON<GameData>();
     JsonSerialization::SaveJSON(Played());
-    EXPECT_EQ(Backup(),
-              Ostrel::Games::Merge::ToJsonText(first));
+    EXPECT_EQ(Backup(), Ostrel::Games::Merge::ToJsonText(first));
 
     // A damaged seal counts as much as a damaged value.
     PlayerPrefs::SetString(JsonSerialization::SealKey(), EncryptionHelper::Seal("something else"));
@@ -260,9 +259,9 @@ TEST_F(JsonSerializationStore, AStoreWrittenBeforeSealsLoadsAndGetsThemAtTheNext
     GameData later = Played();
     later.Economy.Coins = 5.0f;
     JsonSerialization::SaveJSON(later);
-    EXPECT_TRUE(EncryptionHelper::CheckSeal(PlayerPrefs::GetString(Key()), PlayerPrefs::GetString(JsonSerialization::SealKey())));
-    EXPECT_EQ(Backup(),
-              Ostrel::Games::Merge::ToJsonText(Played()));
+    EXPECT_TRUE(EncryptionHelper::CheckSeal(PlayerPrefs::GetString(Key()),
+                                            PlayerPrefs::GetString(JsonSerialization::SealKey())));
+    EXPECT_EQ(Backup(), Ostrel::Games::Merge::ToJsonText(Played()));
 }
 
 TEST(EncryptionHelperSeal, DependsOnEveryByteAndNeverOnTheCipherKeyAlone) {

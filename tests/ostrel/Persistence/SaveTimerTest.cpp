@@ -22,22 +22,38 @@ TEST(SaveTimerTest, SavesAtTheIntervalAndTheChangeDelayAfterTheFirstUnsavedChang
         float changeDelay;
         std::vector<Step> steps;
     } cases[] = {
-        {"the interval alone", -1.0f,
+        {"the interval alone",
+         -1.0f,
          {{Step::Due, 29.0f, false}, {Step::Due, 30.5f, true}, {Step::Due, 31.0f, false}, {Step::Due, 60.6f, true}}},
-        {"changes wait for the interval without a delay", -1.0f,
+        {"changes wait for the interval without a delay",
+         -1.0f,
          {{Step::Change, 1.0f}, {Step::Due, 5.0f, false}, {Step::Due, 30.5f, true}}},
-        {"a change is saved after the delay", 0.5f,
+        {"a change is saved after the delay",
+         0.5f,
          {{Step::Change, 1.0f}, {Step::Due, 1.4f, false}, {Step::Due, 1.5f, true}, {Step::Due, 1.6f, false}}},
-        {"later changes do not push the save back", 0.5f,
-         {{Step::Change, 1.0f}, {Step::Change, 1.3f}, {Step::Change, 1.45f}, {Step::Due, 1.5f, true},
+        {"later changes do not push the save back",
+         0.5f,
+         {{Step::Change, 1.0f},
+          {Step::Change, 1.3f},
+          {Step::Change, 1.45f},
+          {Step::Due, 1.5f, true},
           {Step::Due, 1.9f, false}}},
-        {"a change after a save starts a new delay", 0.5f,
-         {{Step::Change, 1.0f}, {Step::Due, 1.5f, true}, {Step::Change, 1.75f}, {Step::Due, 2.0f, false},
+        {"a change after a save starts a new delay",
+         0.5f,
+         {{Step::Change, 1.0f},
+          {Step::Due, 1.5f, true},
+          {Step::Change, 1.75f},
+          {Step::Due, 2.0f, false},
           {Step::Due, 2.25f, true}}},
-        {"a save from elsewhere took the change along", 0.5f,
+        {"a save from elsewhere took the change along",
+         0.5f,
          {{Step::Change, 1.0f}, {Step::SavedElsewhere, 1.2f}, {Step::Due, 1.6f, false}, {Step::Due, 25.0f, false}}},
-        {"the interval counts from the last change save", 0.5f,
-         {{Step::Change, 20.0f}, {Step::Due, 20.5f, true}, {Step::Due, 30.5f, false}, {Step::Due, 50.4f, false},
+        {"the interval counts from the last change save",
+         0.5f,
+         {{Step::Change, 20.0f},
+          {Step::Due, 20.5f, true},
+          {Step::Due, 30.5f, false},
+          {Step::Due, 50.4f, false},
           {Step::Due, 50.6f, true}}},
         {"no delay at all saves at the next look", 0.0f, {{Step::Change, 3.0f}, {Step::Due, 3.0f, true}}},
     };
@@ -48,9 +64,15 @@ TEST(SaveTimerTest, SavesAtTheIntervalAndTheChangeDelayAfterTheFirstUnsavedChang
         for (const Step& step : c.steps) {
             SCOPED_TRACE("at " + std::to_string(step.at));
             switch (step.kind) {
-                case Step::Change: timer.Changed(step.at); break;
-                case Step::SavedElsewhere: timer.Saved(); break;
-                case Step::Due: EXPECT_EQ(timer.Due(step.at), step.due); break;
+                case Step::Change:
+                    timer.Changed(step.at);
+                    break;
+                case Step::SavedElsewhere:
+                    timer.Saved();
+                    break;
+                case Step::Due:
+                    EXPECT_EQ(timer.Due(step.at), step.due);
+                    break;
             }
         }
     }

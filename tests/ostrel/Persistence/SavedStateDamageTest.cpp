@@ -62,7 +62,8 @@ bool ReadsInTheOlderBuild(const std::string& text, std::map<std::string, std::st
         start = end + 1;
     }
     const std::string prefix = "OstrelPlayerPrefs 1 ";
-    if (lines[0].rfind(prefix, 0) != 0 || lines[0].substr(prefix.size()) != std::to_string(lines.size() - 1)) return false;
+    if (lines[0].rfind(prefix, 0) != 0 || lines[0].substr(prefix.size()) != std::to_string(lines.size() - 1))
+        return false;
     for (size_t n = 1; n < lines.size(); ++n) {
         const size_t tab = lines[n].find('\t');
         if (tab == std::string::npos) return false;
@@ -115,8 +116,12 @@ std::string Edit(const fs::path& file, const std::function<std::string(std::stri
 
 // The keys of the damaged file's value and seal: the saved game's, or its backup's in the backup file.
 bool damagingBackupFile = false;
-std::string ValueKeyOfFile() { return damagingBackupFile ? JsonSerialization::BackupKey() : JsonSerialization::ValueKey(); }
-std::string ValueLineStart() { return ValueKeyOfFile() + "\t"; }
+std::string ValueKeyOfFile() {
+    return damagingBackupFile ? JsonSerialization::BackupKey() : JsonSerialization::ValueKey();
+}
+std::string ValueLineStart() {
+    return ValueKeyOfFile() + "\t";
+}
 std::string SealLineStart() {
     return (damagingBackupFile ? JsonSerialization::BackupSealKey() : JsonSerialization::SealKey()) + "\t";
 }
@@ -153,53 +158,127 @@ std::string LineOf(const std::string& text, const std::string& start) {
 const std::vector<Damage>& Damages() {
     using S = std::string;
     static const std::vector<Damage> damages = {
-        {"no final newline", [](const fs::path& f) { Edit(f, [](S t) { t.pop_back(); return t; }); }, true},
+        {"no final newline",
+         [](const fs::path& f) {
+             Edit(f, [](S t) {
+                 t.pop_back();
+                 return t;
+             });
+         },
+         true},
         {"one extra blank line at the end", [](const fs::path& f) { Edit(f, [](S t) { return t + "\n"; }); }, true},
         {"several blank lines at the end", [](const fs::path& f) { Edit(f, [](S t) { return t + "\n\n\n"; }); }, true},
         {"CRLF line endings", [](const fs::path& f) { Edit(f, ToCrlf); }, true},
         {"CRLF without the final newline",
-         [](const fs::path& f) { Edit(f, [](S t) { t = ToCrlf(t); t.resize(t.size() - 2); return t; }); }, true},
-        {"a lone CR at the end", [](const fs::path& f) { Edit(f, [](S t) { t.back() = '\r'; return t; }); }, true},
-        {"an invalid escape in the value", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\\'); }); }, false},
-        {"a raw control byte in the value", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\x01'); }); }, false},
-        {"a zero byte in the value", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\0'); }); }, false},
-        {"an invalid escape in the seal", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, SealLineStart(), '\\', 3); }); }, true},
-        {"a raw control byte in the seal", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, SealLineStart(), '\x02', 3); }); }, true},
-        {"one changed character in the value", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '!', 50); }); }, false},
-        {"one changed character in the seal", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, SealLineStart(), '!', 5); }); }, false},
-        {"a line break inside the value", [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\n', 30); }); }, false},
+         [](const fs::path& f) {
+             Edit(f, [](S t) {
+                 t = ToCrlf(t);
+                 t.resize(t.size() - 2);
+                 return t;
+             });
+         },
+         true},
+        {"a lone CR at the end",
+         [](const fs::path& f) {
+             Edit(f, [](S t) {
+                 t.back() = '\r';
+                 return t;
+             });
+         },
+         true},
+        {"an invalid escape in the value",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\\'); }); }, false},
+        {"a raw control byte in the value",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\x01'); }); }, false},
+        {"a zero byte in the value",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\0'); }); }, false},
+        {"an invalid escape in the seal",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, SealLineStart(), '\\', 3); }); }, true},
+        {"a raw control byte in the seal",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, SealLineStart(), '\x02', 3); }); }, true},
+        {"one changed character in the value",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '!', 50); }); }, false},
+        {"one changed character in the seal",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, SealLineStart(), '!', 5); }); }, false},
+        {"a line break inside the value",
+         [](const fs::path& f) { Edit(f, [](S t) { return DamageLine(t, ValueLineStart(), '\n', 30); }); }, false},
         {"cut to 25 %", [](const fs::path& f) { Edit(f, [](S t) { return CutTo(t, 0.25); }); }, false},
         {"cut to 50 %", [](const fs::path& f) { Edit(f, [](S t) { return CutTo(t, 0.50); }); }, false},
         {"cut to 75 %", [](const fs::path& f) { Edit(f, [](S t) { return CutTo(t, 0.75); }); }, false},
         {"cut to 90 %", [](const fs::path& f) { Edit(f, [](S t) { return CutTo(t, 0.90); }); }, false},
         {"cut to 99 %", [](const fs::path& f) { Edit(f, [](S t) { return CutTo(t, 0.99); }); }, false},
         {"cut at the last line boundary",
-         [](const fs::path& f) { Edit(f, [](S t) { t.pop_back(); return t.substr(0, t.rfind('\n') + 1); }); }, true},
-        {"cut after the header", [](const fs::path& f) { Edit(f, [](S t) { return t.substr(0, t.find('\n') + 1); }); }, false},
+         [](const fs::path& f) {
+             Edit(f, [](S t) {
+                 t.pop_back();
+                 return t.substr(0, t.rfind('\n') + 1);
+             });
+         },
+         true},
+        {"cut after the header", [](const fs::path& f) { Edit(f, [](S t) { return t.substr(0, t.find('\n') + 1); }); },
+         false},
         {"cut inside the header", [](const fs::path& f) { Edit(f, [](S t) { return t.substr(0, 7); }); }, false},
         {"emptied", [](const fs::path& f) { WriteFile(f, ""); }, false},
-        {"a damaged header", [](const fs::path& f) { Edit(f, [](S t) { t[2] = 'X'; return t; }); }, true},
-        {"a header counting more entries", [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, " 2\n", " 9\n"); }); }, true},
-        {"a header counting fewer entries", [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, " 2\n", " 1\n"); }); }, true},
-        {"a header of an unknown version", [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, "Prefs 1 ", "Prefs 7 "); }); }, false},
+        {"a damaged header",
+         [](const fs::path& f) {
+             Edit(f, [](S t) {
+                 t[2] = 'X';
+                 return t;
+             });
+         },
+         true},
+        {"a header counting more entries",
+         [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, " 2\n", " 9\n"); }); }, true},
+        {"a header counting fewer entries",
+         [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, " 2\n", " 1\n"); }); }, true},
+        {"a header of an unknown version",
+         [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, "Prefs 1 ", "Prefs 7 "); }); }, false},
         {"the value line without its tab",
-         [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, ValueLineStart(), ValueKeyOfFile() + " "); }); }, false},
+         [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, ValueLineStart(), ValueKeyOfFile() + " "); }); },
+         false},
         {"the value line twice, one changed",
-         [](const fs::path& f) { Edit(f, [](S t) { return t + DamageLine("\n" + LineOf(t, ValueLineStart()), ValueLineStart(), 'Q', 40).substr(1); }); }, false},
+         [](const fs::path& f) {
+             Edit(f, [](S t) {
+                 return t + DamageLine("\n" + LineOf(t, ValueLineStart()), ValueLineStart(), 'Q', 40).substr(1);
+             });
+         },
+         false},
         {"the key of the value damaged",
-         [](const fs::path& f) { Edit(f, [](S t) { return Replace(t, "\n" + ValueLineStart(), "\nX" + ValueLineStart().substr(1)); }); }, false},
-        {"the value line gone", [](const fs::path& f) { Edit(f, [](S t) { return RemoveLine(t, ValueLineStart()); }); }, false},
-        {"the seal line gone", [](const fs::path& f) { Edit(f, [](S t) { return RemoveLine(t, SealLineStart()); }); }, true},
+         [](const fs::path& f) {
+             Edit(f, [](S t) { return Replace(t, "\n" + ValueLineStart(), "\nX" + ValueLineStart().substr(1)); });
+         },
+         false},
+        {"the value line gone", [](const fs::path& f) { Edit(f, [](S t) { return RemoveLine(t, ValueLineStart()); }); },
+         false},
+        {"the seal line gone", [](const fs::path& f) { Edit(f, [](S t) { return RemoveLine(t, SealLineStart()); }); },
+         true},
         {"zeros over the middle",
-         [](const fs::path& f) { Edit(f, [](S t) { for (size_t i = t.size() / 3; i < t.size() / 3 + 64; ++i) t[i] = '\0'; return t; }); }, false},
+         [](const fs::path& f) {
+             Edit(f, [](S t) {
+                 for (size_t i = t.size() / 3; i < t.size() / 3 + 64; ++i) t[i] = '\0';
+                 return t;
+             });
+         },
+         false},
         {"garbage appended", [](const fs::path& f) { Edit(f, [](S t) { return t + "\x7f\x01garbage"; }); }, true},
         {"a foreign line appended", [](const fs::path& f) { Edit(f, [](S t) { return t + "not an entry\n"; }); }, true},
         {"replaced by garbage", [](const fs::path& f) { WriteFile(f, std::string(300, '\xff')); }, false},
         {"deleted", [](const fs::path& f) { fs::remove(f); }, false},
-        {"a folder in its place", [](const fs::path& f) { fs::remove(f); fs::create_directory(f); }, false},
-        {"a FIFO in its place", [](const fs::path& f) { fs::remove(f); ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+        {"a folder in its place",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         false},
+        {"a FIFO in its place",
+         [](const fs::path& f) {
+             fs::remove(f);
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         false},
         {"grown past the size cap",
-         [](const fs::path& f) { Edit(f, [](S t) { return t + std::string(PlayerPrefs::MaxFileBytes, '\n'); }); }, false},
+         [](const fs::path& f) { Edit(f, [](S t) { return t + std::string(PlayerPrefs::MaxFileBytes, '\n'); }); },
+         false},
     };
     return damages;
 }
@@ -391,7 +470,8 @@ TEST_F(SavedStateDamage, AStoreOfTheEarlierLayoutLoadsAndItsBackupMovesToTheBack
     // And the store left behind loads in the earlier build as the game it holds.
     std::map<std::string, std::string> older;
     ASSERT_TRUE(ReadsInTheOlderBuild(ReadFile(Store()), older));
-    EXPECT_EQ(EncryptionHelper::Decrypt(older.at(JsonSerialization::ValueKey())), Ostrel::Games::Merge::ToJsonText(first));
+    EXPECT_EQ(EncryptionHelper::Decrypt(older.at(JsonSerialization::ValueKey())),
+              Ostrel::Games::Merge::ToJsonText(first));
 }
 
 }  // namespace

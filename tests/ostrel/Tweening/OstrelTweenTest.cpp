@@ -82,21 +82,79 @@ TEST_F(OstrelTweenTest, SceneObjectTweensInterpolateTheirProperty) {
     auto euler = [](const Engine::Transform* t) { return t->LocalEulerAngles(); };
     auto scale = [](const Engine::Transform* t) { return t->LocalScale(); };
     const std::vector<SceneCase> cases = {
-        {"TweenPos", [](GameObject* g) { return OstrelTween::TweenPos(g, {105, 6, 7}, 1); }, world3, {103, 4, 5}, {105, 6, 7}},
-        {"TweenPosX", [](GameObject* g) { return OstrelTween::TweenPosX(g, 105, 1); }, world3, {103, 2, 3}, {105, 2, 3}},
-        {"TweenPosY", [](GameObject* g) { return OstrelTween::TweenPosY(g, 5, 1); }, world3, {101, 3.5f, 3}, {101, 5, 3}},
+        {"TweenPos",
+         [](GameObject* g) {
+             return OstrelTween::TweenPos(g, {105, 6, 7}, 1);
+         },
+         world3,
+         {103, 4, 5},
+         {105, 6, 7}},
+        {"TweenPosX",
+         [](GameObject* g) { return OstrelTween::TweenPosX(g, 105, 1); },
+         world3,
+         {103, 2, 3},
+         {105, 2, 3}},
+        {"TweenPosY",
+         [](GameObject* g) { return OstrelTween::TweenPosY(g, 5, 1); },
+         world3,
+         {101, 3.5f, 3},
+         {101, 5, 3}},
         {"TweenPosZ", [](GameObject* g) { return OstrelTween::TweenPosZ(g, 5, 1); }, world3, {101, 2, 4}, {101, 2, 5}},
-        {"TweenLocalPos", [](GameObject* g) { return OstrelTween::TweenLocalPos(g, {5, 6, 7}, 1); }, local, {3, 4, 5}, {5, 6, 7}},
-        {"TweenLocalPosX", [](GameObject* g) { return OstrelTween::TweenLocalPosX(g, 5, 1); }, local, {3, 2, 3}, {5, 2, 3}},
-        {"TweenLocalPosY", [](GameObject* g) { return OstrelTween::TweenLocalPosY(g, 5, 1); }, local, {1, 3.5f, 3}, {1, 5, 3}},
-        {"TweenLocalPosZ", [](GameObject* g) { return OstrelTween::TweenLocalPosZ(g, 5, 1); }, local, {1, 2, 4}, {1, 2, 5}},
-        {"TweenLocalRotX", [](GameObject* g) { return OstrelTween::TweenLocalRotX(g, 50, 1); }, euler, {30, 20, 30}, {50, 20, 30}},
-        {"TweenLocalRotY", [](GameObject* g) { return OstrelTween::TweenLocalRotY(g, 50, 1); }, euler, {10, 35, 30}, {10, 50, 30}},
-        {"TweenLocalRotZ", [](GameObject* g) { return OstrelTween::TweenLocalRotZ(g, 50, 1); }, euler, {10, 20, 40}, {10, 20, 50}},
-        {"TweenScale(v)", [](GameObject* g) { return OstrelTween::TweenScale(g, Vector3{5, 6, 7}, 1); }, scale, {3, 4, 5}, {5, 6, 7}},
-        {"TweenScale(s)", [](GameObject* g) { return OstrelTween::TweenScale(g, 5.0f, 1); }, scale, {3, 3.5f, 4}, {5, 5, 5}},
+        {"TweenLocalPos",
+         [](GameObject* g) {
+             return OstrelTween::TweenLocalPos(g, {5, 6, 7}, 1);
+         },
+         local,
+         {3, 4, 5},
+         {5, 6, 7}},
+        {"TweenLocalPosX",
+         [](GameObject* g) { return OstrelTween::TweenLocalPosX(g, 5, 1); },
+         local,
+         {3, 2, 3},
+         {5, 2, 3}},
+        {"TweenLocalPosY",
+         [](GameObject* g) { return OstrelTween::TweenLocalPosY(g, 5, 1); },
+         local,
+         {1, 3.5f, 3},
+         {1, 5, 3}},
+        {"TweenLocalPosZ",
+         [](GameObject* g) { return OstrelTween::TweenLocalPosZ(g, 5, 1); },
+         local,
+         {1, 2, 4},
+         {1, 2, 5}},
+        {"TweenLocalRotX",
+         [](GameObject* g) { return OstrelTween::TweenLocalRotX(g, 50, 1); },
+         euler,
+         {30, 20, 30},
+         {50, 20, 30}},
+        {"TweenLocalRotY",
+         [](GameObject* g) { return OstrelTween::TweenLocalRotY(g, 50, 1); },
+         euler,
+         {10, 35, 30},
+         {10, 50, 30}},
+        {"TweenLocalRotZ",
+         [](GameObject* g) { return OstrelTween::TweenLocalRotZ(g, 50, 1); },
+         euler,
+         {10, 20, 40},
+         {10, 20, 50}},
+        {"TweenScale(v)",
+         [](GameObject* g) {
+             return OstrelTween::TweenScale(g, Vector3{5, 6, 7}, 1);
+         },
+         scale,
+         {3, 4, 5},
+         {5, 6, 7}},
+        {"TweenScale(s)",
+         [](GameObject* g) { return OstrelTween::TweenScale(g, 5.0f, 1); },
+         scale,
+         {3, 3.5f, 4},
+         {5, 5, 5}},
         {"TweenScaleX", [](GameObject* g) { return OstrelTween::TweenScaleX(g, 5, 1); }, scale, {3, 2, 3}, {5, 2, 3}},
-        {"TweenScaleY", [](GameObject* g) { return OstrelTween::TweenScaleY(g, 5, 1); }, scale, {1, 3.5f, 3}, {1, 5, 3}},
+        {"TweenScaleY",
+         [](GameObject* g) { return OstrelTween::TweenScaleY(g, 5, 1); },
+         scale,
+         {1, 3.5f, 3},
+         {1, 5, 3}},
         {"TweenScaleZ", [](GameObject* g) { return OstrelTween::TweenScaleZ(g, 5, 1); }, scale, {1, 2, 4}, {1, 2, 5}},
     };
     GameObject* parent = world->CreateGameObject("parent");
@@ -180,7 +238,8 @@ TEST_F(OstrelTweenTest, AlphaTweensReachTheirTargetsAndKeepCurrentColour) {
 }
 
 TEST_F(OstrelTweenTest, OvershootingCurveIsClampedAtTheEnds) {
-    const Engine::AnimationCurve overshoot{{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.3f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    const Engine::AnimationCurve overshoot{
+        {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.3f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
     const Engine::AnimationCurve punch{{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
     GameObject* a = world->CreateGameObject("a");
     GameObject* b = world->CreateGameObject("b");
@@ -203,7 +262,12 @@ TEST_F(OstrelTweenTest, AnchoredPositionTweensMoveOnlyXAndY) {
         Vector2 end;
     };
     const Case cases[] = {
-        {"both", [](Engine::RectTransform* r) { return OstrelTween::TweenAnchoredPos(r, {10, 20, 99}, 1); }, {6, 12}, {10, 20}},
+        {"both",
+         [](Engine::RectTransform* r) {
+             return OstrelTween::TweenAnchoredPos(r, {10, 20, 99}, 1);
+         },
+         {6, 12},
+         {10, 20}},
         {"x", [](Engine::RectTransform* r) { return OstrelTween::TweenAnchoredPosX(r, 10, 1); }, {6, 4}, {10, 4}},
         {"y", [](Engine::RectTransform* r) { return OstrelTween::TweenAnchoredPosY(r, 20, 1); }, {2, 12}, {2, 20}},
     };

@@ -44,11 +44,23 @@ struct AdvanceCase {
 TEST_F(TweenTest, AdvanceFollowsDelayLoopAndCompletionRules) {
     const std::vector<AdvanceCase> cases = {
         // The overshoot of the delay counts as run time: timer 0.05 of 0.5 in the third pass.
-        {"delay overshoot", 0.5f, 0.25f, false, EasingType::OutQuad, {0.1f, 0.1f, 0.1f},
-         {std::nullopt, std::nullopt, Easing::EaseOutQuad(0.1f)}, 0},
+        {"delay overshoot",
+         0.5f,
+         0.25f,
+         false,
+         EasingType::OutQuad,
+         {0.1f, 0.1f, 0.1f},
+         {std::nullopt, std::nullopt, Easing::EaseOutQuad(0.1f)},
+         0},
         // A delay that lands on 0 applies nothing; the next pass runs its whole frame.
-        {"delay exactly zero", 1.0f, 0.25f, false, EasingType::Linear, {0.125f, 0.125f, 0.125f},
-         {std::nullopt, std::nullopt, 0.125f}, 0},
+        {"delay exactly zero",
+         1.0f,
+         0.25f,
+         false,
+         EasingType::Linear,
+         {0.125f, 0.125f, 0.125f},
+         {std::nullopt, std::nullopt, 0.125f},
+         0},
         {"long first frame completes", 0.2f, 0.0f, false, EasingType::InQuad, {0.25f}, {1.0f}, 1},
         {"loop wraps once", 1.0f, 0.0f, true, EasingType::Linear, {0.9f, 0.3f}, {0.9f, 0.2f}, 0},
         // One subtraction per frame only: a frame of more than two runs ends even a loop.
@@ -59,7 +71,8 @@ TEST_F(TweenTest, AdvanceFollowsDelayLoopAndCompletionRules) {
         TweenManager::ResetForTests();
         std::vector<float> applied;
         int completions = 0;
-        auto tween = Make(c.duration, &applied)->SetDelay(c.delay)->SetEasing(c.easing)->OnComplete([&] { ++completions; });
+        auto tween =
+            Make(c.duration, &applied)->SetDelay(c.delay)->SetEasing(c.easing)->OnComplete([&] { ++completions; });
         if (c.loop) tween->SetLoop();
         for (size_t i = 0; i < c.passes.size(); ++i) {
             applied.clear();
@@ -132,9 +145,8 @@ TEST_F(TweenTest, SequenceCompletesOnceAfterItsLastMembersOwnActions) {
     int pass = 0;
     std::vector<float> ignored;
     auto first = Make(0.2f, &ignored)->OnComplete([&] { journal.push_back("first@" + std::to_string(pass)); });
-    auto second = Make(0.2f, &ignored)->SetDelay(0.1f)->OnComplete([&] {
-        journal.push_back("second@" + std::to_string(pass));
-    });
+    auto second =
+        Make(0.2f, &ignored)->SetDelay(0.1f)->OnComplete([&] { journal.push_back("second@" + std::to_string(pass)); });
     {
         Sequence sequence;  // the members keep it alive
         sequence.Add(first);
@@ -251,11 +263,11 @@ TEST(EasingTest, FunctionsMatchTheirTable) {
         float expected;
     };
     const Case cases[] = {
-        {EasingType::Linear, 0.3f, 0.3f},      {EasingType::InQuad, 0.5f, 0.25f},
-        {EasingType::OutQuad, 0.5f, 0.75f},    {EasingType::InOutQuad, 0.25f, 0.125f},
-        {EasingType::InOutQuad, 0.5f, 0.5f},   {EasingType::InOutQuad, 0.75f, 0.875f},
-        {EasingType::InCubic, 0.5f, 0.125f},   {EasingType::OutCubic, 0.5f, 0.875f},
-        {EasingType::OutCubic, 1.0f, 1.0f},    {EasingType::InOutQuad, 1.0f, 1.0f},
+        {EasingType::Linear, 0.3f, 0.3f},    {EasingType::InQuad, 0.5f, 0.25f},
+        {EasingType::OutQuad, 0.5f, 0.75f},  {EasingType::InOutQuad, 0.25f, 0.125f},
+        {EasingType::InOutQuad, 0.5f, 0.5f}, {EasingType::InOutQuad, 0.75f, 0.875f},
+        {EasingType::InCubic, 0.5f, 0.125f}, {EasingType::OutCubic, 0.5f, 0.875f},
+        {EasingType::OutCubic, 1.0f, 1.0f},  {EasingType::InOutQuad, 1.0f, 1.0f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Easing::GetEase(c.type)(c.t), c.expected) << static_cast<int>(c.type) << " at " << c.t;

@@ -77,8 +77,9 @@ protected:
     // Whether an interstitial loaded now is personalised.
     bool ServedPersonalised() {
         std::shared_ptr<Ads::InterstitialAd> ad;
-        Ads::InterstitialAd::Load(std::string(Ads::TestUnits::Interstitial), {},
-                                  [&](std::shared_ptr<Ads::InterstitialAd> a, std::optional<Ads::LoadAdError>) { ad = a; });
+        Ads::InterstitialAd::Load(
+            std::string(Ads::TestUnits::Interstitial), {},
+            [&](std::shared_ptr<Ads::InterstitialAd> a, std::optional<Ads::LoadAdError>) { ad = a; });
         Step();
         EXPECT_TRUE(ad);
         const Ads::SandboxState state = Sandbox::State();
@@ -183,7 +184,8 @@ TEST_F(SandboxConsentTest, PrivacyChoicesBringTheFormBackAndTheNewAnswerReplaces
     using Ads::PrivacyOptionsRequirementStatus;
     Sandbox::SetConsentUpdateAnswer(ConsentUpdateAnswer::Required);
     Update();
-    EXPECT_EQ(Ads::ConsentInformation::GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::NotRequired)
+    EXPECT_EQ(Ads::ConsentInformation::GetPrivacyOptionsRequirementStatus(),
+              PrivacyOptionsRequirementStatus::NotRequired)
         << "nothing to change before an answer";
     auto form = LoadForm();
     ASSERT_TRUE(form);
@@ -199,8 +201,9 @@ TEST_F(SandboxConsentTest, PrivacyChoicesBringTheFormBackAndTheNewAnswerReplaces
     for (const auto& c : answers) {
         SCOPED_TRACE(Ads::ToString(c.answer));
         std::optional<std::optional<std::string>> dismissed;
-        Ads::ConsentForm::ShowPrivacyOptionsForm(
-            [&](std::optional<Ads::FormError> e) { dismissed = e ? std::optional<std::string>(e->GetMessage()) : std::nullopt; });
+        Ads::ConsentForm::ShowPrivacyOptionsForm([&](std::optional<Ads::FormError> e) {
+            dismissed = e ? std::optional<std::string>(e->GetMessage()) : std::nullopt;
+        });
         ASSERT_TRUE(Sandbox::State().FormShowing);
         ASSERT_TRUE(Sandbox::AnswerForm(c.answer));
         Step();
@@ -214,7 +217,8 @@ TEST_F(SandboxConsentTest, PrivacyChoicesBringTheFormBackAndTheNewAnswerReplaces
     // Not over another form.
     Ads::ConsentForm::ShowPrivacyOptionsForm(nullptr);
     std::optional<std::string> refused;
-    Ads::ConsentForm::ShowPrivacyOptionsForm([&](std::optional<Ads::FormError> e) { refused = e ? e->GetMessage() : ""; });
+    Ads::ConsentForm::ShowPrivacyOptionsForm(
+        [&](std::optional<Ads::FormError> e) { refused = e ? e->GetMessage() : ""; });
     Step();
     EXPECT_EQ(refused, "Another consent form or an ad is on screen");
     EXPECT_TRUE(Sandbox::AnswerForm(FormAnswer::Accept));

@@ -43,20 +43,23 @@ protected:
         };
         switch (format) {
             case AdFormat::Interstitial:
-                Ads::InterstitialAd::Load(unit, {}, [this, note](std::shared_ptr<Ads::InterstitialAd> ad, std::optional<Ads::LoadAdError> e) {
-                    interstitial = ad;
-                    note(ad != nullptr, e);
-                });
+                Ads::InterstitialAd::Load(
+                    unit, {}, [this, note](std::shared_ptr<Ads::InterstitialAd> ad, std::optional<Ads::LoadAdError> e) {
+                        interstitial = ad;
+                        note(ad != nullptr, e);
+                    });
                 break;
             case AdFormat::Rewarded:
-                Ads::RewardedAd::Load(unit, {}, [this, note](std::shared_ptr<Ads::RewardedAd> ad, std::optional<Ads::LoadAdError> e) {
-                    rewarded = ad;
-                    note(ad != nullptr, e);
-                });
+                Ads::RewardedAd::Load(
+                    unit, {}, [this, note](std::shared_ptr<Ads::RewardedAd> ad, std::optional<Ads::LoadAdError> e) {
+                        rewarded = ad;
+                        note(ad != nullptr, e);
+                    });
                 break;
             case AdFormat::Banner:
                 banner = std::make_unique<Ads::BannerView>(
-                    unit, Ads::AdSize::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(Ads::AdSize::FullWidth), Ads::AdPosition::Top);
+                    unit, Ads::AdSize::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(Ads::AdSize::FullWidth),
+                    Ads::AdPosition::Top);
                 banner->OnBannerAdLoaded.Subscribe([note] { note(true, std::nullopt); });
                 banner->OnBannerAdLoadFailed.Subscribe([note](Ads::LoadAdError e) { note(false, e); });
                 banner->LoadAd({});
@@ -80,9 +83,12 @@ protected:
 
 std::string UnitOf(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return std::string(Ads::TestUnits::Banner);
-        case AdFormat::Interstitial: return std::string(Ads::TestUnits::Interstitial);
-        case AdFormat::Rewarded: return std::string(Ads::TestUnits::Rewarded3);
+        case AdFormat::Banner:
+            return std::string(Ads::TestUnits::Banner);
+        case AdFormat::Interstitial:
+            return std::string(Ads::TestUnits::Interstitial);
+        case AdFormat::Rewarded:
+            return std::string(Ads::TestUnits::Rewarded3);
     }
     return {};
 }
@@ -93,12 +99,13 @@ TEST_F(SandboxNetworkTest, ALoadAnswersAfterTheLatencyWithAnAdOrNoFillPerFormat)
         bool fill;
         double latency;
     } cases[] = {
-        {AdFormat::Banner, true, 1.0},       {AdFormat::Banner, false, 1.0},       {AdFormat::Interstitial, true, 1.0},
+        {AdFormat::Banner, true, 1.0},        {AdFormat::Banner, false, 1.0},      {AdFormat::Interstitial, true, 1.0},
         {AdFormat::Interstitial, false, 2.5}, {AdFormat::Rewarded, true, 1.0},     {AdFormat::Rewarded, false, 0.5},
         {AdFormat::Rewarded, true, 0.0},      {AdFormat::Interstitial, true, 0.0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(Ads::ToString(c.format)) + (c.fill ? " fill " : " no fill ") + std::to_string(c.latency));
+        SCOPED_TRACE(std::string(Ads::ToString(c.format)) + (c.fill ? " fill " : " no fill ") +
+                     std::to_string(c.latency));
         Sandbox::ResetForTests();
         Sandbox::SetFill(c.format, c.fill);
         // The other formats' fill must not matter.
@@ -129,9 +136,11 @@ TEST_F(SandboxNetworkTest, UnknownUnitsAndUnitsOfAnotherFormatFailWithAClearMess
         std::string unit;
         const char* message;  // empty: the load succeeds
     } cases[] = {
-        {AdFormat::Interstitial, "elsewhere/interstitial/123", "Invalid request: the ad unit 'elsewhere/interstitial/123' is not known to Ostrel Sandbox Ads"},
+        {AdFormat::Interstitial, "elsewhere/interstitial/123",
+         "Invalid request: the ad unit 'elsewhere/interstitial/123' is not known to Ostrel Sandbox Ads"},
         {AdFormat::Rewarded, "", "Invalid request: the ad unit '' is not known to Ostrel Sandbox Ads"},
-        {AdFormat::Banner, "sandbox/banner/0002", "Invalid request: the ad unit 'sandbox/banner/0002' is not known to Ostrel Sandbox Ads"},
+        {AdFormat::Banner, "sandbox/banner/0002",
+         "Invalid request: the ad unit 'sandbox/banner/0002' is not known to Ostrel Sandbox Ads"},
         {AdFormat::Rewarded, std::string(Ads::TestUnits::Interstitial),
          "Invalid request: the ad unit 'sandbox/interstitial/0001' is an interstitial unit, not a rewarded unit"},
         {AdFormat::Interstitial, std::string(Ads::TestUnits::Banner),
@@ -183,11 +192,12 @@ TEST_F(SandboxNetworkTest, EveryAnswerComesInALaterFrameThanItsCall) {
     EXPECT_TRUE(Sandbox::IsShowing());
     Step();  // frame 3: opened
     EXPECT_TRUE(Sandbox::Click());
-    Step();  // frame 4: clicked
+    Step();                         // frame 4: clicked
     EXPECT_TRUE(Sandbox::Close());  // an interstitial may be closed at once
     EXPECT_FALSE(Sandbox::IsShowing());
     Step();  // frame 5: closed
-    EXPECT_EQ(journal, (std::vector<std::string>{"2:initialized", "2:loaded", "3:opened", "3:impression", "4:clicked", "5:closed"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"2:initialized", "2:loaded", "3:opened", "3:impression", "4:clicked",
+                                                 "5:closed"}));
     EXPECT_TRUE(Ads::MobileAds::IsInitialized());
 }
 
@@ -246,8 +256,10 @@ TEST_F(SandboxNetworkTest, AnAdCanBeShownOnceAndAShowThatCannotHappenFailsLater)
     Step();
     ASSERT_TRUE(interstitial);
     std::vector<std::string> failures;
-    for (Ads::FullScreenAd* a : {static_cast<Ads::FullScreenAd*>(ad.get()), static_cast<Ads::FullScreenAd*>(interstitial.get())})
-        a->OnAdFullScreenContentFailed.Subscribe([&failures, a](Ads::AdError e) { failures.push_back(a->GetAdUnitId() + ": " + e.GetMessage()); });
+    for (Ads::FullScreenAd* a :
+         {static_cast<Ads::FullScreenAd*>(ad.get()), static_cast<Ads::FullScreenAd*>(interstitial.get())})
+        a->OnAdFullScreenContentFailed.Subscribe(
+            [&failures, a](Ads::AdError e) { failures.push_back(a->GetAdUnitId() + ": " + e.GetMessage()); });
 
     EXPECT_TRUE(ad->CanShowAd());
     ad->Show(nullptr);
@@ -363,8 +375,8 @@ TEST_F(SandboxNetworkTest, TheAdaptiveBannerSizeFollowsTheScreenWidth) {
     } cases[] = {
         {1080, 1920, Ads::AdSize::FullWidth, 360, 54, 162.0f},
         {540, 960, Ads::AdSize::FullWidth, 360, 54, 81.0f},
-        {1080, 1920, 320, 320, 50, 150.0f},   // at least 50 points high
-        {1080, 1920, 1000, 1000, 90, 270.0f},  // at most 90
+        {1080, 1920, 320, 320, 50, 150.0f},                  // at least 50 points high
+        {1080, 1920, 1000, 1000, 90, 270.0f},                // at most 90
         {300, 600, Ads::AdSize::FullWidth, 300, 50, 50.0f},  // a point is at least a pixel
     };
     for (const auto& c : cases) {
@@ -378,7 +390,8 @@ TEST_F(SandboxNetworkTest, TheAdaptiveBannerSizeFollowsTheScreenWidth) {
 
 TEST_F(SandboxNetworkTest, TheServedRecordSaysWhetherTheRequestCameFromTheBuilder) {
     Sandbox::SetLatency(0.0);
-    banner = std::make_unique<Ads::BannerView>(std::string(Ads::TestUnits::Banner), Ads::AdSize::Banner(), Ads::AdPosition::Bottom);
+    banner = std::make_unique<Ads::BannerView>(std::string(Ads::TestUnits::Banner), Ads::AdSize::Banner(),
+                                               Ads::AdPosition::Bottom);
     banner->LoadAd(Ads::AdRequestBuilder().CreateAdRequest());
     Step();
     banner->LoadAd(Ads::AdRequest());

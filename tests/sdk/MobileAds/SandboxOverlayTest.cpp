@@ -100,7 +100,8 @@ TEST_F(SandboxOverlayTest, TheBannerIsAStripAcrossTheScreenAtItsAdaptiveHeight) 
     } cases[] = {{Ads::AdPosition::Top, 0}, {Ads::AdPosition::Bottom, 960 - 81}};
     for (const auto& c : cases) {
         Ads::BannerView banner(std::string(Ads::TestUnits::Banner),
-                               Ads::AdSize::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(Ads::AdSize::FullWidth), c.position);
+                               Ads::AdSize::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(Ads::AdSize::FullWidth),
+                               c.position);
         EXPECT_FLOAT_EQ(banner.GetHeightInPixels(), 81.0f);
         banner.LoadAd({});
         Step(2);

@@ -70,7 +70,8 @@ TEST(AdsFactoryTest, TheProviderFollowsThePlatform) {
     for (const auto& c : cases) {
         const std::unique_ptr<AdsObject> provider = AdsFactory::InitAdsObject(c.platform);
         EXPECT_EQ(dynamic_cast<AdsObjectIOS*>(provider.get()) != nullptr, c.ios) << static_cast<int>(c.platform);
-        EXPECT_EQ(dynamic_cast<AdsObjectAndroid*>(provider.get()) != nullptr, c.android) << static_cast<int>(c.platform);
+        EXPECT_EQ(dynamic_cast<AdsObjectAndroid*>(provider.get()) != nullptr, c.android)
+            << static_cast<int>(c.platform);
         EXPECT_EQ(provider == nullptr, !c.android && !c.ios);
         // The running platform's choice is the same function.
         Engine::Application::SetPlatform(c.platform);
@@ -299,9 +300,9 @@ TEST_F(MobileProviderTest, ASecondInterstitialFetchDropsTheHeldOneAtOnce) {
         Run(0.1);
         // Video interstitials are reported as interstitials too.
         EXPECT_EQ(recorder.Take(),
-                  (Strings{"OnAdsLoaded INTERSTITIAL [" + interstitial + "]", "OnAdsLoaded INTERSTITIAL [" + interstitial + "]",
-                           "OnShow INTERSTITIAL " + network + " []", "OnClick INTERSTITIAL " + network + " []",
-                           "OnClose INTERSTITIAL " + network + " []"}))
+                  (Strings{"OnAdsLoaded INTERSTITIAL [" + interstitial + "]",
+                           "OnAdsLoaded INTERSTITIAL [" + interstitial + "]", "OnShow INTERSTITIAL " + network + " []",
+                           "OnClick INTERSTITIAL " + network + " []", "OnClose INTERSTITIAL " + network + " []"}))
             << (video ? "video" : "interstitial");
     }
 }
@@ -340,8 +341,9 @@ TEST_F(MobileProviderTest, TheBannerDiffersByPlatform) {
         provider->FetchBannerAd(banner);
         ASSERT_NE(provider->BannerView(), nullptr);
         EXPECT_EQ(provider->BannerView()->GetPosition(), c.position) << c.name;
-        EXPECT_EQ(provider->BannerView()->GetAdSize(),
-                  Sdk::MobileAds::AdSize::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(Sdk::MobileAds::AdSize::FullWidth))
+        EXPECT_EQ(
+            provider->BannerView()->GetAdSize(),
+            Sdk::MobileAds::AdSize::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(Sdk::MobileAds::AdSize::FullWidth))
             << c.name;
         EXPECT_FALSE(provider->BannerView()->IsLoaded()) << c.name << ": a fetch only makes the view";
         provider->ShowBannerWithZoneId("");

@@ -123,7 +123,8 @@ TEST_F(GameServicesTest, ASecondInitWithAnotherDelegateChangesNothing) {
 TEST_F(GameServicesTest, ProvidersWithoutAServiceSignInAtOnceAndAlwaysCountAsSignedIn) {
     Ostrel::ThirdParties::GameServices::GameServicesObjectAndroid android;
     Ostrel::ThirdParties::GameServices::GameServicesObjectEditor editor;
-    for (GameServicesObject* provider : {static_cast<GameServicesObject*>(&android), static_cast<GameServicesObject*>(&editor)}) {
+    for (GameServicesObject* provider :
+         {static_cast<GameServicesObject*>(&android), static_cast<GameServicesObject*>(&editor)}) {
         Journal j;
         provider->Init(&j);
         EXPECT_TRUE(provider->IsAuthenticated());
@@ -165,7 +166,8 @@ TEST_F(GameServicesTest, OnIOSEveryLeaderboardIdentifierShowsTheViewOfAllLeaderb
     GameServices::ShowLeaderboardUI("weekly");
     GameServices::ShowLeaderboardUI("");
     GameServices::ShowAchievementsUI();
-    EXPECT_EQ(Social::ViewsShown(), (std::vector<std::string>{"leaderboards", "leaderboards", "leaderboards", "achievements"}));
+    EXPECT_EQ(Social::ViewsShown(),
+              (std::vector<std::string>{"leaderboards", "leaderboards", "leaderboards", "achievements"}));
     EXPECT_EQ(Social::OpenView(), "achievements");
 }
 

@@ -26,18 +26,28 @@ void PanelTestAds::Start() {
     Ads::Init(std::string(applicationId), CallbackObjects().back().get());
 }
 
-void PanelTestAds::ShowBanner() { Ads::FetchBannerAd(std::string(bannerUnit)); }
+void PanelTestAds::ShowBanner() {
+    Ads::FetchBannerAd(std::string(bannerUnit));
+}
 
-void PanelTestAds::HideBanner() { Ads::HideBanner(); }
+void PanelTestAds::HideBanner() {
+    Ads::HideBanner();
+}
 
-void PanelTestAds::ShowIntersitial() { Ads::FetchInterstitialAd(std::string(interstitialUnit)); }
+void PanelTestAds::ShowIntersitial() {
+    Ads::FetchInterstitialAd(std::string(interstitialUnit));
+}
 
-void PanelTestAds::ShowRewarded() { Ads::FetchRewardedVideoAd(std::string(rewardedUnit)); }
+void PanelTestAds::ShowRewarded() {
+    Ads::FetchRewardedVideoAd(std::string(rewardedUnit));
+}
 
 void PanelTestAds::GoToGameServicesScene() {
     Engine::SceneManager::LoadScene(GameServices::PanelTestGameServices::SceneName);
 }
 
-void PanelTestAds::GoToInAppsScene() { Engine::SceneManager::LoadScene(InApps::PanelTestInApps::SceneName); }
+void PanelTestAds::GoToInAppsScene() {
+    Engine::SceneManager::LoadScene(InApps::PanelTestInApps::SceneName);
+}
 
 }  // namespace Ostrel::ThirdParties::Ads

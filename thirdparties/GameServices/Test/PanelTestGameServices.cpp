@@ -24,14 +24,24 @@ void PanelTestGameServices::Start() {
     GameServices::InitGameServices(CallbackObjects().back().get());
 }
 
-void PanelTestGameServices::Authenticate() { GameServices::Authenticate(); }
+void PanelTestGameServices::Authenticate() {
+    GameServices::Authenticate();
+}
 
-void PanelTestGameServices::SignOut() { GameServices::SignOut(); }
+void PanelTestGameServices::SignOut() {
+    GameServices::SignOut();
+}
 
-void PanelTestGameServices::ShowAchievementsUI() { GameServices::ShowAchievementsUI(); }
+void PanelTestGameServices::ShowAchievementsUI() {
+    GameServices::ShowAchievementsUI();
+}
 
-void PanelTestGameServices::ShowLeaderboardUI() { GameServices::ShowLeaderboardUI(leaderboardID); }
+void PanelTestGameServices::ShowLeaderboardUI() {
+    GameServices::ShowLeaderboardUI(leaderboardID);
+}
 
-void PanelTestGameServices::GoToAdsScene() { Engine::SceneManager::LoadScene(Ads::PanelTestAds::SceneName); }
+void PanelTestGameServices::GoToAdsScene() {
+    Engine::SceneManager::LoadScene(Ads::PanelTestAds::SceneName);
+}
 
 }  // namespace Ostrel::ThirdParties::GameServices

@@ -5,6 +5,8 @@
 
 namespace Ostrel::ThirdParties::InApps {
 
-void PanelTestInApps::GoToAdsScene() { Engine::SceneManager::LoadScene(Ads::PanelTestAds::SceneName); }
+void PanelTestInApps::GoToAdsScene() {
+    Engine::SceneManager::LoadScene(Ads::PanelTestAds::SceneName);
+}
 
 }  // namespace Ostrel::ThirdParties::InApps

@@ -36,9 +36,12 @@ int64_t SystemNow() {
 EM_JS(void, ostrel_js_measure, (double* out), {
     var probe = document.getElementById('ostrel-safe-area');
     var s = probe ? getComputedStyle(probe) : null;
-    var px = function(v) { var n = parseFloat(v); return isFinite(n) ? n : 0; };
+    var px = function(v) {
+        var n = parseFloat(v);
+        return isFinite(n) ? n : 0;
+    };
     var canvas = Module['canvas'];
-    var r = canvas ? canvas.getBoundingClientRect() : { width: window.innerWidth, height: window.innerHeight };
+    var r = canvas ? canvas.getBoundingClientRect() : {width : window.innerWidth, height : window.innerHeight};
     HEAPF64[(out >> 3) + 0] = r.width;
     HEAPF64[(out >> 3) + 1] = r.height;
     HEAPF64[(out >> 3) + 2] = window.devicePixelRatio || 1;
@@ -51,7 +54,7 @@ EM_JS(void, ostrel_js_measure, (double* out), {
 
 // The page's prompt to turn the phone upright (web/ostrel.js), shown over the game while it waits.
 EM_JS(void, ostrel_js_turn_upright, (int ask), {
-    if (Module['ostrelTurnUpright']) Module['ostrelTurnUpright'](ask !== 0);
+    if (Module['ostrelTurnUpright']) Module['ostrelTurnUpright'](ask != = 0);
 });
 
 // Mounts the store once the page holds the game (one tab at a time: web/storage.js), then reads it. Where the
@@ -60,20 +63,29 @@ EM_JS(void, ostrel_js_turn_upright, (int ask), {
 // Module.ostrelStoreMode says which ("lasting", "journal", "memory"); the page hears it to tell the player.
 EM_JS(void, ostrel_js_mount_store, (const char* dir), {
     var path = UTF8ToString(dir);
-    var claim = Module['ostrelClaimStore'] || function(go) { go(); };
+    var claim = Module['ostrelClaimStore'] || function(go) {
+        go();
+    };
     claim(function() {
         var database = null;
-        try { database = window.indexedDB || null; } catch (e) {}
+        try {
+            database = window.indexedDB || null;
+        } catch (e) {
+        }
         var journal = false;
         try {
             localStorage.setItem('ostrel-probe', '1');
             localStorage.removeItem('ostrel-probe');
             journal = true;
-        } catch (e) {}
-        try { FS.mkdir(path); } catch (e) {}
+        } catch (e) {
+        }
+        try {
+            FS.mkdir(path);
+        } catch (e) {
+        }
         if (database) FS.mount(IDBFS, {}, path);
         // Ask the browser to keep our storage when it runs short (it may say no; the game still runs).
-        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function(){});
         var loaded = function(err) {
             if (err) console.warn('ostrel: cannot read the stored game', err);
             var lasting = database && !err;
@@ -82,25 +94,33 @@ EM_JS(void, ostrel_js_mount_store, (const char* dir), {
             // later. Whichever holds the later save wins: a page closed before the copy ended leaves the journal
             // newer, a browser killed before it wrote its localStorage out leaves IndexedDB's copy newer.
             if (journal) try {
-                for (var i = 0; i < localStorage.length; ++i) {
-                    var key = localStorage.key(i);
-                    if (key.indexOf('ostrel-journal:' + path + '/') !== 0) continue;
-                    var file = key.substring('ostrel-journal:'.length);
-                    var entry = JSON.parse(localStorage.getItem(key));
-                    var stored = 0;
-                    try { stored = FS.stat(file).mtime.getTime(); } catch (e) {}
-                    if (!(entry.t > stored)) continue;
-                    var bytes = atob(entry.d);
-                    var data = new Uint8Array(bytes.length);
-                    for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
-                    FS.writeFile(file, data);
-                    FS.utime(file, entry.t, entry.t);
+                    for (var i = 0; i < localStorage.length; ++i) {
+                        var key = localStorage.key(i);
+                        if (key.indexOf('ostrel-journal:' + path + '/') != = 0) continue;
+                        var file = key.substring('ostrel-journal:'.length);
+                        var entry = JSON.parse(localStorage.getItem(key));
+                        var stored = 0;
+                        try {
+                            stored = FS.stat(file).mtime.getTime();
+                        } catch (e) {
+                        }
+                        if (!(entry.t > stored)) continue;
+                        var bytes = atob(entry.d);
+                        var data = new Uint8Array(bytes.length);
+                        for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
+                        FS.writeFile(file, data);
+                        FS.utime(file, entry.t, entry.t);
+                    }
+                } catch (e) {
+                    console.warn('ostrel: cannot read the save journal', e);
                 }
-            } catch (e) { console.warn('ostrel: cannot read the save journal', e); }
             if (Module['ostrelStorageReport']) Module['ostrelStorageReport'](Module['ostrelStoreMode']);
             Module['_ostrel_web_store_loaded'](lasting || journal ? 1 : 0, lasting ? 1 : 0);
         };
-        if (database) FS.syncfs(true, loaded); else loaded(null);
+        if (database)
+            FS.syncfs(true, loaded);
+        else
+            loaded(null);
     });
 });
 
@@ -109,20 +129,24 @@ EM_JS(void, ostrel_js_mount_store, (const char* dir), {
 // so an old one never wins over IndexedDB's newer copy; where the journal was all the browser kept, the page
 // hears that nothing is kept any more.
 EM_JS(int, ostrel_js_journal, (const char* file), {
-    if (Module['ostrelStoreMode'] === 'memory') return 0;
+    if (Module['ostrelStoreMode'] == = 'memory') return 0;
     var path = UTF8ToString(file);
     var key = 'ostrel-journal:' + path;
     try {
         var data = FS.readFile(path);
         var bytes = '';
-        for (var i = 0; i < data.length; i += 8192) bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+        for (var i = 0; i < data.length; i += 8192)
+            bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
         // The file's own time, which IndexedDB's copy keeps too: the later of the two is the later save.
         var time = FS.stat(path).mtime.getTime();
-        localStorage.setItem(key, JSON.stringify({ t: time, d: btoa(bytes) }));
+        localStorage.setItem(key, JSON.stringify({t : time, d : btoa(bytes)}));
         return 1;
     } catch (e) {
-        try { localStorage.removeItem(key); } catch (ignored) {}
-        if (Module['ostrelStoreMode'] === 'journal') {
+        try {
+            localStorage.removeItem(key);
+        } catch (ignored) {
+        }
+        if (Module['ostrelStoreMode'] == = 'journal') {
             Module['ostrelStoreMode'] = 'memory';
             if (Module['ostrelStorageReport']) Module['ostrelStorageReport']('memory');
         }
@@ -131,10 +155,11 @@ EM_JS(int, ostrel_js_journal, (const char* file), {
 });
 
 EM_JS(void, ostrel_js_copy_store, (), {
-    FS.syncfs(false, function(err) {
-        if (err) console.warn('ostrel: cannot keep the game in the browser storage', err);
-        Module['_ostrel_web_store_copied'](err ? 0 : 1);
-    });
+    FS.syncfs(
+        false, function(err) {
+            if (err) console.warn('ostrel: cannot keep the game in the browser storage', err);
+            Module['_ostrel_web_store_copied'](err ? 0 : 1);
+        });
 });
 
 // This tab has given the game to another one (web/storage.js): everything it saved is in the storage.
@@ -146,9 +171,8 @@ EM_JS(void, ostrel_js_ready, (), {
     if (Module['ostrelReady']) Module['ostrelReady']();
 });
 
-EM_JS(void, ostrel_js_open_url, (const char* url), {
-    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
-});
+EM_JS(void, ostrel_js_open_url, (const char* url),
+      { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
 }  // namespace
 
 WebBackend& WebBackend::Instance() {
@@ -210,7 +234,9 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     return true;
 }
 
-void WebBackend::Tick(void* self) { static_cast<WebBackend*>(self)->Frame(); }
+void WebBackend::Tick(void* self) {
+    static_cast<WebBackend*>(self)->Frame();
+}
 
 void WebBackend::FollowSystemClock() {
     const int64_t now = SystemNow();
@@ -281,7 +307,9 @@ void WebBackend::Frame() {
     ++framesTimed;
 }
 
-void WebBackend::ReportReady() { ostrel_js_ready(); }
+void WebBackend::ReportReady() {
+    ostrel_js_ready();
+}
 
 void WebBackend::StoreLoaded(bool ok, bool lasting) {
     if (!ok) Log::Warning("the browser's storage could not be read; the game starts afresh and saves in memory");
@@ -341,7 +369,9 @@ void WebBackend::PageHiding() {
     if (storeSync.Hiding()) CopyStore();
 }
 
-void WebBackend::ViewportChanged() { layoutDirty = true; }
+void WebBackend::ViewportChanged() {
+    layoutDirty = true;
+}
 
 const std::string& WebBackend::Command(std::string_view line) {
     if (!commands) {
@@ -379,17 +409,27 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void ostrel_web_store_loaded(int ok, int lasting) {
     Engine::WebBackend::Instance().StoreLoaded(ok != 0, lasting != 0);
 }
-EMSCRIPTEN_KEEPALIVE void ostrel_web_hand_over(int save) { Engine::WebBackend::Instance().HandOver(save != 0); }
-EMSCRIPTEN_KEEPALIVE void ostrel_web_store_copied(int ok) { Engine::WebBackend::Instance().StoreCopied(ok != 0); }
+EMSCRIPTEN_KEEPALIVE void ostrel_web_hand_over(int save) {
+    Engine::WebBackend::Instance().HandOver(save != 0);
+}
+EMSCRIPTEN_KEEPALIVE void ostrel_web_store_copied(int ok) {
+    Engine::WebBackend::Instance().StoreCopied(ok != 0);
+}
 EMSCRIPTEN_KEEPALIVE void ostrel_web_visibility(int visible) {
     Engine::WebBackend::Instance().VisibilityChanged(visible != 0);
 }
-EMSCRIPTEN_KEEPALIVE void ostrel_web_pagehide() { Engine::WebBackend::Instance().PageHiding(); }
-EMSCRIPTEN_KEEPALIVE void ostrel_web_viewport_changed() { Engine::WebBackend::Instance().ViewportChanged(); }
+EMSCRIPTEN_KEEPALIVE void ostrel_web_pagehide() {
+    Engine::WebBackend::Instance().PageHiding();
+}
+EMSCRIPTEN_KEEPALIVE void ostrel_web_viewport_changed() {
+    Engine::WebBackend::Instance().ViewportChanged();
+}
 EMSCRIPTEN_KEEPALIVE const char* ostrel_web_command(const char* line) {
     return Engine::WebBackend::Instance().Command(line ? line : "").c_str();
 }
-EMSCRIPTEN_KEEPALIVE const char* ostrel_web_frame_stats() { return Engine::WebBackend::Instance().FrameStats().c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* ostrel_web_frame_stats() {
+    return Engine::WebBackend::Instance().FrameStats().c_str();
+}
 EMSCRIPTEN_KEEPALIVE double ostrel_web_frames_timed() {
     return static_cast<double>(Engine::WebBackend::Instance().FramesTimed());
 }

@@ -8,18 +8,20 @@
 namespace Engine {
 
 namespace {
-EM_JS(int, ostrel_js_host_offers_ads, (), { return Module['ostrelHostOffersAds'] && Module['ostrelHostOffersAds']() ? 1 : 0; });
+EM_JS(int, ostrel_js_host_offers_ads, (),
+      { return Module['ostrelHostOffersAds'] && Module['ostrelHostOffersAds']() ? 1 : 0; });
 
-EM_JS(void, ostrel_js_host_ad, (const char* kind, const char* placement, double handle), {
-    Module['ostrelHostAd'](UTF8ToString(kind), UTF8ToString(placement), handle);
-});
+EM_JS(void, ostrel_js_host_ad, (const char* kind, const char* placement, double handle),
+      { Module['ostrelHostAd'](UTF8ToString(kind), UTF8ToString(placement), handle); });
 
 EM_JS(void, ostrel_js_host_banner, (int shown), {
     if (Module['ostrelHostBanner']) Module['ostrelHostBanner'](!!shown);
 });
 }  // namespace
 
-bool WebHostAds::HostOffersAds() { return ostrel_js_host_offers_ads() != 0; }
+bool WebHostAds::HostOffersAds() {
+    return ostrel_js_host_offers_ads() != 0;
+}
 
 void WebHostAds::ShowFullScreen(Kind kind, const std::string& placement, Answer answer) {
     const double handle = next++;
@@ -27,7 +29,9 @@ void WebHostAds::ShowFullScreen(Kind kind, const std::string& placement, Answer 
     ostrel_js_host_ad(kind == Kind::Rewarded ? "rewarded" : "interstitial", placement.c_str(), handle);
 }
 
-void WebHostAds::SetBannerShown(bool shown) { ostrel_js_host_banner(shown ? 1 : 0); }
+void WebHostAds::SetBannerShown(bool shown) {
+    ostrel_js_host_banner(shown ? 1 : 0);
+}
 
 void WebHostAds::Answered(double handle, bool completed) {
     const auto found = waiting.find(handle);
@@ -35,8 +39,7 @@ void WebHostAds::Answered(double handle, bool completed) {
     Answer answer = std::move(found->second);
     waiting.erase(found);
     // The host's promise settles between two frames; the game hears it at the start of the next.
-    if (World* world = World::Current())
-        world->Post([answer = std::move(answer), completed] { answer(completed); });
+    if (World* world = World::Current()) world->Post([answer = std::move(answer), completed] { answer(completed); });
 }
 
 }  // namespace Engine

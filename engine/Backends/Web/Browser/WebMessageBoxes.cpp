@@ -18,8 +18,10 @@ std::vector<std::pair<uint64_t, int>> answered;
 namespace {
 
 EM_JS(void, ostrel_js_show_dialog, (double handle, const char* json), {
-    if (Module['ostrelShowDialog']) Module['ostrelShowDialog'](handle, JSON.parse(UTF8ToString(json)));
-    else Module['_ostrel_web_dialog_answer'](handle, -1);
+    if (Module['ostrelShowDialog'])
+        Module['ostrelShowDialog'](handle, JSON.parse(UTF8ToString(json)));
+    else
+        Module['_ostrel_web_dialog_answer'](handle, -1);
 });
 
 // A JSON string literal of UTF-8 text.
@@ -56,7 +58,8 @@ uint64_t SdlMessageBoxes::Show(const MessageBoxRequest& request, Answer answer) 
     box.buttons = static_cast<int>(request.Buttons.size());
     box.answer = std::move(answer);
     boxes.push_back(std::move(box));
-    std::string text = "{\"title\":" + Quoted(request.Title) + ",\"message\":" + Quoted(request.Message) + ",\"buttons\":[";
+    std::string text =
+        "{\"title\":" + Quoted(request.Title) + ",\"message\":" + Quoted(request.Message) + ",\"buttons\":[";
     for (size_t i = 0; i < request.Buttons.size(); ++i) text += (i ? "," : "") + Quoted(request.Buttons[i]);
     text += "],\"returnButton\":" + std::to_string(request.ReturnButton) +
             ",\"escapeButton\":" + std::to_string(request.EscapeButton) + "}";
@@ -75,7 +78,8 @@ void SdlMessageBoxes::Poll() {
     if (answered.empty()) return;
     answeredScratch.clear();
     for (const auto& [handle, button] : answered) {
-        const auto it = std::find_if(boxes.begin(), boxes.end(), [handle = handle](const Box& b) { return b.handle == handle; });
+        const auto it =
+            std::find_if(boxes.begin(), boxes.end(), [handle = handle](const Box& b) { return b.handle == handle; });
         if (it == boxes.end()) continue;  // closed meanwhile: no answer
         answeredScratch.push_back({std::move(it->answer), button >= 0 && button < it->buttons ? button : -1});
         boxes.erase(it);
@@ -86,7 +90,9 @@ void SdlMessageBoxes::Poll() {
         if (a.answer) a.answer(a.button);
 }
 
-int SdlMessageBoxes::RunHelper(const std::vector<std::string>&) { return FailedStatus; }
+int SdlMessageBoxes::RunHelper(const std::vector<std::string>&) {
+    return FailedStatus;
+}
 
 }  // namespace Engine
 

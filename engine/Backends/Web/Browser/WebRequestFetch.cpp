@@ -83,10 +83,14 @@ void Failed(emscripten_fetch_t* fetch) {
     auto t = Take(static_cast<Transfer*>(fetch->userData));
     if (t && !t->done) {
         std::string why;
-        if (t->tooLarge) why = "larger than " + std::to_string(t->limits.MaxBytes) + " bytes";
-        else if (fetch->status >= 400) why = "the server answered " + std::to_string(fetch->status);
-        else if (fetch->status == 0) why = "no answer (network, time limit or the page's origin rules)";
-        else why = std::string("failed: ") + fetch->statusText;
+        if (t->tooLarge)
+            why = "larger than " + std::to_string(t->limits.MaxBytes) + " bytes";
+        else if (fetch->status >= 400)
+            why = "the server answered " + std::to_string(fetch->status);
+        else if (fetch->status == 0)
+            why = "no answer (network, time limit or the page's origin rules)";
+        else
+            why = std::string("failed: ") + fetch->statusText;
         Deliver(*t, false, why, fetch->status, {});
     }
     emscripten_fetch_close(fetch);
@@ -115,13 +119,17 @@ uint64_t requested = 0;
 // The page's setting for portals (web/ostrel.js): nothing leaves the page's own origin, whatever asks.
 EM_JS(int, ostrel_js_outside_refused, (const char* url), {
     if (!Module['ostrelSameOriginOnly']) return 0;
-    try { return new URL(UTF8ToString(url), location.href).origin === location.origin ? 0 : 1; } catch (e) { return 1; }
+    try {
+        return new URL(UTF8ToString(url), location.href).origin == = location.origin ? 0 : 1;
+    } catch (e) {
+        return 1;
+    }
 });
 
 }  // namespace
 
 std::shared_ptr<WebRequestOperation> WebRequest::Start(const std::string& url, const WebRequestLimits& limits,
-                                                      const ImageLimits* picture) {
+                                                       const ImageLimits* picture) {
     ++requested;
     auto operation = std::make_shared<WebRequestOperation>();
     operation->url = url;
@@ -172,10 +180,16 @@ std::shared_ptr<WebRequestOperation> WebRequest::GetTexture(const std::string& u
     return Start(url, limits, &pictureLimits);
 }
 
-int WebRequest::InFlight() { return static_cast<int>(Running().size()); }
+int WebRequest::InFlight() {
+    return static_cast<int>(Running().size());
+}
 // The browser runs the transfers: the page has no download threads of its own.
-int WebRequest::Threads() { return 0; }
-uint64_t WebRequest::Requested() { return requested; }
+int WebRequest::Threads() {
+    return 0;
+}
+uint64_t WebRequest::Requested() {
+    return requested;
+}
 
 void WebRequest::CancelAll() {
     auto all = std::move(Running());

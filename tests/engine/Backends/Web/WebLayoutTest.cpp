@@ -12,10 +12,11 @@ TEST(WebLayoutTest, CanvasIsTheViewportAtThePixelRatio) {
         double css, ratio;
         int pixels;
     } cases[] = {
-        {390.0, 3.0, 1170}, {844.0, 3.0, 2532}, {360.0, 2.75, 990}, {411.4, 2.625, 1079},
-        {0.0, 3.0, 1},      {500.0, 0.0, 500},  {500.0, -2.0, 500}, {1e7, 3.0, 1000000}, {1e300, 1e300, 1},
+        {390.0, 3.0, 1170}, {844.0, 3.0, 2532}, {360.0, 2.75, 990},  {411.4, 2.625, 1079}, {0.0, 3.0, 1},
+        {500.0, 0.0, 500},  {500.0, -2.0, 500}, {1e7, 3.0, 1000000}, {1e300, 1e300, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(WebLayout::CanvasPixels(c.css, c.ratio), c.pixels) << c.css << " at " << c.ratio;
+    for (const Case& c : cases)
+        EXPECT_EQ(WebLayout::CanvasPixels(c.css, c.ratio), c.pixels) << c.css << " at " << c.ratio;
 }
 
 TEST(WebLayoutTest, PortraitFillsTheCanvasAndLandscapeGetsSideBars) {

@@ -8,10 +8,10 @@ namespace {
 TEST(WebStoreSyncTest, EverySaveReachesStorageEvenWhenItCameDuringACopy) {
     WebStoreSync sync;
     EXPECT_FALSE(sync.Unsaved());
-    EXPECT_TRUE(sync.Saved());    // nothing running: copy now
+    EXPECT_TRUE(sync.Saved());  // nothing running: copy now
     EXPECT_TRUE(sync.Copying());
-    EXPECT_FALSE(sync.Saved());   // one runs already: wait for it...
-    EXPECT_FALSE(sync.Saved());   // ...and two saves meanwhile need only one more copy
+    EXPECT_FALSE(sync.Saved());  // one runs already: wait for it...
+    EXPECT_FALSE(sync.Saved());  // ...and two saves meanwhile need only one more copy
     EXPECT_TRUE(sync.Copied(true));
     EXPECT_TRUE(sync.Unsaved());
     EXPECT_FALSE(sync.Copied(true));
