@@ -1,7 +1,5 @@
 // The player in a web page (the web build compiles this instead of PlayerRunner.cpp): the page's frames run
 // the game, and window.ostrel's commands reach the same console the headless runs answer on.
-#include <emscripten.h>
-
 #include <sstream>
 #include <string>
 
@@ -21,11 +19,6 @@
 namespace App {
 
 namespace {
-// The page keeps one history entry per popup the back key would close (web/ostrel.js).
-EM_JS(void, ostrel_js_popups, (int count), {
-    if (Module['ostrelPopups']) Module['ostrelPopups'](count);
-});
-
 // The page's parts live as long as the page: main returns while the browser goes on calling the frames.
 struct Page {
     explicit Page(const Options& o) : session(Session::SceneSetup(o.Scene)), console(session, noInput, noOutput) {}
@@ -35,7 +28,6 @@ struct Page {
     Console console;
     Engine::World* world = nullptr;
     bool reported = false;
-    int popups = 0;
 };
 }  // namespace
 
@@ -44,6 +36,7 @@ int RunPlayer(const Options& o) {
     Engine::WebBackend& web = Engine::WebBackend::Instance();
     Engine::WebBackend::Settings settings;
     settings.Sdl.Assets = ContentAssets();
+    web.SetBackHandler([] { Ostrel::Games::Merge::DesktopKeys::CloseTopmostPopup(); });
     std::string error;
     const bool opened = web.Start(
         settings,
@@ -68,10 +61,7 @@ int RunPlayer(const Options& o) {
                 });
                 web.ReportReady();
             }
-            if (page->reported) {
-                const int open = Ostrel::Games::Merge::BackLevels();
-                if (open != page->popups) ostrel_js_popups(page->popups = open);
-            }
+            if (page->reported) web.ReportBackLevels(Ostrel::Games::Merge::BackLevels());
         },
         error);
     if (!opened) {
@@ -82,8 +72,3 @@ int RunPlayer(const Options& o) {
 }
 
 }  // namespace App
-
-// The phone's back key, from the page's history (web/ostrel.js).
-extern "C" EMSCRIPTEN_KEEPALIVE void ostrel_web_back() {
-    Ostrel::Games::Merge::DesktopKeys::CloseTopmostPopup();
-}

@@ -171,6 +171,11 @@ EM_JS(void, ostrel_js_ready, (), {
     if (Module['ostrelReady']) Module['ostrelReady']();
 });
 
+// The page keeps one history entry for each press of the back key there is to close (web/ostrel.js).
+EM_JS(void, ostrel_js_popups, (int count), {
+    if (Module['ostrelPopups']) Module['ostrelPopups'](count);
+});
+
 EM_JS(void, ostrel_js_open_url, (const char* url),
       { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
 }  // namespace
@@ -311,6 +316,12 @@ void WebBackend::ReportReady() {
     ostrel_js_ready();
 }
 
+void WebBackend::ReportBackLevels(int levels) {
+    if (levels == backLevels) return;
+    backLevels = levels;
+    ostrel_js_popups(levels);
+}
+
 void WebBackend::StoreLoaded(bool ok, bool lasting) {
     if (!ok) Log::Warning("the browser's storage could not be read; the game starts afresh and saves in memory");
     storeCopies = lasting;
@@ -417,6 +428,9 @@ EMSCRIPTEN_KEEPALIVE void ostrel_web_store_copied(int ok) {
 }
 EMSCRIPTEN_KEEPALIVE void ostrel_web_visibility(int visible) {
     Engine::WebBackend::Instance().VisibilityChanged(visible != 0);
+}
+EMSCRIPTEN_KEEPALIVE void ostrel_web_back() {
+    Engine::WebBackend::Instance().Back();
 }
 EMSCRIPTEN_KEEPALIVE void ostrel_web_pagehide() {
     Engine::WebBackend::Instance().PageHiding();

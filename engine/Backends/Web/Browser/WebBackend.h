@@ -52,12 +52,19 @@ public:
     void SetCommandHandler(CommandHandler handler) { commands = std::move(handler); }
     // Resolves window.ostrel.ready.
     void ReportReady();
+    // The phone's back key: the page keeps one history entry for each press there is to close (levels, told
+    // when it changes), and its back calls the handler.
+    void ReportBackLevels(int levels);
+    void SetBackHandler(std::function<void()> handler) { back = std::move(handler); }
 
     // ---- called from the page's script (through the exported functions) ----
     // ok: the store was read (or there is none to read); lasting: IndexedDB holds it, so saves are copied there.
     void StoreLoaded(bool ok, bool lasting);
     void StoreCopied(bool ok);
     void VisibilityChanged(bool visible);
+    void Back() {
+        if (back) back();
+    }
     void PageHiding();
     // Another tab takes the game: save first (unless the other tab had to take it without asking), then stop.
     void HandOver(bool save);
@@ -82,6 +89,8 @@ private:
     std::function<void()> start;
     std::function<World*()> world;
     std::function<void()> afterFrame;
+    std::function<void()> back;
+    int backLevels = 0;
     CommandHandler commands;
     // Seconds between a change the player would miss and its save.
     static constexpr float ChangeSaveDelay = 0.5f;
