@@ -33,15 +33,13 @@ int64_t SystemNow() {
 
 // The page's measurements: the viewport in CSS pixels, the pixel ratio and the safe-area insets, which a probe
 // element of the page (web/index.html) carries as its padding.
+// clang-format off
 EM_JS(void, ostrel_js_measure, (double* out), {
     var probe = document.getElementById('ostrel-safe-area');
     var s = probe ? getComputedStyle(probe) : null;
-    var px = function(v) {
-        var n = parseFloat(v);
-        return isFinite(n) ? n : 0;
-    };
+    var px = function(v) { var n = parseFloat(v); return isFinite(n) ? n : 0; };
     var canvas = Module['canvas'];
-    var r = canvas ? canvas.getBoundingClientRect() : {width : window.innerWidth, height : window.innerHeight};
+    var r = canvas ? canvas.getBoundingClientRect() : { width: window.innerWidth, height: window.innerHeight };
     HEAPF64[(out >> 3) + 0] = r.width;
     HEAPF64[(out >> 3) + 1] = r.height;
     HEAPF64[(out >> 3) + 2] = window.devicePixelRatio || 1;
@@ -51,41 +49,36 @@ EM_JS(void, ostrel_js_measure, (double* out), {
     HEAPF64[(out >> 3) + 6] = s ? px(s.paddingLeft) : 0;
     HEAPF64[(out >> 3) + 7] = window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
 });
+// clang-format on
 
 // The page's prompt to turn the phone upright (web/ostrel.js), shown over the game while it waits.
+// clang-format off
 EM_JS(void, ostrel_js_turn_upright, (int ask), {
-    if (Module['ostrelTurnUpright']) Module['ostrelTurnUpright'](ask != = 0);
+    if (Module['ostrelTurnUpright']) Module['ostrelTurnUpright'](ask !== 0);
 });
+// clang-format on
 
 // Mounts the store once the page holds the game (one tab at a time: web/storage.js), then reads it. Where the
 // browser keeps it: IndexedDB, with the journal in localStorage; the journal alone where IndexedDB is missing
 // or cannot be read (never copying over a store that could not be read); memory alone where neither works.
 // Module.ostrelStoreMode says which ("lasting", "journal", "memory"); the page hears it to tell the player.
+// clang-format off
 EM_JS(void, ostrel_js_mount_store, (const char* dir), {
     var path = UTF8ToString(dir);
-    var claim = Module['ostrelClaimStore'] || function(go) {
-        go();
-    };
+    var claim = Module['ostrelClaimStore'] || function(go) { go(); };
     claim(function() {
         var database = null;
-        try {
-            database = window.indexedDB || null;
-        } catch (e) {
-        }
+        try { database = window.indexedDB || null; } catch (e) {}
         var journal = false;
         try {
             localStorage.setItem('ostrel-probe', '1');
             localStorage.removeItem('ostrel-probe');
             journal = true;
-        } catch (e) {
-        }
-        try {
-            FS.mkdir(path);
-        } catch (e) {
-        }
+        } catch (e) {}
+        try { FS.mkdir(path); } catch (e) {}
         if (database) FS.mount(IDBFS, {}, path);
         // Ask the browser to keep our storage when it runs short (it may say no; the game still runs).
-        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function(){});
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
         var loaded = function(err) {
             if (err) console.warn('ostrel: cannot read the stored game', err);
             var lasting = database && !err;
@@ -94,90 +87,91 @@ EM_JS(void, ostrel_js_mount_store, (const char* dir), {
             // later. Whichever holds the later save wins: a page closed before the copy ended leaves the journal
             // newer, a browser killed before it wrote its localStorage out leaves IndexedDB's copy newer.
             if (journal) try {
-                    for (var i = 0; i < localStorage.length; ++i) {
-                        var key = localStorage.key(i);
-                        if (key.indexOf('ostrel-journal:' + path + '/') != = 0) continue;
-                        var file = key.substring('ostrel-journal:'.length);
-                        var entry = JSON.parse(localStorage.getItem(key));
-                        var stored = 0;
-                        try {
-                            stored = FS.stat(file).mtime.getTime();
-                        } catch (e) {
-                        }
-                        if (!(entry.t > stored)) continue;
-                        var bytes = atob(entry.d);
-                        var data = new Uint8Array(bytes.length);
-                        for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
-                        FS.writeFile(file, data);
-                        FS.utime(file, entry.t, entry.t);
-                    }
-                } catch (e) {
-                    console.warn('ostrel: cannot read the save journal', e);
+                for (var i = 0; i < localStorage.length; ++i) {
+                    var key = localStorage.key(i);
+                    if (key.indexOf('ostrel-journal:' + path + '/') !== 0) continue;
+                    var file = key.substring('ostrel-journal:'.length);
+                    var entry = JSON.parse(localStorage.getItem(key));
+                    var stored = 0;
+                    try { stored = FS.stat(file).mtime.getTime(); } catch (e) {}
+                    if (!(entry.t > stored)) continue;
+                    var bytes = atob(entry.d);
+                    var data = new Uint8Array(bytes.length);
+                    for (var j = 0; j < bytes.length; ++j) data[j] = bytes.charCodeAt(j);
+                    FS.writeFile(file, data);
+                    FS.utime(file, entry.t, entry.t);
                 }
+            } catch (e) { console.warn('ostrel: cannot read the save journal', e); }
             if (Module['ostrelStorageReport']) Module['ostrelStorageReport'](Module['ostrelStoreMode']);
             Module['_ostrel_web_store_loaded'](lasting || journal ? 1 : 0, lasting ? 1 : 0);
         };
-        if (database)
-            FS.syncfs(true, loaded);
-        else
-            loaded(null);
+        if (database) FS.syncfs(true, loaded); else loaded(null);
     });
 });
+// clang-format on
 
 // Every save also goes, at once and synchronously, into the page's localStorage: the browser keeps it even
 // when the page is closed before IndexedDB's copy has finished. A journal that cannot be written is removed,
 // so an old one never wins over IndexedDB's newer copy; where the journal was all the browser kept, the page
 // hears that nothing is kept any more.
+// clang-format off
 EM_JS(int, ostrel_js_journal, (const char* file), {
-    if (Module['ostrelStoreMode'] == = 'memory') return 0;
+    if (Module['ostrelStoreMode'] === 'memory') return 0;
     var path = UTF8ToString(file);
     var key = 'ostrel-journal:' + path;
     try {
         var data = FS.readFile(path);
         var bytes = '';
-        for (var i = 0; i < data.length; i += 8192)
-            bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+        for (var i = 0; i < data.length; i += 8192) bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
         // The file's own time, which IndexedDB's copy keeps too: the later of the two is the later save.
         var time = FS.stat(path).mtime.getTime();
-        localStorage.setItem(key, JSON.stringify({t : time, d : btoa(bytes)}));
+        localStorage.setItem(key, JSON.stringify({ t: time, d: btoa(bytes) }));
         return 1;
     } catch (e) {
-        try {
-            localStorage.removeItem(key);
-        } catch (ignored) {
-        }
-        if (Module['ostrelStoreMode'] == = 'journal') {
+        try { localStorage.removeItem(key); } catch (ignored) {}
+        if (Module['ostrelStoreMode'] === 'journal') {
             Module['ostrelStoreMode'] = 'memory';
             if (Module['ostrelStorageReport']) Module['ostrelStorageReport']('memory');
         }
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ostrel_js_copy_store, (), {
-    FS.syncfs(
-        false, function(err) {
-            if (err) console.warn('ostrel: cannot keep the game in the browser storage', err);
-            Module['_ostrel_web_store_copied'](err ? 0 : 1);
-        });
+    FS.syncfs(false, function(err) {
+        if (err) console.warn('ostrel: cannot keep the game in the browser storage', err);
+        Module['_ostrel_web_store_copied'](err ? 0 : 1);
+    });
 });
+// clang-format on
 
 // This tab has given the game to another one (web/storage.js): everything it saved is in the storage.
+// clang-format off
 EM_JS(void, ostrel_js_handed_over, (), {
     if (Module['ostrelHandedOver']) Module['ostrelHandedOver']();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ostrel_js_ready, (), {
     if (Module['ostrelReady']) Module['ostrelReady']();
 });
+// clang-format on
 
 // The page keeps one history entry for each press of the back key there is to close (web/ostrel.js).
+// clang-format off
 EM_JS(void, ostrel_js_popups, (int count), {
     if (Module['ostrelPopups']) Module['ostrelPopups'](count);
 });
+// clang-format on
 
-EM_JS(void, ostrel_js_open_url, (const char* url),
-      { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
+// clang-format off
+EM_JS(void, ostrel_js_open_url, (const char* url), {
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+});
+// clang-format on
 }  // namespace
 
 WebBackend& WebBackend::Instance() {

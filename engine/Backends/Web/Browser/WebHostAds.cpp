@@ -8,15 +8,21 @@
 namespace Engine {
 
 namespace {
-EM_JS(int, ostrel_js_host_offers_ads, (),
-      { return Module['ostrelHostOffersAds'] && Module['ostrelHostOffersAds']() ? 1 : 0; });
+// clang-format off
+EM_JS(int, ostrel_js_host_offers_ads, (), { return Module['ostrelHostOffersAds'] && Module['ostrelHostOffersAds']() ? 1 : 0; });
+// clang-format on
 
-EM_JS(void, ostrel_js_host_ad, (const char* kind, const char* placement, double handle),
-      { Module['ostrelHostAd'](UTF8ToString(kind), UTF8ToString(placement), handle); });
+// clang-format off
+EM_JS(void, ostrel_js_host_ad, (const char* kind, const char* placement, double handle), {
+    Module['ostrelHostAd'](UTF8ToString(kind), UTF8ToString(placement), handle);
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, ostrel_js_host_banner, (int shown), {
     if (Module['ostrelHostBanner']) Module['ostrelHostBanner'](!!shown);
 });
+// clang-format on
 }  // namespace
 
 bool WebHostAds::HostOffersAds() {

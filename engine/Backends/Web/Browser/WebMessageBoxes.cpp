@@ -17,12 +17,12 @@ std::vector<std::pair<uint64_t, int>> answered;
 
 namespace {
 
+// clang-format off
 EM_JS(void, ostrel_js_show_dialog, (double handle, const char* json), {
-    if (Module['ostrelShowDialog'])
-        Module['ostrelShowDialog'](handle, JSON.parse(UTF8ToString(json)));
-    else
-        Module['_ostrel_web_dialog_answer'](handle, -1);
+    if (Module['ostrelShowDialog']) Module['ostrelShowDialog'](handle, JSON.parse(UTF8ToString(json)));
+    else Module['_ostrel_web_dialog_answer'](handle, -1);
 });
+// clang-format on
 
 // A JSON string literal of UTF-8 text.
 std::string Quoted(const std::string& text) {
@@ -43,9 +43,11 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
+// clang-format off
 EM_JS(void, ostrel_js_close_dialog, (double handle), {
     if (Module['ostrelCloseDialog']) Module['ostrelCloseDialog'](handle);
 });
+// clang-format on
 }  // namespace
 
 SdlMessageBoxes::~SdlMessageBoxes() {

@@ -117,14 +117,12 @@ void Progress(emscripten_fetch_t* fetch) {
 uint64_t requested = 0;
 
 // The page's setting for portals (web/ostrel.js): nothing leaves the page's own origin, whatever asks.
+// clang-format off
 EM_JS(int, ostrel_js_outside_refused, (const char* url), {
     if (!Module['ostrelSameOriginOnly']) return 0;
-    try {
-        return new URL(UTF8ToString(url), location.href).origin == = location.origin ? 0 : 1;
-    } catch (e) {
-        return 1;
-    }
+    try { return new URL(UTF8ToString(url), location.href).origin === location.origin ? 0 : 1; } catch (e) { return 1; }
 });
+// clang-format on
 
 }  // namespace
 
