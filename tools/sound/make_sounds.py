@@ -29,7 +29,9 @@ MUSIC_DB = EFFECTS_DB - 6.0 - 20.0 * math.log10(0.6)
 PEAK_CEILING_DB = -1.8
 # The theme through fluidsynth: a low gain keeps its mix well clear of clipping before it is levelled.
 FLUIDSYNTH_GAIN = 0.4
-MUSIC_QUALITY = 2
+# The theme is most of the page's first download: 1.5 keeps it 83 kB lighter than 2 (about 75 kb/s), which
+# under the effects at the music's volume is not heard.
+MUSIC_QUALITY = 1.5
 EFFECT_QUALITY = 4
 
 
