@@ -28,6 +28,7 @@ struct Page {
     Console console;
     Engine::World* world = nullptr;
     bool reported = false;
+    int frames = 0;
 };
 }  // namespace
 
@@ -61,7 +62,9 @@ int RunPlayer(const Options& o) {
                 });
                 web.ReportReady();
             }
-            if (page->reported) web.ReportBackLevels(Ostrel::Games::Merge::BackLevels());
+            // Asked every sixth frame: each screen that is not up costs a search of the whole scene, and a tenth
+            // of a second is sooner than a back press follows a popup's opening.
+            if (page->reported && ++page->frames % 6 == 0) web.ReportBackLevels(Ostrel::Games::Merge::BackLevels());
         },
         error);
     if (!opened) {
