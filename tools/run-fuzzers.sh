@@ -3,6 +3,7 @@
 # Fails on the first crash; the crashing input is left under <build>/artifacts/<target>/.
 #   OSTREL_FUZZ_BUILD_DIR   build folder (default: build-fuzz in the source tree)
 #   OSTREL_FUZZ_CMAKE_ARGS  extra configure arguments (e.g. another save password and salt)
+#   OSTREL_JOBS             how many targets fuzz at once (default: the number of cores); each keeps its full time
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -15,7 +16,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DOSTREL_FUZZ=ON -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF ${OSTREL_FUZZ_CMAKE_ARGS:-}
 cmake --build "$build" --target "${targets[@]}"
 
-for target in "${targets[@]}"; do
+# fuzz TARGET: seeds the target's corpus, then fuzzes it for the given time; its output goes to its own log.
+fuzz() {
+    local target=$1 corpus artifacts seeds seed name
     corpus="$build/corpus/$target"
     artifacts="$build/artifacts/$target/"
     mkdir -p "$corpus" "$artifacts"
@@ -42,8 +45,32 @@ for target in "${targets[@]}"; do
           printf 'OstrelPlayerPrefs 1 2\ncom.ostrel.merge.backup\tAAAA\ncom.ostrel.merge.backup.hmac\tAAAA\n'; } \
             > "$corpus/seed-two-files"
     fi
-    echo "== $target: ${seconds}s"
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
-        -artifact_prefix="$artifacts" "$corpus"
+        -artifact_prefix="$artifacts" "$corpus" > "$build/$target.log" 2>&1
+}
+
+# libFuzzer uses one core per target, so targets run side by side, as many at once as there are cores.
+parallel="${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 1)}"
+failed=()
+for ((first = 0; first < ${#targets[@]}; first += parallel)); do
+    batch=("${targets[@]:first:parallel}")
+    pids=()
+    for target in "${batch[@]}"; do
+        echo "== $target: ${seconds}s"
+        fuzz "$target" &
+        pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            failed+=("${batch[$i]}")
+            cat "$build/${batch[$i]}.log"
+        else
+            tail -n 12 "$build/${batch[$i]}.log"
+        fi
+    done
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "== crash in ${failed[*]}: the inputs are under $build/artifacts/" >&2
+    exit 1
+fi
 echo "== no crash"
