@@ -2,6 +2,7 @@
 // the game, and window.ostrel's commands reach the same console the headless runs answer on.
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Console.h"
 #include "app/ContentAssets.h"
@@ -9,10 +10,13 @@
 #include "app/PlayerRunner.h"
 #include "app/Session.h"
 #include "engine/Backends/Web/Browser/WebBackend.h"
+#include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
 #include "game/Game.h"
+#include "game/UI/Announcer.h"
 #include "game/UI/DesktopKeys.h"
+#include "game/UI/KeyboardFocus.h"
 #include "game/UI/Screens.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 
@@ -29,7 +33,21 @@ struct Page {
     Engine::World* world = nullptr;
     bool reported = false;
     int frames = 0;
+    std::vector<Engine::GameObject*> controls;
 };
+
+// The current screen's controls and what the game said since the last time, for the page's screen reader.
+void ReportToScreenReader(Engine::WebBackend& web, std::vector<Engine::GameObject*>& controls) {
+    namespace Merge = Ostrel::Games::Merge;
+    Merge::KeyboardFocus::Controls(controls);
+    std::string labels;
+    for (const Engine::GameObject* control : controls) {
+        if (!labels.empty()) labels += '\n';
+        labels += Merge::KeyboardFocus::Label(control);
+    }
+    web.ReportControls(labels);
+    web.Announce(Merge::Announcer::Take());
+}
 }  // namespace
 
 int RunPlayer(const Options& o) {
@@ -38,6 +56,7 @@ int RunPlayer(const Options& o) {
     Engine::WebBackend::Settings settings;
     settings.Sdl.Assets = ContentAssets();
     web.SetBackHandler([] { Ostrel::Games::Merge::DesktopKeys::CloseTopmostPopup(); });
+    web.SetControlHandler([](int index) { Ostrel::Games::Merge::KeyboardFocus::PressControl(index); });
     std::string error;
     const bool opened = web.Start(
         settings,
@@ -64,7 +83,10 @@ int RunPlayer(const Options& o) {
             }
             // Asked every sixth frame: each screen that is not up costs a search of the whole scene, and a tenth
             // of a second is sooner than a back press follows a popup's opening.
-            if (page->reported && ++page->frames % 6 == 0) web.ReportBackLevels(Ostrel::Games::Merge::BackLevels());
+            if (page->reported && ++page->frames % 6 == 0) {
+                web.ReportBackLevels(Ostrel::Games::Merge::BackLevels());
+                ReportToScreenReader(web, page->controls);
+            }
         },
         error);
     if (!opened) {
