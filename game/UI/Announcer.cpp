@@ -1,7 +1,10 @@
 #include "game/UI/Announcer.h"
 
+#include <algorithm>
+
 #include "engine/Core/GameObject.h"
 #include "engine/Core/ProcessState.h"
+#include "engine/UI/RichText.h"
 #include "engine/UI/Text.h"
 #include "game/Game.h"
 #include "game/UI/Screens.h"
@@ -37,13 +40,8 @@ std::string WithArticle(const std::string& noun) {
 void Words(const Engine::GameObject* go, std::string& into, int& left) {
     if (left <= 0 || !go->ActiveInHierarchy() || go->GetComponent<Ostrel::UI::OstrelButton>()) return;
     if (const auto* text = go->GetComponent<Engine::Text>(); text && text->IsActiveAndEnabled()) {
-        std::string plain;
-        bool inTag = false;
-        for (char c : text->GetText()) {
-            if (c == '<') inTag = true;
-            if (!inTag) plain += c == '\n' ? ' ' : c;
-            if (c == '>') inTag = false;
-        }
+        std::string plain = Engine::StripRichText(text->GetText());
+        std::replace(plain.begin(), plain.end(), '\n', ' ');
         if (!plain.empty()) {
             if (!into.empty()) into += into.back() == '.' || into.back() == '!' || into.back() == '?' ? " " : ". ";
             into += plain;

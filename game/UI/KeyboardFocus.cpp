@@ -7,6 +7,7 @@
 #include "engine/Core/RectTransform.h"
 #include "engine/UI/InputOverlays.h"
 #include "engine/UI/PointerEvents.h"
+#include "engine/UI/RichText.h"
 #include "engine/UI/Text.h"
 #include "game/Board.h"
 #include "game/Game.h"
@@ -43,13 +44,8 @@ void ListControls(Engine::GameObject* go, std::vector<Engine::GameObject*>& into
 // The first caption under a control, without its rich-text tags.
 std::string Caption(const Engine::GameObject* go) {
     if (const auto* text = go->GetComponent<Engine::Text>(); text && text->IsActiveAndEnabled()) {
-        std::string plain;
-        bool inTag = false;
-        for (char c : text->GetText()) {
-            if (c == '<') inTag = true;
-            if (!inTag) plain += c == '\n' ? ' ' : c;
-            if (c == '>') inTag = false;
-        }
+        std::string plain = Engine::StripRichText(text->GetText());
+        std::replace(plain.begin(), plain.end(), '\n', ' ');
         if (!plain.empty()) return plain;
     }
     for (Engine::Transform* child : go->GetTransform()->Children()) {
@@ -141,11 +137,19 @@ std::string KeyboardFocus::Label(const Engine::GameObject* control) {
 
 void KeyboardFocus::Update() {
     if (Engine::InputOverlays::TakeInput()) return;
-    // A ring left on a control that went away (its popup closed) goes with it.
-    if (ringed.Get()) {
-        Controls(scratch);
-        if (std::find(scratch.begin(), scratch.end(), ringed.Get()) == scratch.end()) HideRing();
+    // A ring left on a control that went away (its popup closed, or one opened over the HUD) goes with it. The
+    // whole look at the screens costs a search of the scene for each, so it comes every tenth frame.
+    if (Engine::GameObject* control = ringed.Get()) {
+        if (!control->ActiveInHierarchy()) {
+            HideRing();
+        } else if (++framesRinged % 10 == 0) {
+            Controls(scratch);
+            if (std::find(scratch.begin(), scratch.end(), control) == scratch.end()) HideRing();
+        }
     }
+    constexpr KeyCode keys[] = {KeyCode::Tab,  KeyCode::BackTab, KeyCode::Left,  KeyCode::Right, KeyCode::Up,
+                                KeyCode::Down, KeyCode::Space,   KeyCode::Enter, KeyCode::Escape};
+    if (std::none_of(std::begin(keys), std::end(keys), [](KeyCode k) { return Input::GetKeyDown(k); })) return;
     if (Input::GetKeyDown(KeyCode::Tab)) MoveRing(1);
     if (Input::GetKeyDown(KeyCode::BackTab)) MoveRing(-1);
     const bool popup = TopmostPopup() != nullptr;
@@ -160,7 +164,13 @@ void KeyboardFocus::Update() {
     }
     if (!Input::GetKeyDown(KeyCode::Space) && !Input::GetKeyDown(KeyCode::Enter)) return;
     if (Engine::GameObject* control = ringed.Get()) {
-        Press(control);
+        // Pressed as it is now: a popup may have opened over it since the last look.
+        Controls(scratch);
+        if (std::find(scratch.begin(), scratch.end(), control) != scratch.end()) {
+            Press(control);
+        } else {
+            HideRing();
+        }
     } else if (!popup && FocusedTile()) {
         ActOnTile();
     }

@@ -54,6 +54,7 @@ private:
     Engine::Ref<Engine::GameObject> ringed;
     Engine::Transform* ringHome = nullptr;
     std::vector<Engine::GameObject*> scratch;
+    int framesRinged = 0;
 };
 
 }  // namespace Ostrel::Games::Merge
