@@ -23,6 +23,14 @@
 namespace App {
 
 namespace {
+// What the page's screen reader was last told of the controls.
+struct ScreenReaderView {
+    std::vector<Engine::GameObject*> now;
+    std::vector<Engine::GameObject*> told;
+    std::string labels;
+    int reports = 0;
+};
+
 // The page's parts live as long as the page: main returns while the browser goes on calling the frames.
 struct Page {
     explicit Page(const Options& o) : session(Session::SceneSetup(o.Scene)), console(session, noInput, noOutput) {}
@@ -33,19 +41,24 @@ struct Page {
     Engine::World* world = nullptr;
     bool reported = false;
     int frames = 0;
-    std::vector<Engine::GameObject*> controls;
+    ScreenReaderView reader;
 };
 
-// The current screen's controls and what the game said since the last time, for the page's screen reader.
-void ReportToScreenReader(Engine::WebBackend& web, std::vector<Engine::GameObject*>& controls) {
+// The current screen's controls and what the game said since the last time, for the page's screen reader. The
+// labels are worded again only when the controls change, or every few seconds for a caption that changed (a
+// price), so that the look costs no allocation most times.
+void ReportToScreenReader(Engine::WebBackend& web, ScreenReaderView& view) {
     namespace Merge = Ostrel::Games::Merge;
-    Merge::KeyboardFocus::Controls(controls);
-    std::string labels;
-    for (const Engine::GameObject* control : controls) {
-        if (!labels.empty()) labels += '\n';
-        labels += Merge::KeyboardFocus::Label(control);
+    Merge::KeyboardFocus::Controls(view.now);
+    if (view.now != view.told || ++view.reports % 30 == 0) {
+        view.told = view.now;
+        view.labels.clear();
+        for (const Engine::GameObject* control : view.now) {
+            if (!view.labels.empty()) view.labels += '\n';
+            view.labels += Merge::KeyboardFocus::Label(control);
+        }
+        web.ReportControls(view.labels);
     }
-    web.ReportControls(labels);
     web.Announce(Merge::Announcer::Take());
 }
 }  // namespace
@@ -85,7 +98,7 @@ int RunPlayer(const Options& o) {
             // of a second is sooner than a back press follows a popup's opening.
             if (page->reported && ++page->frames % 6 == 0) {
                 web.ReportBackLevels(Ostrel::Games::Merge::BackLevels());
-                ReportToScreenReader(web, page->controls);
+                ReportToScreenReader(web, page->reader);
             }
         },
         error);
