@@ -1,5 +1,6 @@
 #include "content/Screens/KeyboardFocus.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/UiBuilder.h"
@@ -46,7 +47,7 @@ Engine::SpriteRef TileRing() {
     return sprite;
 }
 
-// One side of the control's ring: a bar along an edge of its parent, thick units inside it.
+// One side of the control's ring: a bar along an edge of the ring, between the given offsets.
 void Bar(GameObject* ring, const char* name, Engine::Vector2 anchorMin, Engine::Vector2 anchorMax,
          Engine::Vector2 offsetMin, Engine::Vector2 offsetMax, Color colour) {
     GameObject* bar = Ui::Stretched(name, ring->GetTransform());
