@@ -16,6 +16,7 @@
 #include "game/Tile.h"
 #include "game/TileCode.h"
 #include "game/TutorialController.h"
+#include "game/UI/Announcer.h"
 #include "game/UI/UIBoard.h"
 #include "ostrel/Audio/AudioManager.h"
 
@@ -26,18 +27,21 @@ using Ostrel::Audio::AudioManager;
 Piece* Board::DraggingPiece = nullptr;
 Tile* Board::DraggingTile = nullptr;
 Tile* Board::HoveringTile = nullptr;
+Tile* Board::SelectedTile = nullptr;
 
 void Board::Awake() {
     // A new board starts a new drag state: nothing from an earlier scene may linger.
     DraggingPiece = nullptr;
     DraggingTile = nullptr;
     HoveringTile = nullptr;
+    SelectedTile = nullptr;
 }
 
 void Board::OnDestroy() {
     DraggingPiece = nullptr;
     DraggingTile = nullptr;
     HoveringTile = nullptr;
+    SelectedTile = nullptr;
 }
 
 void Board::Init(BoardData& boardData, int level) {
@@ -119,6 +123,7 @@ void Board::AddOfflineBoxes(double offlineSeconds) {
 
 void Board::MergePieces(Tile* from, Tile* to) {
     to->Piece()->IncreaseLevel();
+    Announcer::Merged(to->Piece()->Level());
     from->DespawnPiece();
     CheckTilesFull();
     UpdateCoinsProduction();
@@ -217,7 +222,7 @@ bool Board::HighlightTiles(int16_t pieceLevel) {
     bool any = false;
     for (Tile* tile : tiles) {
         Piece* piece = tile->Piece();
-        if (piece && piece != DraggingPiece && piece->Level() == pieceLevel) {
+        if (piece && piece != DraggingPiece && tile != SelectedTile && piece->Level() == pieceLevel) {
             tile->ShowHighlight();
             any = true;
         }
@@ -230,6 +235,8 @@ void Board::HideTilesHighlights() {
 }
 
 void Board::Update() {
+    // A press that reached neither a tile nor the remove button was a tap off the board.
+    if (SelectedTile && Engine::Input::GetMouseButtonDown()) ClearSelection();
     if (!DraggingPiece) return;
     MergeCamera* fitter = MergeCamera::Instance();
     if (!fitter || !fitter->Camera()) return;
@@ -245,6 +252,18 @@ void Board::OnPointerUp() {
     Tile* d = DraggingTile;
     Tile* h = HoveringTile;
     if (!p || !d) return;
+    DraggingPiece = nullptr;
+    DraggingTile = nullptr;
+    if (h == d && !Game::UIBoard()->PointerOnRemoveButton()) {
+        // Released where it was pressed: the piece stays picked for a tap on the tile it goes to.
+        d->AddPiece(p);
+        SelectedTile = d;
+        return;
+    }
+    Drop(p, d, h);
+}
+
+void Board::Drop(Piece* p, Tile* d, Tile* h) {
     if (h && h != d && h->Box()) {
         d->AddPiece(nullptr);
         d->AddBox(h->Box());
@@ -269,8 +288,41 @@ void Board::OnPointerUp() {
     }
     // A drop on another tile moved something; a piece put back changed nothing (a removal marks itself).
     if (h && h != d) Game::MarkDirty();
-    DraggingPiece = nullptr;
-    DraggingTile = nullptr;
+}
+
+void Board::Select(Tile* tile) {
+    if (!tile || !tile->Piece() || DraggingPiece) return;
+    Deselect();
+    SelectedTile = tile;
+    HighlightTiles(tile->Piece()->Level());
+    if (!CanMerge()) Game::UIBoard()->ShowRemoveButton();
+    AudioManager::PlaySFX(Game::Sounds().PickPiece());
+}
+
+void Board::Deselect() {
+    SelectedTile = nullptr;
+    HideTilesHighlights();
+    Game::UIBoard()->HideRemoveButton();
+}
+
+void Board::TapWithSelection(Tile* tile) {
+    Tile* d = SelectedTile;
+    if (!d) return;
+    Deselect();
+    Piece* p = d->Piece();
+    if (!p) return;
+    Drop(p, d, tile);
+}
+
+void Board::ClearSelection() {
+    if (SelectedTile) TapWithSelection(SelectedTile);
+}
+
+void Board::RemoveSelected() {
+    Tile* d = SelectedTile;
+    if (!d || !d->Piece()) return;
+    Deselect();
+    RemovePiece(d);
 }
 
 }  // namespace Ostrel::Games::Merge

@@ -30,6 +30,8 @@ public:
     static Piece* DraggingPiece;
     static Tile* DraggingTile;
     static Tile* HoveringTile;
+    // The piece picked by a tap (or the keyboard) and waiting for the tile it goes to: the tile it stands on.
+    static Tile* SelectedTile;
 
     bool TilesFull() const { return tilesFull; }
     bool CanMerge() const { return canMerge; }
@@ -59,6 +61,16 @@ public:
     void HideTilesHighlights();
     // The drop logic of a release.
     static void OnPointerUp();
+    // Picks the tile's piece as a press does, without lifting it: its equals light up, and the remove button
+    // shows when nothing can merge.
+    void Select(Tile* tile);
+    // What a tap on a tile does while a piece is selected: on another tile, what releasing the dragged piece
+    // over it does; on its own tile, the piece is put back.
+    void TapWithSelection(Tile* tile);
+    // Puts the selected piece back (a tap off the board).
+    void ClearSelection();
+    // The remove button's tap: the selected piece goes.
+    void RemoveSelected();
 
     // Where tile (row, col) sits on the board.
     static float TileX(int col) { return (static_cast<float>(col) - (MaxCols - 1) / 2.0f) * tileSpacing; }
@@ -71,6 +83,8 @@ public:
 private:
     void SpawnTiles(int rows, int cols);
     Tile* GetRandomEmptyTile() const;
+    static void Drop(Piece* p, Tile* d, Tile* h);
+    void Deselect();
     void LoadData();
 
     std::vector<Tile*> tiles;

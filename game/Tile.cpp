@@ -139,26 +139,34 @@ void Tile::OnPointerExit(const Engine::PointerEventData&) {
 }
 
 void Tile::OnPointerDown(const Engine::PointerEventData&) {
-    if (!Board::DraggingPiece && piece) {
+    if (Board::SelectedTile) {
+        Game::Board()->TapWithSelection(this);
+    } else if (!Board::DraggingPiece && piece) {
         Board::DraggingTile = this;
         Board::DraggingPiece = piece;
         piece->SetSortingOrder(1000);
         Game::Board()->HighlightTiles(piece->Level());
         if (!Game::Board()->CanMerge()) Game::UIBoard()->ShowRemoveButton();
         AudioManager::PlaySFX(Game::Sounds().PickPiece());
-    } else if (box && box->CanBeOpened()) {
-        AudioManager::PlaySFX(Game::Sounds().OpenBox());
-        if (box->Type() == Box::Types::SURPRISE) {
-            // The roulette opens the box with the final level when it closes.
-            Game::UISurpriseBox()->Show(box->PieceLevel(), [this](int16_t level) { OpenBox(level); });
-        } else {
-            OpenBox(box->PieceLevel());
-        }
+    } else {
+        TapBox();
+    }
+}
+
+void Tile::TapBox() {
+    if (!box || !box->CanBeOpened()) return;
+    AudioManager::PlaySFX(Game::Sounds().OpenBox());
+    if (box->Type() == Box::Types::SURPRISE) {
+        // The roulette opens the box with the final level when it closes.
+        Game::UISurpriseBox()->Show(box->PieceLevel(), [this](int16_t level) { OpenBox(level); });
+    } else {
+        OpenBox(box->PieceLevel());
     }
 }
 
 void Tile::OnPointerUp(const Engine::PointerEventData&) {
     Board::OnPointerUp();
+    if (Board::SelectedTile) return;
     Game::Board()->HideTilesHighlights();
     Game::UIBoard()->HideRemoveButton();
 }

@@ -48,6 +48,8 @@ public:
     bool HighlightShown() const;
     // Opens the box into a piece of that level (also the surprise popup's close action).
     void OpenBox(int16_t pieceLevel);
+    // A tap on its box: opens it (a surprise box through the roulette) once it has landed.
+    void TapBox();
 
     void OnPointerEnter(const Engine::PointerEventData& eventData) override;
     void OnPointerExit(const Engine::PointerEventData& eventData) override;

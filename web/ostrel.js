@@ -226,6 +226,42 @@
     window.requestAnimationFrame(untilFirstFrame);
   }
 
+  // ---- a screen reader: the game's controls as hidden buttons, its sentences in a live region ----
+  // The game tells the current screen's controls (one label a line, in its keyboard's order) and what happened;
+  // a click on a button presses the game's control of that place. The buttons are kept and relabelled, so a
+  // reader's place among them survives a change.
+  var readerControls = document.getElementById('ostrel-controls');
+  var readerLive = document.getElementById('ostrel-live');
+  function pressReaderControl(e) {
+    call('ostrel_web_press_control', Array.prototype.indexOf.call(readerControls.children, e.currentTarget));
+  }
+  Module['ostrelControls'] = function (labels) {
+    if (!readerControls) return;
+    var names = labels ? labels.split('\n') : [];
+    while (readerControls.children.length > names.length) readerControls.removeChild(readerControls.lastChild);
+    names.forEach(function (name, i) {
+      var button = readerControls.children[i];
+      if (!button) {
+        button = document.createElement('button');
+        button.type = 'button';
+        button.addEventListener('click', pressReaderControl);
+        readerControls.appendChild(button);
+      }
+      if (button.textContent !== name) button.textContent = name;
+    });
+  };
+  // The game's own keys must not also see a key that presses one of these buttons.
+  if (readerControls) readerControls.addEventListener('keydown', function (e) { e.stopPropagation(); });
+  Module['ostrelAnnounce'] = function (sentences) {
+    if (!readerLive) return;
+    sentences.split('\n').forEach(function (sentence) {
+      var line = document.createElement('p');
+      line.textContent = sentence;
+      readerLive.appendChild(line);
+    });
+    while (readerLive.children.length > 4) readerLive.removeChild(readerLive.firstChild);
+  };
+
   // ---- the phone's back key: one history entry per open popup ----
   // Back closes the topmost popup as Escape does; a popup closed by its own button takes its entry back.
   // On the board back is the browser's own: the page is left (the game saved when it was hidden).

@@ -107,12 +107,12 @@ Json Drag(Console& console, const ConsoleArgs& args) {
 
 // A key pressed and released within the next frame, as a keyboard (or the phone's back key) reports it.
 Json Key(Console& console, const ConsoleArgs& args) {
-    args.Expect(1, 1, "key escape|back|m|f3");
+    args.Expect(1, 1, "key escape|back|m|f3|left|right|up|down|space|enter|tab|shift-tab");
     static constexpr std::pair<std::string_view, Engine::KeyCode> keys[] = {
-        {"escape", Engine::KeyCode::Escape},
-        {"back", Engine::KeyCode::Escape},
-        {"m", Engine::KeyCode::M},
-        {"f3", Engine::KeyCode::F3},
+        {"escape", Engine::KeyCode::Escape}, {"back", Engine::KeyCode::Escape}, {"m", Engine::KeyCode::M},
+        {"f3", Engine::KeyCode::F3},         {"left", Engine::KeyCode::Left},   {"right", Engine::KeyCode::Right},
+        {"up", Engine::KeyCode::Up},         {"down", Engine::KeyCode::Down},   {"space", Engine::KeyCode::Space},
+        {"enter", Engine::KeyCode::Enter},   {"tab", Engine::KeyCode::Tab},     {"shift-tab", Engine::KeyCode::BackTab},
     };
     std::string name = args.Word(0);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -122,7 +122,8 @@ Json Key(Console& console, const ConsoleArgs& args) {
         console.Frames(1, DefaultFrameTime);
         return Ok();
     }
-    throw CommandError("no key " + Quote(args.Word(0)) + " (escape, back, m, f3)");
+    throw CommandError("no key " + Quote(args.Word(0)) +
+                       " (escape, back, m, f3, left, right, up, down, space, enter, tab, shift-tab)");
 }
 
 constexpr ConsoleCommand commands[] = {

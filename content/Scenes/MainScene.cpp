@@ -1,6 +1,7 @@
 #include "content/Scenes/MainScene.h"
 
 #include "content/GameContent.h"
+#include "content/Screens/KeyboardFocus.h"
 #include "content/Screens/ScreenStyle.h"
 #include "content/Screens/UIAchievements.h"
 #include "content/Screens/UIBoard.h"
@@ -23,6 +24,7 @@
 #include "game/Game.h"
 #include "game/HandPointer.h"
 #include "game/MergeCamera.h"
+#include "game/UI/Announcer.h"
 #include "game/UI/DesktopKeys.h"
 
 namespace Content {
@@ -40,6 +42,7 @@ void BuildMainScene() {
     game->achievementDefs = &content.achievements;
     game->economyDefs = &content.economy;
     gameObject->AddComponent<Merge::DesktopKeys>();
+    gameObject->AddComponent<Merge::Announcer>();
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->GetTransform()->SetPosition({0.0f, 0.0f, -10.0f});
@@ -80,6 +83,7 @@ void BuildMainScene() {
     game->uiInfoPopup = BuildUIInfoPopup(s);
     game->uiLoadingAd = BuildUILoadingAd(s);
     game->uiDebug = BuildUIDebug(s);
+    BuildKeyboardFocus(gameObject, canvasObject->GetTransform());
 }
 
 }  // namespace Content

@@ -118,6 +118,7 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     auto* hover = remove->AddComponent<Merge::PointerEventTrigger>();
     hover->onPointerEnter = [hud] { hud->OnPointerEnterRemoveButton(); };
     hover->onPointerExit = [hud] { hud->OnPointerExitRemoveButton(); };
+    hover->onPointerDown = [hud] { hud->OnRemoveButtonDown(); };
     hud->removeButtonObject = remove;
 
     GameObject* hand = Ui::Element("handPointer", r, centre, {}, {150.0f, 150.0f});

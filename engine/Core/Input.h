@@ -7,8 +7,9 @@
 namespace Engine {
 
 // The keys the game listens to. M and F3 are the desktop's; Escape is also the phone's back key, which the
-// platform layers report as the same key.
-enum class KeyCode : uint8_t { M, F3, Escape };
+// platform layers report as the same key. The arrows, Space, Enter and Tab play the game without a pointer;
+// BackTab is Tab with Shift held.
+enum class KeyCode : uint8_t { M, F3, Escape, Left, Right, Up, Down, Space, Enter, Tab, BackTab };
 
 // The one pointer (mouse or first touch) in screen pixels, origin at the lower-left corner.
 // Backends and drivers report the raw state; the world latches it once per frame so that

@@ -6,6 +6,7 @@
 #include "game/Board.h"
 #include "game/Economy.h"
 #include "game/Game.h"
+#include "game/UI/Announcer.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/UIAchievements.h"
 #include "game/UI/UIBoard.h"
@@ -86,8 +87,9 @@ void AchievementItem::OnRewardButtonClick() {
     if (!def || !data) return;
     const int r = Redeemed(*data);
     if (r > 2 || data->Progress < def->Milestones[static_cast<size_t>(r)]) return;
-    Game::Economy().AddCoins(Game::Board()->CoinsProduction() *
-                             static_cast<float>(def->Rewards[static_cast<size_t>(r)]));
+    const float reward = Game::Board()->CoinsProduction() * static_cast<float>(def->Rewards[static_cast<size_t>(r)]);
+    Game::Economy().AddCoins(reward);
+    Announcer::CoinsCollected(reward);
     data->Redeemed = r + 1;
     Game::MarkDirty();
     Refresh();

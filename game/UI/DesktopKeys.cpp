@@ -25,19 +25,8 @@ void DesktopKeys::Update() {
 
 void DesktopKeys::CloseTopmostPopup() {
     if (!Game::Instance() || Engine::InputOverlays::TakeInput()) return;
-    // The screens are siblings on the canvas, drawn in that order: the last one shown is on top. The loading
-    // overlay has no close button: while it waits for an ad, the key does nothing.
-    const ScreenEntry* topmost = nullptr;
-    const Engine::GameObject* topmostRoot = nullptr;
-    for (const ScreenEntry& screen : Screens()) {
-        if (!screen.takesBack) continue;
-        const Engine::GameObject* root = screen.Shown();
-        if (root &&
-            (!topmostRoot || root->GetTransform()->SiblingIndex() > topmostRoot->GetTransform()->SiblingIndex())) {
-            topmost = &screen;
-            topmostRoot = root;
-        }
-    }
+    // The loading overlay has no close button: while it waits for an ad, the key does nothing.
+    const ScreenEntry* topmost = TopmostPopup();
     if (!topmost) return;
     for (const char* close : topmost->close) {
         if (!close) continue;

@@ -47,4 +47,21 @@ int BackLevels() {
     return levels;
 }
 
+const ScreenEntry* TopmostPopup(Engine::GameObject** rootOut) {
+    // The screens are siblings on the canvas, drawn in that order: the last one shown is on top.
+    const ScreenEntry* topmost = nullptr;
+    Engine::GameObject* topmostRoot = nullptr;
+    for (const ScreenEntry& screen : screens) {
+        if (!screen.takesBack) continue;
+        Engine::GameObject* root = screen.Shown();
+        if (root &&
+            (!topmostRoot || root->GetTransform()->SiblingIndex() > topmostRoot->GetTransform()->SiblingIndex())) {
+            topmost = &screen;
+            topmostRoot = root;
+        }
+    }
+    if (rootOut) *rootOut = topmostRoot;
+    return topmost;
+}
+
 }  // namespace Ostrel::Games::Merge

@@ -38,4 +38,7 @@ std::span<const ScreenEntry> Screens();
 // the back key looks at (the settings with its credits open are two).
 int BackLevels();
 
+// The topmost popup the back key looks at that is up now, and its root; null on the board.
+const ScreenEntry* TopmostPopup(Engine::GameObject** root = nullptr);
+
 }  // namespace Ostrel::Games::Merge

@@ -204,6 +204,10 @@ void UIBoard::OnDoubleProductionButtonClick() {
     if (Merge::UIDoubleProduction* screen = Game::UIDoubleProduction()) screen->Show();
 }
 
+void UIBoard::OnRemoveButtonDown() {
+    Game::Board()->RemoveSelected();
+}
+
 void UIBoard::OnBoxButtonDown() {
     Game::Tutorial().OnBoxTapped();
     if (!Game::Board()->TilesFull()) {

@@ -72,6 +72,7 @@ public:
     void OnShopButtonClick();
     void OnDoubleProductionButtonClick();
     void OnBoxButtonDown();
+    void OnRemoveButtonDown();
 
     void Awake() override;
     void Start() override;

@@ -4,6 +4,7 @@
 #include "game/Economy.h"
 #include "game/Game.h"
 #include "game/ThirdParties/AdsController.h"
+#include "game/UI/Announcer.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/UIBoard.h"
 #include "game/UI/UIInfoPopup.h"
@@ -31,7 +32,10 @@ void UIOfflineEarnings::Hide() {
 }
 
 void UIOfflineEarnings::OnCloseButtonClick() {
-    if (PendingOfflineEarnings > 0.0f) Game::Economy().AddCoins(PendingOfflineEarnings);
+    if (PendingOfflineEarnings > 0.0f) {
+        Game::Economy().AddCoins(PendingOfflineEarnings);
+        Announcer::CoinsCollected(PendingOfflineEarnings);
+    }
     collectedOfflineEarnings = PendingOfflineEarnings;
     Game::MarkDirty();
     Hide();
@@ -54,6 +58,7 @@ void UIOfflineEarnings::OnRewardAction() {
         const float collected = collectedOfflineEarnings;
         collectedOfflineEarnings = 0.0f;
         Game::Economy().AddCoins(collected);
+        Announcer::CoinsCollected(collected);
         Game::UIInfoPopup()->Show("Great!",
                                   "You earned\n<size=100><color=#FFFF39>" + UIBoard::FormatMoney(collected * 2.0f));
         return;
@@ -61,6 +66,7 @@ void UIOfflineEarnings::OnRewardAction() {
     if (!IsOpen()) return;
     const float doubled = PendingOfflineEarnings * 2.0f;
     Game::Economy().AddCoins(doubled);
+    Announcer::CoinsCollected(doubled);
     Game::UIInfoPopup()->Show("Great!", "You earned\n<size=100><color=#FFFF39>" + UIBoard::FormatMoney(doubled));
     Hide();
 }

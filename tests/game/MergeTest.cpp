@@ -65,7 +65,8 @@ TEST_F(MergeTest, EveryKindOfReleaseLeavesTheBoardAsTheDropRulesSay) {
         {"merge into the top level", {{16, 38}, {21, 38}}, 16, ToTile, 21, {{21, 39}}, -1, false},
         {"swap pieces", {{16, 3}, {23, 5}}, 16, ToTile, 23, {{16, 5}, {23, 3}}, 23, true},
         {"two top pieces swap", {{16, 39}, {17, 39}}, 16, ToTile, 17, {{16, 39}, {17, 39}}, 17, true},
-        {"back onto its own tile", {{16, 3}, {17, 4}}, 16, ToTile, 16, {{16, 3}, {17, 4}}, 16, true},
+        // Put back where it was pressed, it stays picked for a tap, and silent until that tap.
+        {"back onto its own tile", {{16, 3}, {17, 4}}, 16, ToTile, 16, {{16, 3}, {17, 4}}, 16, false},
         {"back from a locked tile", {{16, 3}}, 16, OverLockedTile, lockedTile, {{16, 3}}, 16, true},
         // The remove button shows only on a deadlocked board, so its place is no drop target here.
         {"back from the hidden remove button",
@@ -108,6 +109,105 @@ TEST_F(MergeTest, EveryKindOfReleaseLeavesTheBoardAsTheDropRulesSay) {
             EXPECT_EQ(TestSupport::PlayingCount("mergePiece"), 1);
         }
     }
+}
+
+// Each drop of a dragged piece done instead by two taps (the piece, then where it goes): the same board,
+// sounds, counters and HUD after both.
+TEST_F(MergeTest, TwoTapsDoWhatTheDragTheyStandForDoes) {
+    enum Target { ToTile, OverLockedTile, OverRemoveButton };
+    const struct {
+        const char* name;
+        std::map<int, int> before;
+        int from;
+        Target target;
+        int to;
+    } cases[] = {
+        {"swap with a box", {{16, 3}, {17, 101}}, 16, ToTile, 17},
+        {"move to a free tile", {{16, 3}}, 16, ToTile, 18},
+        {"merge", {{16, 3}, {17, 3}}, 16, ToTile, 17},
+        {"merge into the top level", {{16, 38}, {21, 38}}, 16, ToTile, 21},
+        {"merge discovering a piece", {{16, 6}, {17, 6}}, 16, ToTile, 17},
+        {"swap pieces", {{16, 3}, {23, 5}}, 16, ToTile, 23},
+        {"two top pieces swap", {{16, 39}, {17, 39}}, 16, ToTile, 17},
+        {"back from off the board", {{16, 3}}, 16, OverLockedTile, lockedTile},
+        {"remove on a deadlocked board",
+         {{16, 1}, {17, 2}, {18, 3}, {21, 4}, {22, 5}, {23, 6}},
+         16,
+         OverRemoveButton,
+         -1},
+    };
+    struct Outcome {
+        std::map<int, int> codes;
+        std::map<std::string, int> sounds;
+        int merges, discovered, level, levelPoints;
+        float production;
+        bool removeButtonShown, highlights;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto play = [&](const auto& c, bool byTaps) {
+        if (world) Quit();
+        Merge::GameData state = DoneState();
+        for (const auto& [i, code] : c.before) state.Board.Tiles[static_cast<size_t>(i)] = static_cast<int16_t>(code);
+        state.HighestPieceDiscovered = 6;
+        StoreState(state);
+        Launch();
+        const Engine::Vector2 to = c.target == OverRemoveButton ? RemoveButtonPlace() : TileScreen(c.to);
+        if (byTaps) {
+            // The second tap comes as late as the drag's release, so that the same sounds are still heard.
+            Tap(TileScreen(c.from));
+            Step(6);
+            Tap(to);
+        } else if (c.target == OverRemoveButton) {
+            DragTo(c.from, to);
+        } else {
+            Drag(c.from, c.to);
+        }
+        Outcome o{Codes(),
+                  {},
+                  Data().Progress.MergesDone.Progress,
+                  Game::HighestPieceDiscovered(),
+                  Data().Progress.Level,
+                  Data().Progress.LevelProgress,
+                  TheBoard().CoinsProduction(),
+                  Game::UIBoard()->removeButtonObject->ActiveSelf(),
+                  false};
+        for (const char* clip : {"pickPiece", "placePiece", "mergePiece", "newTile", "openPopup"})
+            o.sounds[clip] = TestSupport::PlayingCount(clip);
+        for (int i = 0; i < 40; ++i) o.highlights |= At(i)->HighlightShown();
+        EXPECT_EQ(Board::SelectedTile, nullptr);
+        EXPECT_EQ(Board::DraggingPiece, nullptr);
+        return o;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome dragged = play(c, false);
+        const Outcome tapped = play(c, true);
+        EXPECT_EQ(tapped.codes, dragged.codes);
+        EXPECT_EQ(tapped.sounds, dragged.sounds);
+        EXPECT_TRUE(tapped == dragged);
+    }
+}
+
+TEST_F(MergeTest, ATappedPieceStaysPickedUntilTheNextTap) {
+    StoreState(DoneState({{16, 3}, {17, 3}, {18, 4}, {21, 101}}));
+    Launch();
+    Tap(TileScreen(16));
+    EXPECT_EQ(Board::SelectedTile, At(16));
+    EXPECT_EQ(At(16)->Piece()->spriteRenderer->SortingOrder(), 3 + 100 * At(16)->Row());
+    EXPECT_TRUE(At(17)->HighlightShown());
+    EXPECT_FALSE(At(16)->HighlightShown());
+    EXPECT_FALSE(At(18)->HighlightShown());
+    EXPECT_FALSE(Game::UIBoard()->removeButtonObject->ActiveSelf());
+    // A tap on the picked piece puts it back.
+    Tap(TileScreen(16));
+    EXPECT_EQ(Board::SelectedTile, nullptr);
+    Run(0.2f);
+    EXPECT_FALSE(At(17)->HighlightShown());
+    EXPECT_EQ(Codes(), (std::map<int, int>{{16, 3}, {17, 3}, {18, 4}, {21, 101}}));
+    // With nothing picked, a tap on a box still opens it.
+    Run(1.0f);
+    Tap(TileScreen(21));
+    EXPECT_EQ(At(21)->Piece()->Level(), 1);
 }
 
 TEST_F(MergeTest, APieceSwapsWithABoxThatIsStillFalling) {

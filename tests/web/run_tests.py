@@ -1084,6 +1084,109 @@ def test_idle_board_draws_nothing_and_a_change_is_drawn_right(server):
 ENGINE_CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
                 test_offline_start_after_one_visit]
 
+# The browser's own key events, as a keyboard sends them (the game's SDL reads key and code).
+KEYS = {"Tab": ("Tab", "Tab", 9), "Escape": ("Escape", "Escape", 27), "Enter": ("Enter", "Enter", 13), "Space": (" ", "Space", 32),
+        "Left": ("ArrowLeft", "ArrowLeft", 37), "Up": ("ArrowUp", "ArrowUp", 38),
+        "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40)}
+
+
+def press_key(b, name, shift=False):
+    key, code, vk = KEYS[name]
+    for kind in ("keyDown", "keyUp"):
+        event = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk,
+                 "modifiers": 8 if shift else 0}
+        if kind == "keyDown" and name in ("Enter", "Space"):
+            event["text"] = "\r" if name == "Enter" else " "
+        b.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
+    time.sleep(0.15)
+
+
+def test_tutorial_by_keyboard_alone(server):
+    """The tutorial from its first popup to its end with the keys alone: Tab rings a popup's button, Enter presses
+    it, the arrows move over the tiles and Space opens, picks and drops."""
+    b = start(server)
+    try:
+        wait_for("the intro popup", lambda: "UIInfoPopup" in state(b)["popups"])
+        time.sleep(0.5)
+        press_key(b, "Tab")
+        keep_shot(b, "focus-ring-button")
+        press_key(b, "Enter")
+        wait_for("the first box on tile 17", lambda: tiles(state(b))[17] == 101 and tutorial(state(b)) == 1)
+        time.sleep(1.3)
+        press_key(b, "Down")  # the focus lands on the box
+        keep_shot(b, "focus-ring-tile")
+        press_key(b, "Space")
+        wait_for("the second box on tile 18", lambda: tiles(state(b))[18] == 101)
+        time.sleep(1.3)
+        press_key(b, "Right")
+        press_key(b, "Space")
+        wait_for("two level-1 pieces", lambda: (lambda s: tutorial(s) == 3 and tiles(s)[18] == 1)(state(b)))
+        press_key(b, "Space")  # picks the piece on 18
+        press_key(b, "Left")
+        press_key(b, "Enter")  # drops it on 17: the merge
+        wait_for("the first merge", lambda: (lambda s: tutorial(s) == 4 and tiles(s)[17] == 2
+                                            and "UINewPiece" in s["popups"])(state(b)))
+        time.sleep(0.8)
+        press_key(b, "Tab")
+        press_key(b, "Enter")
+        wait_for("the box button", lambda: (lambda s: tutorial(s) == 5 and s["hud"]["box"])(state(b)))
+        time.sleep(0.6)
+        # The ring goes through the buttons in the order the page lists them for a screen reader.
+        order = wait_for("the box button among the page's buttons", lambda: (lambda names: "Drop an egg" in names
+                         and names)(b.js("return [...document.querySelectorAll('#ostrel-controls button')]"
+                                         ".map((e) => e.textContent)")))
+        for _ in range(order.index("Drop an egg") + 1):
+            press_key(b, "Tab")
+        press_key(b, "Enter")
+        wait_for("the end of the tutorial", lambda: (lambda s: tutorial(s) == 6 and s["hud"]["header"])(state(b)))
+    finally:
+        b.quit()
+
+
+def ax_nodes(b):
+    b.driver.execute_cdp_cmd("Accessibility.enable", {})
+    return b.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+
+
+def ax_name(node):
+    return (node.get("name") or {}).get("value", "")
+
+
+def ax_buttons(b):
+    return {ax_name(n): n for n in ax_nodes(b) if (n.get("role") or {}).get("value") == "button" and not n.get("ignored")}
+
+
+def test_screen_reader_finds_named_buttons_and_hears_the_merge(server):
+    """Through Chromium's accessibility tree: the canvas is named, the HUD's buttons are there by name, pressing
+    one there presses the game's button, and the live region says the merge in words."""
+    b = start(server)
+    try:
+        import_game(b, FINISHED)
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        nodes = ax_nodes(b)
+        assert any((n.get("role") or {}).get("value") == "application" and ax_name(n) == "Ostrel Merge, the game board"
+                   for n in nodes), "no named canvas in the tree"
+        buttons = wait_for("the HUD's buttons in the tree",
+                           lambda: (lambda found: {"Settings", "Achievements", "Drop an egg"} <= set(found) and found)(
+                               ax_buttons(b)))
+        node = b.driver.execute_cdp_cmd("DOM.resolveNode", {"backendNodeId": buttons["Settings"]["backendDOMNodeId"]})
+        b.driver.execute_cdp_cmd("Runtime.callFunctionOn", {"objectId": node["object"]["objectId"],
+                                                            "functionDeclaration": "function () { this.click(); }"})
+        wait_for("the settings opened from the tree", lambda: "UISettings" in state(b)["popups"])
+        wait_for("the settings' close button in the tree", lambda: "Close" in ax_buttons(b))
+        press_key(b, "Escape")
+        wait_for("the settings closed", lambda: "UISettings" not in state(b)["popups"])
+        time.sleep(0.5)
+        merge_by_touch(b, 16, 17)
+        sentence = "two Quartz merged into an Amethyst, level 4"
+        wait_for("the merge said in the live region",
+                 lambda: any(ax_name(n) == sentence for n in ax_nodes(b)))
+        live = b.js("return document.getElementById('ostrel-live').getAttribute('aria-live')")
+        assert live == "polite", live
+    finally:
+        b.quit()
+
+
 CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
          test_offline_start_after_one_visit, test_service_worker_swaps_whole_builds,
          test_landscape_shows_portrait_with_bars, test_touch_lands_where_the_finger_is_between_bars,
@@ -1098,7 +1201,8 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_same_origin_setting_makes_no_outside_request,
          test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured,
          test_the_sandbox_networks_full_screen_ad_is_silent,
-         test_idle_board_draws_nothing_and_a_change_is_drawn_right]
+         test_idle_board_draws_nothing_and_a_change_is_drawn_right,
+         test_tutorial_by_keyboard_alone, test_screen_reader_finds_named_buttons_and_hears_the_merge]
 
 
 def main():

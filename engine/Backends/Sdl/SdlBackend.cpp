@@ -58,6 +58,36 @@ constexpr int defaultFrameRate = 60;
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
+
+// The keys that play without a pointer.
+void ReportPlayKey(SDL_Keycode key, bool shift) {
+    switch (key) {
+        case SDLK_LEFT:
+            Input::ReportKeyDown(KeyCode::Left);
+            break;
+        case SDLK_RIGHT:
+            Input::ReportKeyDown(KeyCode::Right);
+            break;
+        case SDLK_UP:
+            Input::ReportKeyDown(KeyCode::Up);
+            break;
+        case SDLK_DOWN:
+            Input::ReportKeyDown(KeyCode::Down);
+            break;
+        case SDLK_SPACE:
+            Input::ReportKeyDown(KeyCode::Space);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Input::ReportKeyDown(KeyCode::Enter);
+            break;
+        case SDLK_TAB:
+            Input::ReportKeyDown(shift ? KeyCode::BackTab : KeyCode::Tab);
+            break;
+        default:
+            break;
+    }
+}
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -218,6 +248,8 @@ struct SdlBackend::Impl {
                     Input::ReportKeyDown(KeyCode::F3);
                 else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                     Input::ReportKeyDown(KeyCode::Escape);
+                else if (!(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+                    ReportPlayKey(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
             // Touches come as finger events; the mouse events SDL makes of them would report each touch twice.
             case SDL_MOUSEMOTION:

@@ -167,6 +167,19 @@ EM_JS(void, ostrel_js_popups, (int count), {
 });
 // clang-format on
 
+// The screen reader's hidden buttons and live region (web/ostrel.js).
+// clang-format off
+EM_JS(void, ostrel_js_controls, (const char* labels), {
+    if (Module['ostrelControls']) Module['ostrelControls'](UTF8ToString(labels));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, ostrel_js_announce, (const char* sentences), {
+    if (Module['ostrelAnnounce']) Module['ostrelAnnounce'](UTF8ToString(sentences));
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, ostrel_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
@@ -316,6 +329,16 @@ void WebBackend::ReportBackLevels(int levels) {
     ostrel_js_popups(levels);
 }
 
+void WebBackend::ReportControls(const std::string& labels) {
+    if (labels == controls) return;
+    controls = labels;
+    ostrel_js_controls(controls.c_str());
+}
+
+void WebBackend::Announce(const std::string& sentences) {
+    if (!sentences.empty()) ostrel_js_announce(sentences.c_str());
+}
+
 void WebBackend::StoreLoaded(bool ok, bool lasting) {
     if (!ok) Log::Warning("the browser's storage could not be read; the game starts afresh and saves in memory");
     storeCopies = lasting;
@@ -425,6 +448,9 @@ EMSCRIPTEN_KEEPALIVE void ostrel_web_visibility(int visible) {
 }
 EMSCRIPTEN_KEEPALIVE void ostrel_web_back() {
     Engine::WebBackend::Instance().Back();
+}
+EMSCRIPTEN_KEEPALIVE void ostrel_web_press_control(int index) {
+    Engine::WebBackend::Instance().PressControl(index);
 }
 EMSCRIPTEN_KEEPALIVE void ostrel_web_pagehide() {
     Engine::WebBackend::Instance().PageHiding();

@@ -56,6 +56,12 @@ public:
     // when it changes), and its back calls the handler.
     void ReportBackLevels(int levels);
     void SetBackHandler(std::function<void()> handler) { back = std::move(handler); }
+    // A screen reader's view: the current screen's controls (one label a line, in the keyboard's order) as
+    // the page's hidden buttons, told when they change; a press of one calls the handler with its place.
+    void ReportControls(const std::string& labels);
+    void SetControlHandler(std::function<void(int)> handler) { control = std::move(handler); }
+    // Sentences (one a line) for the page's live region.
+    void Announce(const std::string& sentences);
 
     // ---- called from the page's script (through the exported functions) ----
     // ok: the store was read (or there is none to read); lasting: IndexedDB holds it, so saves are copied there.
@@ -64,6 +70,9 @@ public:
     void VisibilityChanged(bool visible);
     void Back() {
         if (back) back();
+    }
+    void PressControl(int index) {
+        if (control) control(index);
     }
     void PageHiding();
     // Another tab takes the game: save first (unless the other tab had to take it without asking), then stop.
@@ -90,6 +99,8 @@ private:
     std::function<World*()> world;
     std::function<void()> afterFrame;
     std::function<void()> back;
+    std::function<void(int)> control;
+    std::string controls;
     int backLevels = 0;
     CommandHandler commands;
     // Seconds between a change the player would miss and its save.
