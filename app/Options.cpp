@@ -320,7 +320,9 @@ const char* Help() {
         "  ostrel-merge --simulate --days 30 --players 100 --tune tune.json --out tuned\n"
         "                           100 casual players on a tuned economy: median and band\n"
         "  ostrel-merge --compare shipped tuned --out comparison\n"
-        "                           the two reports side by side\n";
+        "                           the two reports side by side\n"
+        "  ostrel-merge --simulate --days 14 --players 50 --sweep shop.priceScale=1:1.2:3 --out dearer\n"
+        "                           50 players at three shop prices: outcomes against the price\n";
     return text.c_str();
 }
 

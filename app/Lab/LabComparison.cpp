@@ -454,8 +454,9 @@ std::string LabComparison::Markdown() const {
                 if (std::isfinite(in.low)) t += " [" + Signed(in.low, format) + ", " + Signed(in.high, format) + "]";
                 return t;
             };
-            md << "| " << sides[i].label << " | " << level << " | " << h.pairs << " | " << text(h, "%.2f") << " h | "
-               << text(d, "%.2f") << " d |\n";
+            // Hours of play with the mean in minutes too: a gap that matters is often a few minutes.
+            md << "| " << sides[i].label << " | " << level << " | " << h.pairs << " | " << text(h, "%.3f") << " h ("
+               << Signed(h.mean * 60.0, "%.1f") << " min) | " << text(d, "%.2f") << " d |\n";
         }
     md << "\nEach seed's times are in paired.csv, the means and intervals in paired_summary.csv.\n\n";
 
@@ -586,7 +587,9 @@ std::string LabComparison::PlotScript() const {
         const char* ratios[] = {"coins", "production"};
         for (int r = 0; r < 2; ++r) {
             gp += terminal;
-            gp += "set xlabel 'hours of play'\nunset logscale y\nset format y '%g'\nset yrange [*:*]\n";
+            gp +=
+                "set xlabel 'hours of play'\nunset logscale y\nset format y '%g'\nset yrange [*:*]\nset key bottom "
+                "left\n";
             gp += std::string("set output '") + ratios[r] + "-ratio." + ext + "'\n";
             gp += std::string("set title 'Median ") + ratios[r] + " against " + GnuplotText(sides.front().label) +
                   " at the same minute of play' noenhanced\n";
@@ -596,7 +599,7 @@ std::string LabComparison::PlotScript() const {
                 gp += ", \\\n     'ratio.csv' skip 1 using 2:" + std::to_string(2 + 2 * (i - 1) + r + 1) +
                       " with lines lw 2 lc " + std::to_string(i + 1) + " title '" + GnuplotText(sides[i].label) +
                       " / " + GnuplotText(sides.front().label) + "'";
-            gp += "\n";
+            gp += "\nset key top left\n";
         }
     }
     gp += "unset output\n";

@@ -37,7 +37,7 @@ std::string Cell(double v) {
 }
 
 std::string Shown(double v, bool money) {
-    if (!std::isfinite(v)) return "–";
+    if (!std::isfinite(v)) return "not reached";
     return money ? LabReport::Money(v) : Format("%.3g", v);
 }
 
@@ -165,6 +165,20 @@ std::vector<LabSweep::Outcome> LabSweep::Outcomes() const {
     return list;
 }
 
+std::vector<double> LabSweep::Values(const Point& point, const Outcome& outcome) {
+    std::vector<double> values;
+    for (const auto& player : point.outcomes.Players())
+        if (const double v = outcome.of(player); !std::isnan(v)) values.push_back(v);
+    return values;
+}
+
+bool LabSweep::Reached(const Outcome& outcome) const {
+    if (!outcome.milestone) return true;
+    for (const Point& p : points)
+        if (std::isfinite(PlayerBands::Quantile(Values(p, outcome), 0.5))) return true;
+    return false;
+}
+
 std::string LabSweep::TableCsv() const {
     const std::vector<Outcome> outcomes = Outcomes();
     std::string csv;
@@ -179,9 +193,7 @@ std::string LabSweep::TableCsv() const {
         for (double v : p.values) csv += Value(v) + ",";
         csv += std::to_string(p.outcomes.Players().size());
         for (const Outcome& o : outcomes) {
-            std::vector<double> values;
-            for (const auto& player : p.outcomes.Players())
-                if (const double v = o.of(player); !std::isnan(v)) values.push_back(v);
+            const std::vector<double> values = Values(p, o);
             if (o.milestone)
                 csv += "," + std::to_string(std::count_if(values.begin(), values.end(),
                                                           [](double v) { return std::isfinite(v); }));
@@ -217,15 +229,7 @@ std::string LabSweep::Markdown() const {
     std::vector<const Outcome*> shown;
     for (const Outcome& o : outcomes) {
         // The table keeps to levels a point's median reaches; sweep.csv has them all.
-        if (o.milestone) {
-            bool any = false;
-            for (const Point& p : points) {
-                std::vector<double> v;
-                for (const auto& player : p.outcomes.Players()) v.push_back(o.of(player));
-                any = any || std::isfinite(PlayerBands::Quantile(v, 0.5));
-            }
-            if (!any) continue;
-        }
+        if (!Reached(o)) continue;
         shown.push_back(&o);
         md << " " << o.title << " |";
     }
@@ -236,10 +240,7 @@ std::string LabSweep::Markdown() const {
         md << "|";
         for (double v : p.values) md << " " << Value(v) << " |";
         for (const Outcome* o : shown) {
-            std::vector<double> values;
-            for (const auto& player : p.outcomes.Players())
-                if (const double v = o->of(player); !std::isnan(v)) values.push_back(v);
-            md << " " << band(values, o->money) << " |";
+            md << " " << band(Values(p, *o), o->money) << " |";
         }
         md << "\n";
     }
@@ -269,15 +270,7 @@ std::string LabSweep::PlotScript() const {
             if (o.milestone) ++c;
             const int median = c;
             c += 3;
-            if (o.milestone) {
-                bool any = false;
-                for (const Point& p : points) {
-                    std::vector<double> v;
-                    for (const auto& player : p.outcomes.Players()) v.push_back(o.of(player));
-                    any = any || std::isfinite(PlayerBands::Quantile(v, 0.5));
-                }
-                if (!any) continue;
-            }
+            if (!Reached(o)) continue;
             gp += ext == "png" ? "set terminal pngcairo size 960,540 font 'DejaVu Sans,11'\n"
                                : "set terminal svg size 960,540 dynamic font 'DejaVu Sans,11'\n";
             gp += "set output 'sweep-" + o.name + "." + ext + "'\n";
@@ -286,9 +279,12 @@ std::string LabSweep::PlotScript() const {
             gp += "set ylabel '" + o.title + "' noenhanced\n";
             // A flat outcome (no ads when none are watched) still gets an axis.
             double least = Infinity, most = -Infinity;
+            // A band only where some point's 90th percentile got there (gnuplot refuses a band of no points).
+            bool banded = false;
+            for (const Point& p : points) banded = banded || std::isfinite(PlayerBands::Quantile(Values(p, o), 0.9));
             for (const Point& p : points)
-                for (const auto& player : p.outcomes.Players())
-                    if (const double v = o.of(player); std::isfinite(v)) {
+                for (const double v : Values(p, o))
+                    if (std::isfinite(v)) {
                         least = std::min(least, v);
                         most = std::max(most, v);
                     }
@@ -313,9 +309,13 @@ std::string LabSweep::PlotScript() const {
                     return f;
                 };
                 const std::string lc = " lc " + std::to_string(i + 1);
-                gp += std::string(i ? ", \\\n     " : "") + "'sweep.csv' skip 1 using 1:(" + col(lo) + "):(" + col(hi) +
-                      ") with filledcurves" + lc + " notitle, \\\n     'sweep.csv' skip 1 using 1:(" + col(m) +
-                      ") with linespoints lw 2 pt 7" + lc + " title '" + lines[i].second + "'";
+                const std::string band = axes.size() < 2 ? " title '10th-90th percentile'" : " notitle";
+                gp += std::string(i ? ", \\\n     " : "");
+                if (banded)
+                    gp += "'sweep.csv' skip 1 using 1:(" + col(lo) + "):(" + col(hi) + ") with filledcurves" + lc +
+                          band + ", \\\n     ";
+                gp += "'sweep.csv' skip 1 using 1:(" + col(m) + ") with linespoints lw 2 pt 7" + lc + " title '" +
+                      lines[i].second + "'";
             }
             gp += "\n";
         }

@@ -59,6 +59,10 @@ private:
         bool money = false;
     };
     std::vector<Outcome> Outcomes() const;
+    // The outcome of each player of the point that has it.
+    static std::vector<double> Values(const Point& point, const Outcome& outcome);
+    // Whether a point's median gets there (a milestone), so that it is worth a column and a plot.
+    bool Reached(const Outcome& outcome) const;
 
     std::filesystem::path dir;
     std::vector<Axis> axes;

@@ -12,6 +12,7 @@
 
 #include "app/Lab/LabComparison.h"
 #include "app/Lab/PlayerBands.h"
+#include "tests/support/LabFiles.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 using App::Lab::LabComparison;
 using App::Lab::PlayerBands;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using TestSupport::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -34,12 +30,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::vector<double>> Numbers(const fs::path& file) {
-    std::vector<std::vector<double>> rows;
-    std::string error;
-    EXPECT_TRUE(PlayerBands::ReadCsv(file, rows, error)) << error;
-    return rows;
-}
+using TestSupport::CsvNumbers;
 
 fs::path Dir(const std::string& name) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("ostrel-sweep-" + std::to_string(::getpid()) + "-" + name);
@@ -56,7 +47,7 @@ TEST(LabSweep, EachPointOfAGridIsTheRunItsTuningMakesAlone) {
     const auto swept = Lab({"--simulate", "--days", "1", "--no-plots", "--sweep", "shop.priceScale=1:1.5:2", "--sweep",
                             "offline.rate=0.1:0.5:2", "--out", (dir / "sweep").string()});
     ASSERT_EQ(swept.ExitCode, 0) << swept.Stderr;
-    const auto table = Numbers(dir / "sweep" / "sweep.csv");
+    const auto table = CsvNumbers(dir / "sweep" / "sweep.csv");
     ASSERT_EQ(table.size(), 4u) << "two by two";
     const std::string header = Lines(ReadFile(dir / "sweep" / "sweep.csv"))[0];
     auto column = [&](const std::string& name) {
@@ -87,7 +78,7 @@ TEST(LabSweep, EachPointOfAGridIsTheRunItsTuningMakesAlone) {
         const fs::path point = dir / "sweep" / p.folder;
         for (const char* file : {"timeline.csv", "milestones.csv", "sessions.csv", "shop.csv"})
             EXPECT_EQ(ReadFile(point / file), ReadFile(alone / file)) << file;
-        const auto last = Numbers(alone / "timeline.csv").back();
+        const auto last = CsvNumbers(alone / "timeline.csv").back();
         bool found = false;
         for (const auto& row : table)
             if (row[0] == p.scale && row[1] == p.rate) {
@@ -186,14 +177,14 @@ TEST(LabComparison, AReportPairedWithItselfMovesByNothingAndEveryRunIsNamed) {
     ASSERT_EQ(compared.ExitCode, 0) << compared.Stderr;
     EXPECT_EQ(compared.Stderr.find("warning"), std::string::npos) << compared.Stderr;
     int pairedRows = 0;
-    for (const auto& row : Numbers(same / "paired_summary.csv")) {
+    for (const auto& row : CsvNumbers(same / "paired_summary.csv")) {
         // other, level, pairs, mean, low and high in hours, then in days.
         if (row[2] < 2) continue;
         ++pairedRows;
         for (size_t c = 3; c <= 8; ++c) EXPECT_EQ(row[c], 0.0) << "level " << row[1] << ", column " << c;
     }
     EXPECT_GE(pairedRows, 4) << "levels 5 and 10 for each of the two others";
-    for (const auto& row : Numbers(same / "paired.csv")) {
+    for (const auto& row : CsvNumbers(same / "paired.csv")) {
         for (const size_t c : {size_t{5}, size_t{8}})
             if (!std::isnan(row[c])) {
                 EXPECT_EQ(row[c], 0.0);
@@ -208,7 +199,7 @@ TEST(LabComparison, AReportPairedWithItselfMovesByNothingAndEveryRunIsNamed) {
     EXPECT_NE(gp.find("'c-bands.csv'"), std::string::npos);
     for (const char* png : {"coins-ratio.png", "production-ratio.png", "level.png"})
         EXPECT_EQ(ReadFile(same / png).substr(0, 4), "\x89PNG") << png;
-    for (const auto& row : Numbers(same / "ratio.csv"))
+    for (const auto& row : CsvNumbers(same / "ratio.csv"))
         for (size_t c = 2; c < row.size(); ++c)
             if (!std::isnan(row[c])) {
                 EXPECT_EQ(row[c], 1.0);
