@@ -30,7 +30,7 @@ std::string ReadText(const std::filesystem::path& file, bool& ok) {
 std::string Band(const PlayerBands::Band& b, int players) {
     if (!std::isfinite(b.median)) return "not reached";
     if (players <= 1) return Format("%.1f", b.median);
-    auto f = [](double v) { return std::isfinite(v) ? Format("%.1f", v) : std::string("–"); };
+    auto f = [](double v) { return std::isfinite(v) ? Format("%.1f", v) : std::string("not reached"); };
     return f(b.median) + " [" + f(b.p10) + "–" + f(b.p90) + "]";
 }
 
@@ -291,6 +291,11 @@ std::vector<std::string> LabComparison::Warnings() const {
         if (s.players != base.players)
             say("Player counts", std::to_string(base.players) + " players", std::to_string(s.players) + " players");
         if (s.ads != base.ads) say("Ad policies", "ads " + base.ads, "ads " + s.ads);
+        bool shared = false;
+        for (const auto& p : base.outcomes.Players()) shared = shared || s.outcomes.Seed(p.seed);
+        if (!shared)
+            warnings.push_back("**No seed in common**: " + base.label + " and " + s.label +
+                               " played different seeds, so none of their players can be paired.");
     }
     return warnings;
 }

@@ -207,11 +207,12 @@ TEST(LabComparison, AReportPairedWithItselfMovesByNothingAndEveryRunIsNamed) {
 
     // Unlike runs are called so.
     const fs::path longer = dir / "longer";
-    const auto two = Lab({"--simulate", "--days", "2", "--player", "idle", "--no-plots", "--out", longer.string()});
+    const auto two =
+        Lab({"--simulate", "--days", "2", "--player", "idle", "--seed", "9", "--no-plots", "--out", longer.string()});
     ASSERT_EQ(two.ExitCode, 0) << two.Stderr;
     const auto unlike = Lab({"--compare", many.string(), longer.string(), "--out", (dir / "unlike").string()});
     ASSERT_EQ(unlike.ExitCode, 0) << unlike.Stderr;
-    for (const char* warning : {"Lengths differ", "Player kinds differ", "Player counts differ"}) {
+    for (const char* warning : {"Lengths differ", "Player kinds differ", "Player counts differ", "No seed in common"}) {
         EXPECT_NE(unlike.Stderr.find(warning), std::string::npos) << unlike.Stderr;
         EXPECT_NE(ReadFile(dir / "unlike" / "comparison.md").find(warning), std::string::npos) << warning;
     }
