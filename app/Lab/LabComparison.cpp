@@ -1,5 +1,6 @@
 #include "app/Lab/LabComparison.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>

@@ -1,5 +1,6 @@
 #include "app/Lab/LabSweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
