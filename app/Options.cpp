@@ -200,15 +200,35 @@ const OptionRow kOptions[] = {
          return std::string();
      },
      Lab | Plays, "with --simulate: processes playing at once (default: one per core)"},
-    {"--compare", nullptr, "DIR", 2, true, "--compare needs two report folders",
-     [](Options& o, const std::string& a, const std::string& b) {
-         o.CompareA = a;
-         o.CompareB = b;
+    {"--sweep", nullptr, "SWEEP", 1, true, "--sweep needs KEY=FROM:TO:STEPS",
+     [](Options& o, const std::string& v, const std::string&) {
+         if (o.Sweeps.size() >= 2) return std::string("--sweep: at most two (a grid); '") + v + "' is a third";
+         o.Sweeps.push_back(v);
+         return std::string();
+     },
+     Lab | Plays,
+     "with --simulate: SWEEP is KEY=FROM:TO:STEPS, the players at STEPS values\n"
+     "of the tuning's KEY from FROM to TO (e.g. shop.priceScale=1:1.4:5);\n"
+     "a second --sweep makes a grid;\n"
+     "a table and a plot of each outcome against KEY go to --out"},
+    {"--plots-per-player", nullptr, "", 0, false, nullptr, Switch<&Options::PlotsPerPlayer>, Lab | Plays,
+     "with --players: draw each player's own plots too (default: the bands' only)"},
+    {"--no-plots", nullptr, "", 0, false, nullptr, Switch<&Options::NoPlots>, Lab | Plays,
+     "with --simulate: write the report's tables, draw no plots"},
+    {"--compare", nullptr, "DIR", -2, true, "--compare needs two or more report folders",
+     [](Options& o, const std::string& v, const std::string&) {
+         o.Compare.push_back(v);
          return std::string();
      },
      0,
-     "and a second DIR after it: two lab reports side by side (overlaid plots,\n"
-     "milestone differences, comparison.md) written to --out"},
+     "DIR...: two or more lab reports side by side (overlaid plots, paired\n"
+     "differences, medians, comparison.md) written to --out; the first is the base"},
+    {"--label", nullptr, "NAME", 1, true, "--label needs a name",
+     [](Options& o, const std::string& v, const std::string&) {
+         o.Labels.push_back(v);
+         return std::string();
+     },
+     Lab, "with --compare, once per report in order: its name in legends and tables\n(default: its tuning's name)"},
     {"--ads-consent", nullptr, "STATUS", 1, false, "--ads-consent needs a status",
      [](Options& o, const std::string& v, const std::string&) {
          o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
@@ -300,7 +320,9 @@ const char* Help() {
         "  ostrel-merge --simulate --days 30 --players 100 --tune tune.json --out tuned\n"
         "                           100 casual players on a tuned economy: median and band\n"
         "  ostrel-merge --compare shipped tuned --out comparison\n"
-        "                           the two reports side by side\n";
+        "                           the two reports side by side\n"
+        "  ostrel-merge --simulate --days 14 --players 50 --sweep shop.priceScale=1:1.2:3 --out dearer\n"
+        "                           50 players at three shop prices: outcomes against the price\n";
     return text.c_str();
 }
 
@@ -324,25 +346,41 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         const OptionRow* row = Find(arg);
         if (!row) return fail("unknown option '" + arg + "'");
         std::string first, second;
-        if (row->values > 0) {
+        // An option's value is never the next option: "--tune --days 3" lacks the file.
+        auto missing = [&](const std::string& value) { return (row->emptyIsMissing && value.empty()) || Find(value); };
+        if (row->values < 0) {
+            // Values up to the next option, at least -values of them, each set in turn.
+            size_t count = 0;
+            while (i + 1 < args.size() && !Find(args[i + 1])) {
+                if (missing(args[i + 1])) return fail(row->missing);
+                if (std::string error = row->set(o, args[i + 1], {}); !error.empty()) return fail(error);
+                ++i;
+                ++count;
+            }
+            if (count < static_cast<size_t>(-row->values)) return fail(row->missing);
+        } else if (row->values > 0) {
             if (i + static_cast<size_t>(row->values) >= args.size()) return fail(row->missing);
             first = args[i + 1];
             if (row->values > 1) second = args[i + 2];
-            if (row->emptyIsMissing && (first.empty() || (row->values > 1 && second.empty())))
-                return fail(row->missing);
+            if (missing(first) || (row->values > 1 && missing(second))) return fail(row->missing);
             i += static_cast<size_t>(row->values);
         }
-        if (std::string error = row->set(o, first, second); !error.empty()) return fail(error);
+        if (std::string error = row->values < 0 ? std::string() : row->set(o, first, second); !error.empty())
+            return fail(error);
         given.push_back(row->name);
         if (row->traits & Lab) labOption = arg;
         if (row->traits & Plays) playOption = arg;
     }
-    if (!o.CompareA.empty()) {
+    if (!o.Compare.empty()) {
         if (o.Simulate || !playOption.empty())
-            return fail("--compare takes only --out (it reads two reports, it plays nothing)");
+            return fail("--compare takes only --out and --label (it reads reports, it plays nothing)");
+        if (!o.Labels.empty() && o.Labels.size() != o.Compare.size())
+            return fail("--label: " + std::to_string(o.Labels.size()) + " labels for " +
+                        std::to_string(o.Compare.size()) + " reports (one each, in order)");
         if (anyGiven(kNotWithCompare)) return fail("--compare cannot be combined with " + Listed(kNotWithCompare));
         return result;
     }
+    if (!o.Labels.empty()) return fail("--label needs --compare");
     if (!labOption.empty() && !o.Simulate) return fail(labOption + " needs --simulate");
     if (o.Simulate && anyGiven(kNotWithSimulate))
         return fail("--simulate cannot be combined with " + Listed(kNotWithSimulate));

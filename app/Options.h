@@ -37,9 +37,13 @@ struct Options {
     std::string Tune;  // a tuning of the economy (JSON), empty for the shipped one
     int Players = 1;   // seeds played, from --seed on
     int Jobs = 0;      // processes playing them at once; 0: one per core
-    // --compare: two reports side by side instead of a run.
-    std::string CompareA;
-    std::string CompareB;
+    // --sweep KEY=FROM:TO:STEPS, each one a parameter of the grid of runs.
+    std::vector<std::string> Sweeps;
+    bool PlotsPerPlayer = false;  // with --players: each player's own plots as well as the bands'
+    bool NoPlots = false;         // the tables only (how --players starts its players, unless --plots-per-player)
+    // --compare: two or more reports side by side instead of a run, named by --label in their order.
+    std::vector<std::string> Compare;
+    std::vector<std::string> Labels;
     // What the sandbox ad network's consent updates report (default: not required).
     std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };

@@ -194,7 +194,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     ApplyPlatform(o);
-    if (!o.CompareA.empty()) return RunComparison(o);
+    if (!o.Compare.empty()) return RunComparison(o);
     if (o.Simulate) return RunSimulation(o);
     QuitSignals::Install();
     int code = o.Headless ? RunHeadless(o) : RunPlayer(o);

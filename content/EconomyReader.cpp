@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <set>
 
+#include "game/Progress.h"
+#include "game/UI/UIShop.h"
+
 namespace Content {
 
 using nlohmann::json;
@@ -52,6 +55,29 @@ public:
             }
         }
         out = read;
+    }
+
+    // A factor that multiplies every entry of a list already read (a designer's one knob for a whole table), in
+    // a tuning only: each scaled entry must stay within least and most; whole-number entries are rounded.
+    template <class T, size_t N>
+    void Scale(const char* name, const char* listName, std::array<T, N>& list, double least, double most) {
+        if (mode != EconomyReader::Mode::Overrides) return;
+        const json* value = Find(name);
+        if (!value) return;
+        double factor = 1.0;
+        if (!Check(*value, Path(name), 0.01, 100.0, factor)) return;
+        std::array<T, N> scaled{};
+        for (size_t i = 0; i < N; ++i) {
+            const double v = static_cast<double>(list[i]) * factor;
+            const double kept = std::is_integral_v<T> ? std::round(v) : v;
+            if (list[i] != T{} && !(kept >= least && kept <= most)) {
+                Fail(Path(name) + ": " + Number(factor) + " makes " + Path(listName) + "[" + std::to_string(i) + "] " +
+                     Number(kept) + ", outside " + Number(least) + " to " + Number(most));
+                return;
+            }
+            scaled[i] = static_cast<T>(kept);
+        }
+        list = scaled;
     }
 
     // Call after reading every name: anything else in the group is a name the economy does not have.
@@ -144,15 +170,18 @@ std::string EconomyReader::Read(const json& document, Mode mode) {
     Group shop = group("shop");
     shop.Value("priceFactor", e.shop.priceFactor, 1.0, 10.0);
     shop.List("initialPrices", e.shop.initialPrices, 0.0, FloatMost);
+    shop.Scale("priceScale", "initialPrices", e.shop.initialPrices, 0.0, FloatMost);
     shop.Finish();
 
     Group pieces = group("pieces");
     pieces.Value("productionInterval", e.pieces.productionInterval, 0.1, 3600.0);
     pieces.List("coinsPerSecond", e.pieces.coinsPerSecond, 0.0, MostCoinsPerSecond);
+    pieces.Scale("productionScale", "coinsPerSecond", e.pieces.coinsPerSecond, 0.0, MostCoinsPerSecond);
     pieces.Finish();
 
     Group level = group("level");
     level.List("points", e.level.points, 0.0, 1e9);
+    level.Scale("pointsScale", "points", e.level.points, 1.0, 1e9);
     level.List("tilesUnlockLevel", e.level.tilesUnlockLevel, 1.0, 35.0);
     level.Finish();
 
@@ -227,6 +256,15 @@ std::string EconomyReader::Read(const json& document, Mode mode) {
         error = "boxes.surpriseFromPiece: " + std::to_string(e.boxes.surpriseFromPiece) +
                 " leaves no level for a surprise box with roulette.belowHighest " +
                 std::to_string(e.roulette.belowHighest) + " (it must be at least roulette.belowHighest + 2)";
+    // A level of no points is passed in no time, and a piece for nothing can be bought without end.
+    for (int n = 1; n < Merge::Progress::MaxLevel && error.empty(); ++n)
+        if (e.level.points[static_cast<size_t>(n)] < 1)
+            error = "level.points[" + std::to_string(n) + "]: 0 makes level " + std::to_string(n) +
+                    " take no time; it must be at least 1";
+    for (int n = Merge::UIShop::FirstLevel; n <= Merge::UIShop::LastLevel && error.empty(); ++n)
+        if (!(e.shop.initialPrices[static_cast<size_t>(n)] > 0.0f))
+            error = "shop.initialPrices[" + std::to_string(n) + "]: 0 gives piece " + std::to_string(n) +
+                    " away in the shop; it must be more than 0";
     if (!error.empty()) return error;
     economy = e;
     achievements = a;

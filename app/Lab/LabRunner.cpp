@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -23,11 +24,13 @@
 #include "app/Lab/LabComparison.h"
 #include "app/Lab/LabReport.h"
 #include "app/Lab/LabSandbox.h"
+#include "app/Lab/LabSweep.h"
 #include "app/Lab/PlayerBands.h"
 #include "app/Lab/ProgressBar.h"
 #include "app/Lab/ReportFiles.h"
 #include "app/Lab/Simulation.h"
 #include "app/Lab/StopSignals.h"
+#include "app/Lab/TidyExport.h"
 #include "app/Lab/Tuning.h"
 #include "app/Options.h"
 #include "engine/Core/Log.h"
@@ -110,6 +113,7 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
                 args.push_back("--tune");
                 args.push_back(o.Tune);
             }
+            if (!o.PlotsPerPlayer) args.push_back("--no-plots");
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -180,6 +184,10 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
     std::string errors;
     if (!bands.Write(error)) Lab::ReportFiles::AddError(errors, error);
     if (!bands.Plot(error)) Lab::ReportFiles::AddError(errors, error);
+    std::vector<Lab::TidyExport::Player> players;
+    for (int i = 0; i < o.Players; ++i)
+        players.push_back({firstSeed + static_cast<uint32_t>(i), reports[static_cast<size_t>(i)]});
+    if (!Lab::TidyExport::Write(out, players, error)) Lab::ReportFiles::AddError(errors, error);
     if (!errors.empty()) {
         SayErrors(errors);
         return 1;
@@ -187,6 +195,94 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::fprintf(stderr, "ostrel-merge: %d players over %d day(s) on %d processes in %.1f s; the report is in %s\n",
                  o.Players, o.Days, jobs, wall, out.string().c_str());
+    return 0;
+}
+
+// Runs this program on one point of a sweep, as a command line with the point's tuning would: its messages go to
+// the terminal. Returns its exit status.
+int RunPoint(const std::string& self, const Options& o, uint32_t seed, const Lab::LabSweep::Point& point) {
+    std::vector<std::string> args = {self,        "--simulate",
+                                     "--days",    std::to_string(o.Days),
+                                     "--player",  o.Player,
+                                     "--ads",     o.Ads,
+                                     "--seed",    std::to_string(seed),
+                                     "--players", std::to_string(o.Players),
+                                     "--tune",    point.tuning.string(),
+                                     "--out",     point.folder.string()};
+    if (o.Jobs > 0) {
+        args.push_back("--jobs");
+        args.push_back(std::to_string(o.Jobs));
+    }
+    if (o.PlotsPerPlayer) args.push_back("--plots-per-player");
+    if (o.NoPlots) args.push_back("--no-plots");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (const int spawned = ::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ); spawned != 0) {
+        std::fprintf(stderr, "ostrel-merge: cannot start the point %s: %s\n", point.name.c_str(),
+                     std::strerror(spawned));
+        return 1;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// --sweep: every point of the grid played as its own run into OUT/KEY=VALUE, then the sweep's table and plots.
+int RunSweep(const Options& o, uint32_t seed, const std::optional<Lab::Tuning>& tuning) {
+    std::vector<Lab::LabSweep::Axis> axes;
+    for (const std::string& text : o.Sweeps) {
+        std::string error;
+        const std::optional<Lab::LabSweep::Axis> axis = Lab::LabSweep::ParseAxis(text, error);
+        if (!axis) {
+            std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+            return 2;
+        }
+        for (const auto& other : axes)
+            if (other.Key() == axis->Key()) {
+                std::fprintf(stderr, "ostrel-merge: --sweep %s: swept twice\n", axis->Key().c_str());
+                return 2;
+            }
+        axes.push_back(*axis);
+    }
+    const nlohmann::json base = tuning ? nlohmann::json::parse(tuning->Document()) : nlohmann::json::object();
+    Lab::LabSweep sweep(o.OutDir, axes, base, o.Days);
+    std::string error;
+    // Every point's tuning is checked before anything plays.
+    if (!sweep.PrepareTunings(error)) {
+        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string self = SelfPath();
+    if (self.empty()) {
+        std::fprintf(stderr, "ostrel-merge: cannot find this program to play the sweep\n");
+        return 1;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    int n = 0;
+    for (const Lab::LabSweep::Point& point : sweep.Points()) {
+        std::fprintf(stderr, "ostrel-merge: point %d of %zu, %s\n", ++n, sweep.Points().size(), point.name.c_str());
+        if (const int status = RunPoint(self, o, seed, point); status != 0) {
+            std::fprintf(stderr, "ostrel-merge: the point %s failed (status %d)\n", point.name.c_str(), status);
+            return status;
+        }
+    }
+    if (!sweep.Read(error)) {
+        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
+        return 1;
+    }
+    std::string errors;
+    if (!sweep.Write(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!o.NoPlots && !sweep.Plot(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!errors.empty()) {
+        SayErrors(errors);
+        return 1;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::fprintf(stderr, "ostrel-merge: %zu points of %d player(s) over %d day(s) in %.1f s; the sweep is in %s\n",
+                 sweep.Points().size(), o.Players, o.Days, wall, o.OutDir.c_str());
     return 0;
 }
 
@@ -203,7 +299,7 @@ int RunComparison(const Options& o) {
     }
     Lab::LabComparison comparison(out);
     std::string error;
-    if (!comparison.Read(o.CompareA, o.CompareB, error)) {
+    if (!comparison.Read({o.Compare.begin(), o.Compare.end()}, o.Labels, error)) {
         std::fprintf(stderr, "ostrel-merge: --compare: %s\n", error.c_str());
         return 2;
     }
@@ -214,6 +310,7 @@ int RunComparison(const Options& o) {
         SayErrors(errors);
         return 1;
     }
+    for (const std::string& w : comparison.Warnings()) std::fprintf(stderr, "ostrel-merge: warning: %s\n", w.c_str());
     std::fprintf(stderr, "ostrel-merge: the comparison is in %s\n", out.string().c_str());
     return 0;
 }
@@ -244,6 +341,7 @@ int RunSimulation(const Options& o) {
         }
     }
     const uint32_t seed = o.Seed.value_or(DefaultSeed);
+    if (!o.Sweeps.empty()) return RunSweep(o, seed, tuning);
     if (o.Players > 1) {
         if (static_cast<uint64_t>(seed) + static_cast<uint64_t>(o.Players) - 1 > UINT32_MAX) {
             std::fprintf(stderr, "ostrel-merge: --players: seeds from %u on run past 4294967295\n", seed);
@@ -306,7 +404,7 @@ int RunSimulation(const Options& o) {
     } else if (!bands.WriteBands(error)) {
         Lab::ReportFiles::AddError(errors, error);
     }
-    if (!report.Plot(error)) Lab::ReportFiles::AddError(errors, error);
+    if (!o.NoPlots && !report.Plot(error)) Lab::ReportFiles::AddError(errors, error);
     if (!errors.empty()) {
         SayErrors(errors);
         return 1;

@@ -278,4 +278,14 @@ bool ReportFiles::Plot(const fs::path& folder, const std::string& script, std::s
     return false;
 }
 
+std::string ReportFiles::CsvText(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 }  // namespace App::Lab

@@ -38,6 +38,8 @@ public:
     static void NotWritten(const std::filesystem::path& path, const std::string& why, std::string& errors);
     // Adds a line to a list of errors.
     static void AddError(std::string& errors, const std::string& error);
+    // Text as one CSV cell: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
+    static std::string CsvText(const std::string& text);
 };
 
 // printf-style text for the report's tables and summary (a line of at most 255 characters).

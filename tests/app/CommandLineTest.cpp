@@ -36,6 +36,13 @@ TEST(OptionsTest, RejectsBadFlagsAndValues) {
         {{"--scene", "LoadingScene"}, "not a scene to start in"},
         {{"--ads-consent"}, "--ads-consent needs"},
         {{"--ads-consent", "Required"}, "is not unknown, required"},
+        {{"--simulate", "--tune", "--days", "1"}, "--tune needs a file"},
+        {{"--simulate", "--out", "--players", "2"}, "--out needs a directory"},
+        {{"--compare", "a", "--out", "x"}, "--compare needs two or more report folders"},
+        {{"--compare", "a", "b", "--label", "x"}, "--label: 1 labels for 2 reports"},
+        {{"--simulate", "--label", "x"}, "--label needs --compare"},
+        {{"--compare", "a", "b", "--sweep", "shop.priceScale=1:2:2"}, "--compare takes only --out and --label"},
+        {{"--simulate", "--sweep", "a.b=1:2:2", "--sweep", "c.d=1:2:2", "--sweep", "e.f=1:2:2"}, "at most two"},
     };
     for (const auto& c : cases) {
         App::ParseResult r = App::ParseOptions(c.args);
@@ -61,6 +68,12 @@ TEST(OptionsTest, ParsesEveryFlag) {
     EXPECT_TRUE(r.Value.DebugLog);
     EXPECT_EQ(r.Value.AdsConsent, Sdk::MobileAds::ConsentUpdateAnswer::NotRequired);
     EXPECT_FALSE(App::ParseOptions({}).Value.AdsConsent);
+    const App::ParseResult compare =
+        App::ParseOptions({"--compare", "a", "b", "c", "--label", "A", "--label", "B", "--label", "C", "--out", "d"});
+    ASSERT_EQ(compare.Error, "");
+    EXPECT_EQ(compare.Value.Compare, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(compare.Value.Labels, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(compare.Value.OutDir, "d");
     EXPECT_EQ(App::ParseOptions({}).Value.ScreenHeight, 1920);
 }
 

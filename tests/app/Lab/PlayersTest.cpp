@@ -13,6 +13,7 @@
 
 #include "app/Lab/LabComparison.h"
 #include "app/Lab/PlayerBands.h"
+#include "tests/support/LabFiles.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -20,19 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using App::Lab::PlayerBands;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using TestSupport::ReadFile;
 
-std::vector<std::vector<double>> Numbers(const fs::path& file) {
-    std::vector<std::vector<double>> rows;
-    std::string error;
-    EXPECT_TRUE(PlayerBands::ReadCsv(file, rows, error)) << error;
-    return rows;
-}
+using TestSupport::CsvNumbers;
 
 fs::path Dir(const std::string& name) {
     return fs::path(::testing::TempDir()) / ("ostrel-lab-" + std::to_string(::getpid()) + "-" + name);
@@ -86,7 +77,7 @@ TEST(LabPlayers, EachSeedPlaysAsItWouldAloneAndTheBandsAreTheirs) {
         for (const char* file :
              {"timeline.csv", "milestones.csv", "sessions.csv", "days.csv", "shop.csv", "summary.md"})
             EXPECT_EQ(ReadFile(mine / file), ReadFile(alone / file)) << "seed " << seed << ": " << file;
-        lastLevels.push_back(Numbers(alone / "timeline.csv").back()[7]);
+        lastLevels.push_back(CsvNumbers(alone / "timeline.csv").back()[7]);
         fs::remove_all(alone);
     }
     const std::string header = ReadFile(many / "bands.csv").substr(0, ReadFile(many / "bands.csv").find('\n'));
@@ -94,7 +85,7 @@ TEST(LabPlayers, EachSeedPlaysAsItWouldAloneAndTheBandsAreTheirs) {
               "minute,players,play_minutes,calendar_days,level_median,level_p10,level_p90,highest_piece_median,"
               "highest_piece_p10,highest_piece_p90,coins_median,coins_p10,coins_p90,production_median,production_p10,"
               "production_p90");
-    const auto bands = Numbers(many / "bands.csv");
+    const auto bands = CsvNumbers(many / "bands.csv");
     ASSERT_EQ(bands.size(), 40u) << "a row per minute of play";
     const auto& end = bands.back();
     EXPECT_EQ(end[1], 4) << "all four players";
@@ -126,7 +117,7 @@ TEST(LabPlayers, EachSeedPlaysAsItWouldAloneAndTheBandsAreTheirs) {
             << line;
     }
     EXPECT_EQ(lines, 14) << "every fifth level and piece: " << md;
-    for (const auto& row : Numbers(same / "milestones.csv")) {
+    for (const auto& row : CsvNumbers(same / "milestones.csv")) {
         if (!std::isnan(row[4])) {
             EXPECT_EQ(row[4], 0.0);
         }
@@ -159,7 +150,7 @@ TEST(LabDesignerTables, EarningsAndSpendingAddUpAndFollowTheTunedPrices) {
     const double initial[] = {0, 0, 1000, 4500, 12600, 35280, 98784, 276595, 774467, 2168506};
     double spent = 0;
     int purchases = 0;
-    for (const auto& slot : Numbers(out / "shop.csv")) {
+    for (const auto& slot : CsvNumbers(out / "shop.csv")) {
         const int level = static_cast<int>(slot[0]);
         const int n = static_cast<int>(slot[2]);
         purchases += n;
@@ -171,7 +162,7 @@ TEST(LabDesignerTables, EarningsAndSpendingAddUpAndFollowTheTunedPrices) {
     }
     EXPECT_GT(purchases, 10);
 
-    const auto timeline = Numbers(out / "timeline.csv");
+    const auto timeline = CsvNumbers(out / "timeline.csv");
     const auto& last = timeline.back();
     EXPECT_EQ(last[13], purchases) << "the timeline counts the same purchases";
     EXPECT_NEAR(last[12], spent, spent * 1e-6);
@@ -180,7 +171,7 @@ TEST(LabDesignerTables, EarningsAndSpendingAddUpAndFollowTheTunedPrices) {
 
     double sessionsIn = 0, sessionsOut = 0;
     int sessionPurchases = 0;
-    const auto sessions = Numbers(out / "sessions.csv");
+    const auto sessions = CsvNumbers(out / "sessions.csv");
     ASSERT_EQ(sessions.size(), 4u);
     for (const auto& s : sessions) {
         EXPECT_NEAR(s[4], 10.0, 0.05) << "ten-minute sessions";
@@ -190,7 +181,7 @@ TEST(LabDesignerTables, EarningsAndSpendingAddUpAndFollowTheTunedPrices) {
     }
     EXPECT_EQ(sessionPurchases, purchases);
     EXPECT_NEAR(sessionsOut, spent, spent * 1e-6);
-    const auto days = Numbers(out / "days.csv");
+    const auto days = CsvNumbers(out / "days.csv");
     ASSERT_EQ(days.size(), 1u);
     EXPECT_NEAR(days[0][3], sessionsIn, 1e-6 * sessionsIn);
     EXPECT_EQ(days[0][7], purchases);

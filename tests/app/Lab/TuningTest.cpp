@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/Lab/Tuning.h"
+#include "content/EconomyReader.h"
 #include "content/GameContent.h"
 #include "engine/Platform/Clock.h"
 #include "game/Game.h"
@@ -108,6 +109,46 @@ TEST_F(TuningTest, OneNumberChangesWhatTheGameDoesByItsRule) {
     }
 }
 
+TEST(LabTuning, AScaleFactorMultipliesItsWholeTableAsByHand) {
+    const Merge::EconomyDefs shipped = Content::GameContent::Get().economy;
+    auto load = [](const std::string& document) {
+        std::string error;
+        const auto tuning = App::Lab::Tuning::Load(WriteTuning("scale.json", document), error);
+        EXPECT_TRUE(tuning) << document << ": " << error;
+        Merge::EconomyDefs economy = Content::GameContent::Get().economy;
+        Merge::AchievementDefs achievements = Content::GameContent::Get().achievements;
+        if (tuning)
+            Content::EconomyReader(economy, achievements)
+                .Read(nlohmann::json::parse(tuning->Document()), Content::EconomyReader::Mode::Overrides);
+        return economy;
+    };
+    auto times = [](float v, double factor) { return static_cast<float>(static_cast<double>(v) * factor); };
+    {
+        const Merge::EconomyDefs e = load(R"({"shop": {"priceScale": 1.2}})");
+        for (size_t i = 0; i < 40; ++i) EXPECT_EQ(e.shop.initialPrices[i], times(shipped.shop.initialPrices[i], 1.2));
+        EXPECT_EQ(e.shop.priceFactor, shipped.shop.priceFactor) << "the rise per purchase stays";
+        EXPECT_EQ(e.pieces, shipped.pieces);
+    }
+    {
+        const Merge::EconomyDefs e = load(R"({"pieces": {"productionScale": 0.5}})");
+        for (size_t i = 0; i < 40; ++i)
+            EXPECT_EQ(e.pieces.coinsPerSecond[i], times(shipped.pieces.coinsPerSecond[i], 0.5));
+        EXPECT_EQ(e.shop, shipped.shop);
+    }
+    {
+        const Merge::EconomyDefs e = load(R"({"level": {"pointsScale": 1.5}})");
+        for (size_t i = 0; i < 35; ++i)
+            EXPECT_EQ(e.level.points[i], static_cast<int>(std::round(shipped.level.points[i] * 1.5))) << i;
+    }
+    {
+        // The factor scales the tuning's own table when it gives one.
+        std::string prices = "[0, 0";
+        for (int i = 2; i < 40; ++i) prices += ", " + std::to_string(i * 100);
+        const Merge::EconomyDefs e = load(R"({"shop": {"priceScale": 3, "initialPrices": )" + prices + "]}}");
+        for (size_t i = 2; i < 40; ++i) EXPECT_EQ(e.shop.initialPrices[i], static_cast<float>(i * 300)) << i;
+    }
+}
+
 TEST(LabTuning, BadFilesStopTheLabWithStatus2NamingTheKey) {
     std::string hugeProduction;
     for (int i = 0; i < 40; ++i) hugeProduction += (i ? ", " : "") + std::string("3.4e38");
@@ -131,6 +172,25 @@ TEST(LabTuning, BadFilesStopTheLabWithStatus2NamingTheKey) {
          "shop.priceFactor: 999999999999... (5000 characters) is out of range"},
         {R"({"pieces": {"coinsPerSecond": [)" + hugeProduction + "]}}",
          "pieces.coinsPerSecond[0]: 3.4e+38 is above 1e+24, the most it can be"},
+        {R"({"level": {"points": [0, 40, 46, 0, 110, 155, 210, 276, 354, 445, 550, 670, 806, 959, 1130, 1320, 1530,)"
+         R"( 1761, 2014, 2290, 2590, 2915, 3266, 3644, 4050, 4485, 4950, 5446, 5974, 6535, 7130, 7760, 8426, 9129,)"
+         R"( 9870]}})",
+         "level.points[3]: 0 makes level 3 take no time; it must be at least 1"},
+        {R"({"shop": {"initialPrices": [0, 0, 0, 4500, 12600, 35280, 98784, 276595, 774467, 2168506, 6071818,)"
+         R"( 17001090, 47603052, 133288544, 373207936, 1044982208, 2925950208, 8192660480, 22939449344,)"
+         R"( 64230457344, 179845283840, 503566794752, 1409986985984, 3947963613184, 11054297907200,)"
+         R"( 30952034140160, 86665695592448, 242663957725184, 679459061497856, 1902485425881088,)"
+         R"( 5326958816657408, 14915485116137472, 41763360043171840, 116937408120881152, 327424735866519552,)"
+         R"( 916789287914045440, 2567010006159327232, 7187627907294953472, 20125357480718893056,)"
+         R"( 56351000066403598336]}})",
+         "shop.initialPrices[2]: 0 gives piece 2 away in the shop; it must be more than 0"},
+        {R"({"shop": {"priceScale": 0}})", "shop.priceScale: 0 is below 0.01, the least it can be"},
+        {R"({"level": {"pointsScale": 0.01}})",
+         "level.pointsScale: 0.01 makes level.points[1] 0, outside 1 to 1000000000"},
+        {R"({"pieces": {"productionScale": 100, "coinsPerSecond": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,)"
+         R"( 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,)"
+         R"( 1e23]}})",
+         "pieces.productionScale: 100 makes pieces.coinsPerSecond[39] "},
     };
     const auto out = TestSupport::ScratchDir("ostrel-lab-bad-tuning");
     for (const auto& c : cases) {
@@ -142,6 +202,11 @@ TEST(LabTuning, BadFilesStopTheLabWithStatus2NamingTheKey) {
             << c.message << ": " << run.Stderr;
         EXPECT_FALSE(std::filesystem::exists(out / "timeline.csv")) << "nothing ran";
     }
+    // An option's value missing is not taken from the next option.
+    const auto swallowed = TestSupport::RunProcess(TestSupport::GameBinary(),
+                                                   {"--simulate", "--tune", "--days", "1", "--out", out.string()});
+    EXPECT_EQ(swallowed.ExitCode, 2);
+    EXPECT_NE(swallowed.Stderr.find("--tune needs a file"), std::string::npos) << swallowed.Stderr;
     const auto missing = TestSupport::RunProcess(
         TestSupport::GameBinary(), {"--simulate", "--tune", (out / "none.json").string(), "--out", out.string()});
     EXPECT_EQ(missing.ExitCode, 2);
