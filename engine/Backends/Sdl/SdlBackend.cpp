@@ -380,13 +380,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
     impl->Layout();
 
-    if (settings.Audio) {
-        std::string audioError;
-        if (impl->audio.Open(audioError))
-            AudioOutput::SetCurrent(&impl->audio);
-        else
-            Log::Warning("no audio device (" + audioError + "); the game runs silently");
-    }
+    if (settings.Audio) impl->audio.OpenInBackground();
     // Links go to the desktop's opener (xdg-open); one it cannot open is logged and the game goes on. SDL starts
     // the opener in a process of its own and only sees that start, so a desktop without one is told here.
     Application::SetUrlHandler([hasOpener = HasLinkOpener()](const std::string& url) {
@@ -411,6 +405,7 @@ bool SdlBackend::Frame(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl->Handle(world, e);
     impl->messageBoxes.Poll();
+    impl->audio.Poll();
     if (impl->quit) Application::Quit();
     if (Application::QuitRequested()) return false;
 
