@@ -2,7 +2,9 @@
 // floor, a bare SDL window of the same size (the same hints, the software renderer) presenting its first frame.
 // Both are separate processes started the same way, timed by this one from the spawn to the line each writes on
 // standard error when its frame is up, alternately, in the same run. The goal: at most 3x the floor.
-//   startup_bench [--rounds N] [--screen WxH]...   (default: 7 rounds at 540x960 and 1080x1920; needs a display)
+//   startup_bench [--rounds N] [--screen WxH]... [--binary PATH]
+// (default: 7 rounds at 540x960 and 1080x1920 of the build's own ostrel-merge; --binary times another build, an
+// older one for instance; it needs a display)
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -115,17 +117,20 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--bare") == 0) return RunBare(std::atoi(argv[2]), std::atoi(argv[3]));
 
     int rounds = 7;
+    std::string binary = OSTREL_BINARY;
     std::vector<Size> sizes;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         Size s{};
         if (option == "--rounds") {
             rounds = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--binary") {
+            binary = argv[i + 1];
         } else if (option == "--screen" && std::sscanf(argv[i + 1], "%dx%d", &s.Width, &s.Height) == 2 && s.Width > 0 &&
                    s.Height > 0) {
             sizes.push_back(s);
         } else {
-            std::fprintf(stderr, "usage: startup_bench [--rounds N] [--screen WxH]...\n");
+            std::fprintf(stderr, "usage: startup_bench [--rounds N] [--screen WxH]... [--binary PATH]\n");
             return 2;
         }
     }
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
         const std::string w = std::to_string(s.Width);
         const std::string h = std::to_string(s.Height);
         const std::vector<std::string> bare = {self, "--bare", w, h};
-        const std::vector<std::string> game = {OSTREL_BINARY, "--screen", w + "x" + h, "--data-dir", data};
+        const std::vector<std::string> game = {binary, "--screen", w + "x" + h, "--data-dir", data};
         // Untimed: the files in the page cache, the save made.
         TimeToMarker(bare, BareMarker);
         TimeToMarker(game, GameMarker);
