@@ -136,8 +136,10 @@ int main(int argc, char** argv) {
     }
     if (sizes.empty()) sizes = {{540, 960}, {1080, 1920}};
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "startup_bench: no display (run it under xvfb-run -s '-screen 0 1200x2000x24')\n");
-        return 2;
+        // Skipped, not failed: ./setup.sh bench runs every benchmark, display or not.
+        std::fprintf(stderr,
+                     "startup_bench: skipped, no display (run it under xvfb-run -s '-screen 0 1200x2000x24')\n");
+        return 0;
     }
     // The game's own scratch store: the first start (not timed) makes the save that every timed start loads.
     namespace fs = std::filesystem;
