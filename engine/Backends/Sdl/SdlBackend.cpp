@@ -426,6 +426,12 @@ bool SdlBackend::Frame(World& world) {
     return true;
 }
 
+void SdlBackend::SetPaced(bool paced) {
+    // The rhythm starts afresh rather than racing to catch up with the frames not waited for.
+    if (paced && !impl->paced) impl->nextFrame = Clock::now();
+    impl->paced = paced;
+}
+
 int64_t SdlBackend::FramesDrawn() const {
     return impl->framesDrawn;
 }
