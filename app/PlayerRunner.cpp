@@ -40,6 +40,10 @@ int RunPlayer(const Options& o) {
     backend.UseRealClock();
     int frames = 0;
     bool reported = false;
+    // The loading frames before the main scene's first one wait for no frame's turn: they race through, and the
+    // rate holds from then on (or after a few frames, should the game not start).
+    constexpr int racingFrames = 30;
+    backend.SetPaced(!o.Scene.empty());
     // OSTREL_FRAME_STATS=1: the frame rate actually held, every five seconds, for measuring the player.
     const bool frameStats = std::getenv("OSTREL_FRAME_STATS") != nullptr;
     auto statsFrom = std::chrono::steady_clock::now();
@@ -72,6 +76,7 @@ int RunPlayer(const Options& o) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             Engine::Log::Info("first frame of the main scene drawn " + std::to_string(ms.count()) + " ms after start");
         }
+        if (reported || frames == racingFrames) backend.SetPaced(true);
     }
     int code = 0;
     if (!o.Screenshot.empty() && !TakeScreenshot(o.Screenshot, error)) {

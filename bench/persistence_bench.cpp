@@ -133,6 +133,22 @@ void EncipherSealAndWrite(benchmark::State& state) {
 }
 BENCHMARK(EncipherSealAndWrite)->Unit(benchmark::kMicrosecond);
 
+// The store's part of a save: the value (enciphered beforehand, two values taking turns, as changing saves do) put in
+// place with its seal, the one it replaces becoming the pending backup. Less SealOnly, this is what a save adds to
+// its floor besides the JSON text.
+void StoreOnly(benchmark::State& state) {
+    GameData data = MidGame();
+    const std::string first = Utils::EncryptionHelper::Encrypt(ToJsonText(data));
+    ++data.LastCloseDate;
+    const std::string second = Utils::EncryptionHelper::Encrypt(ToJsonText(data));
+    bool which = false;
+    for (auto _ : state) {
+        Utils::JsonSerialization::StoreValue(which ? first : second);
+        which = !which;
+    }
+}
+BENCHMARK(StoreOnly)->Unit(benchmark::kMicrosecond);
+
 // The integrity seal of the stored text: a save pays it on top of enciphering and writing.
 void SealOnly(benchmark::State& state) {
     const std::string stored = Utils::EncryptionHelper::Encrypt(ToJsonText(MidGame()));

@@ -13,6 +13,9 @@ namespace Ostrel::Games::Merge {
 
 void UIShop::Awake() {
     if (closeButton) closeButton->OnClick.Subscribe([this] { OnCloseButtonClick(); });
+    // Active until its Start has made the rows, so the main scene's first frame would draw (and rasterise) it;
+    // transparent, as a closed popup is, it costs that frame nothing. Show fades it in from there.
+    if (canvasGroup) canvasGroup->SetAlpha(0.0f);
 }
 
 void UIShop::Start() {

@@ -310,9 +310,33 @@ void JsonSerialization::ReportDefaulted(const StoredEntry& entry, const JsonRead
 
 namespace {
 
-// The backup that the next write puts in the backup file, if the last StoreValue made one.
-std::optional<std::map<std::string, std::string>>& PendingBackup() {
-    static std::optional<std::map<std::string, std::string>> pending;
+// The store's four keys of the saved state, made once per identifier rather than at every save.
+struct SaveKeys {
+    std::string Identifier;
+    std::string Value, Seal, Backup, BackupSeal;
+};
+
+const SaveKeys& Keys() {
+    static SaveKeys keys;
+    if (keys.Value.empty() || keys.Identifier != Engine::Application::Identifier()) {
+        keys.Identifier = Engine::Application::Identifier();
+        keys.Value = JsonSerialization::ValueKey();
+        keys.Seal = JsonSerialization::SealKey();
+        keys.Backup = JsonSerialization::BackupKey();
+        keys.BackupSeal = JsonSerialization::BackupSealKey();
+    }
+    return keys;
+}
+
+// The backup that the next write puts in the backup file, if the last StoreValue made one. The entries stay
+// between saves, so that a save refills their strings instead of making a new map.
+struct Pending {
+    std::map<std::string, std::string> Entries;
+    bool Set = false;
+};
+
+Pending& PendingBackup() {
+    static Pending pending;
     return pending;
 }
 
@@ -328,13 +352,17 @@ Sealed& LastSealed() {
     return last;
 }
 
+// Whether the store holds the value this process last sealed, under its seal.
+bool HoldsLastSealed(const std::string& value, const std::string& sealKey) {
+    const std::string* seal = Engine::PlayerPrefs::Find(sealKey);
+    const Sealed& last = LastSealed();
+    return seal && *seal == last.Seal && value == last.Value;
+}
+
 // A value fit to be the backup: its seal matches, or, unsealed, it deciphers to a JSON object.
 bool IsGood(const std::string& value, const std::string& sealKey) {
-    if (const std::string* seal = Engine::PlayerPrefs::Find(sealKey)) {
-        const Sealed& last = LastSealed();
-        if (*seal == last.Seal && value == last.Value) return true;
-        return EncryptionHelper::CheckSeal(value, *seal);
-    }
+    if (HoldsLastSealed(value, sealKey)) return true;
+    if (const std::string* seal = Engine::PlayerPrefs::Find(sealKey)) return EncryptionHelper::CheckSeal(value, *seal);
     const std::optional<std::string> text = EncryptionHelper::Decrypt(value);
     return text && IsJsonObjectText(*text);
 }
@@ -342,47 +370,60 @@ bool IsGood(const std::string& value, const std::string& sealKey) {
 }  // namespace
 
 void JsonSerialization::StoreValue(std::string value) {
-    const std::string key = ValueKey();
-    const std::string sealKey = SealKey();
+    const SaveKeys& keys = Keys();
+    Sealed& last = LastSealed();
+    // Sealed first: the same seal is the same value, which spares comparing the values themselves.
+    std::string seal = EncryptionHelper::Seal(value);
     std::optional<std::string> backup;
     std::optional<std::string> backupSeal;
     // A bad value was kept aside when it was loaded, and must not push the good backup out. With no value at all
     // (a new game's first save) the backup stays as it is.
-    if (const std::string* current = Engine::PlayerPrefs::Find(key);
-        current && *current != value && IsGood(*current, sealKey)) {
-        backup = *current;
-        // A seal that checked out is the seal: no need to compute it again.
-        if (const std::string* seal = Engine::PlayerPrefs::Find(sealKey)) backupSeal = *seal;
+    if (const std::string* current = Engine::PlayerPrefs::Find(keys.Value)) {
+        const std::string* currentSeal = Engine::PlayerPrefs::Find(keys.Seal);
+        const bool same = currentSeal ? *currentSeal == seal : *current == value;
+        if (!same && HoldsLastSealed(*current, keys.Seal)) {
+            // The kept copy is the value itself: it moves to the backup, and the seal with it.
+            backup = std::move(last.Value);
+            backupSeal = std::move(last.Seal);
+        } else if (!same && IsGood(*current, keys.Seal)) {
+            backup = *current;
+            // A seal that checked out is the seal: no need to compute it again.
+            if (currentSeal) backupSeal = *currentSeal;
+        }
     }
     // The backup an earlier version kept in the store moves to the backup file.
-    const std::string backupKey = BackupKey();
-    if (const std::string* legacy = Engine::PlayerPrefs::Find(backupKey)) {
-        if (!backup && IsGood(*legacy, BackupSealKey())) {
+    if (const std::string* legacy = Engine::PlayerPrefs::Find(keys.Backup)) {
+        if (!backup && IsGood(*legacy, keys.BackupSeal)) {
             backup = *legacy;
             backupSeal.reset();
         }
-        Engine::PlayerPrefs::DeleteKey(backupKey);
-        Engine::PlayerPrefs::DeleteKey(BackupSealKey());
+        Engine::PlayerPrefs::DeleteKey(keys.Backup);
+        Engine::PlayerPrefs::DeleteKey(keys.BackupSeal);
     }
     if (backup) {
-        std::string seal = backupSeal ? std::move(*backupSeal) : EncryptionHelper::Seal(*backup);
-        PendingBackup() =
-            std::map<std::string, std::string>{{backupKey, std::move(*backup)}, {BackupSealKey(), std::move(seal)}};
+        Pending& pending = PendingBackup();
+        if (pending.Entries.size() != 2 || !pending.Entries.contains(keys.Backup) ||
+            !pending.Entries.contains(keys.BackupSeal))
+            pending.Entries = {{keys.Backup, {}}, {keys.BackupSeal, {}}};
+        pending.Entries[keys.BackupSeal] = backupSeal ? std::move(*backupSeal) : EncryptionHelper::Seal(*backup);
+        pending.Entries[keys.Backup].swap(*backup);
+        pending.Set = true;
+        // The backup written before leaves its room to the copy below.
+        if (last.Value.capacity() < value.size()) last.Value.swap(*backup);
     }
     // The last value is kept whole (a copy, far cheaper than the hash it spares the next save).
-    Sealed& last = LastSealed();
-    last.Seal = EncryptionHelper::Seal(value);
     last.Value = value;
-    Engine::PlayerPrefs::SetString(key, std::move(value));
-    Engine::PlayerPrefs::SetString(sealKey, last.Seal);
+    last.Seal = seal;
+    Engine::PlayerPrefs::SetString(keys.Value, std::move(value));
+    Engine::PlayerPrefs::SetString(keys.Seal, std::move(seal));
 }
 
 bool JsonSerialization::WriteThrough() {
     // The backup first: a crash between the two writes leaves the earlier value in both files, never in neither.
     bool backupWritten = true;
-    if (auto& pending = PendingBackup()) {
-        backupWritten = Engine::PlayerPrefs::SaveBackup(*pending);
-        pending.reset();
+    if (Pending& pending = PendingBackup(); pending.Set) {
+        backupWritten = Engine::PlayerPrefs::SaveBackup(pending.Entries);
+        pending.Set = false;
     }
     return Engine::PlayerPrefs::Save() && backupWritten;
 }

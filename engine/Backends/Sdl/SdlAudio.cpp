@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +53,21 @@ struct SdlAudio::Impl {
     std::unordered_map<const AudioClip*, Stream> streams;
     const AudioSource* streamOwner = nullptr;
 
-    ~Impl() { Close(); }
+    // An opening in the background: its thread, whether it has ended, and what it found.
+    std::thread opening;
+    std::atomic<bool> openingEnded{false};
+    bool openingPending = false;
+    bool openingResult = false;
+    std::string openingError;
+    // The sources played while the device was still opening.
+    std::vector<AudioSource*> waiting;
+
+    bool Opening() const { return openingPending && !openingEnded.load(std::memory_order_acquire); }
+
+    ~Impl() {
+        if (opening.joinable()) opening.join();
+        Close();
+    }
 
     bool Silent() const { return paused || held; }
 
@@ -169,6 +185,43 @@ SdlAudio::~SdlAudio() {
     if (AudioOutput::Current() == this) AudioOutput::SetCurrent(nullptr);
 }
 
+void SdlAudio::OpenInBackground() {
+    if (impl->open || impl->openingPending) return;
+    impl->openingPending = true;
+    impl->openingEnded = false;
+    AudioOutput::SetCurrent(this);
+#ifdef __EMSCRIPTEN__
+    // The page has one thread.
+    impl->openingResult = Open(impl->openingError);
+    impl->openingEnded = true;
+#else
+    impl->opening = std::thread([this] {
+        impl->openingResult = Open(impl->openingError);
+        impl->openingEnded.store(true, std::memory_order_release);
+    });
+#endif
+}
+
+void SdlAudio::Poll() {
+    if (impl->openingPending && impl->openingEnded.load(std::memory_order_acquire)) Settle();
+}
+
+void SdlAudio::Settle() const {
+    if (!impl->openingPending) return;
+    if (impl->opening.joinable()) impl->opening.join();
+    impl->openingPending = false;
+    std::vector<AudioSource*> waiting = std::move(impl->waiting);
+    impl->waiting.clear();
+    if (!impl->openingResult) {
+        if (AudioOutput::Current() == this) AudioOutput::SetCurrent(nullptr);
+        Log::Warning("no audio device (" + impl->openingError + "); the game runs silently");
+        return;
+    }
+    // The music starts now; an effect would sound late, and is left out.
+    for (AudioSource* source : waiting)
+        if (source->Clip() && (source->Loop() || source->Clip()->Streamed)) const_cast<SdlAudio*>(this)->Play(*source);
+}
+
 bool SdlAudio::Open(std::string& error) {
     if (impl->open) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -192,14 +245,25 @@ bool SdlAudio::Open(std::string& error) {
 }
 
 bool SdlAudio::IsOpen() const {
+    Settle();
     return impl->open;
 }
 
 void SdlAudio::SetPaused(bool paused) {
+    if (impl->Opening()) {
+        impl->paused = paused;  // the device opens into it
+        return;
+    }
+    Settle();
     SetSilenced(paused, impl->held);
 }
 
 void SdlAudio::SetHeld(bool held) {
+    if (impl->Opening()) {
+        impl->held = held;  // the device opens into it
+        return;
+    }
+    Settle();
     SetSilenced(impl->paused, held);
 }
 
@@ -218,6 +282,12 @@ void SdlAudio::SetSilenced(bool paused, bool held) {
 }
 
 void SdlAudio::Play(AudioSource& source) {
+    if (impl->Opening()) {
+        if (std::find(impl->waiting.begin(), impl->waiting.end(), &source) == impl->waiting.end())
+            impl->waiting.push_back(&source);
+        return;
+    }
+    Settle();
     if (!impl->open || !source.Clip()) return;
     if (source.Clip()->Streamed && !source.Clip()->Encoded.empty()) {
         PlayStreamed(source);
@@ -254,6 +324,11 @@ void SdlAudio::PlayStreamed(AudioSource& source) {
 }
 
 void SdlAudio::Stop(AudioSource& source) {
+    if (impl->Opening()) {
+        std::erase(impl->waiting, &source);
+        return;
+    }
+    Settle();
     if (!impl->open) return;
     if (impl->streamOwner == &source) {
         Mix_HaltMusic();
@@ -268,6 +343,8 @@ void SdlAudio::Stop(AudioSource& source) {
 }
 
 void SdlAudio::VolumeChanged(AudioSource& source) {
+    if (impl->Opening()) return;  // a waiting source starts at its volume then
+    Settle();
     if (!impl->open) return;
     if (impl->streamOwner == &source) {
         Mix_VolumeMusic(MixerVolume(source.Volume()));
@@ -278,6 +355,8 @@ void SdlAudio::VolumeChanged(AudioSource& source) {
 }
 
 bool SdlAudio::IsPlaying(const AudioSource& source) const {
+    if (impl->Opening()) return std::find(impl->waiting.begin(), impl->waiting.end(), &source) != impl->waiting.end();
+    Settle();
     if (!impl->open) return false;
     if (impl->streamOwner == &source) return Mix_PlayingMusic() != 0;
     auto it = impl->channelOf.find(&source);
@@ -287,6 +366,7 @@ bool SdlAudio::IsPlaying(const AudioSource& source) const {
 }
 
 double SdlAudio::DecodedLength(const AudioSource& source) const {
+    Settle();
     if (!impl->open || !source.Clip()) return 0.0;
     if (auto it = impl->streams.find(source.Clip().get()); it != impl->streams.end())
         return std::max(0.0, Mix_MusicDuration(it->second.Data));
@@ -297,6 +377,7 @@ double SdlAudio::DecodedLength(const AudioSource& source) const {
 }
 
 int SdlAudio::ChannelCount() const {
+    Settle();
     return static_cast<int>(impl->channels.size());
 }
 

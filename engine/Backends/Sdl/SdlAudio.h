@@ -20,6 +20,13 @@ public:
 
     // Opens the default device; false (error says why) when there is none.
     bool Open(std::string& error);
+    // Opens it as Open does, but on a thread of its own (where threads are to be had), and is the current output
+    // from now on: a device, or the search for one that is not there, can take a tenth of a second, which the
+    // first frames need not wait for. A call that needs the device waits for the opening to end; without a device
+    // this stops being the current output (logged), and the game runs silently.
+    void OpenInBackground();
+    // Settles an opening that has ended by now, without waiting for one that has not.
+    void Poll();
     bool IsOpen() const;
 
     // Holds every channel while the application is in the background.
@@ -35,6 +42,8 @@ public:
     int ChannelCount() const;
 
 private:
+    // Waits for a pending opening and takes in what it found.
+    void Settle() const;
     void SetSilenced(bool paused, bool held);
     void PlayStreamed(AudioSource& source);
 

@@ -412,13 +412,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
     impl->Layout();
 
-    if (settings.Audio) {
-        std::string audioError;
-        if (impl->audio.Open(audioError))
-            AudioOutput::SetCurrent(&impl->audio);
-        else
-            Log::Warning("no audio device (" + audioError + "); the game runs silently");
-    }
+    if (settings.Audio) impl->audio.OpenInBackground();
     // Links go to the desktop's opener (xdg-open); one it cannot open is logged and the game goes on. SDL starts
     // the opener in a process of its own and only sees that start, so a desktop without one is told here.
     Application::SetUrlHandler([hasOpener = HasLinkOpener()](const std::string& url) {
@@ -443,6 +437,7 @@ bool SdlBackend::Frame(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl->Handle(world, e);
     impl->messageBoxes.Poll();
+    impl->audio.Poll();
     if (impl->quit) Application::Quit();
     if (Application::QuitRequested()) return false;
 
@@ -461,6 +456,12 @@ bool SdlBackend::Frame(World& world) {
     if (Application::QuitRequested()) return false;
     if (impl->paced) impl->Pace();
     return true;
+}
+
+void SdlBackend::SetPaced(bool paced) {
+    // The rhythm starts afresh rather than racing to catch up with the frames not waited for.
+    if (paced && !impl->paced) impl->nextFrame = Clock::now();
+    impl->paced = paced;
 }
 
 int64_t SdlBackend::FramesDrawn() const {

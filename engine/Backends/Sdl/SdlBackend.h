@@ -58,6 +58,8 @@ public:
 
     // Opens the window and the renderer (and the audio device, without which the game runs silently).
     bool Open(const Settings& settings, std::string& error);
+    // Whether Frame() waits for the target frame rate (Settings::Paced), from the next frame on.
+    void SetPaced(bool paced);
 
     // Makes the steady clock the source of real time; again after anything that resets the time.
     void UseRealClock();

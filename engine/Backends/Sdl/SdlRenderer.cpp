@@ -69,6 +69,7 @@ struct SdlRenderer::Impl {
     // A frame in two steps: its drawing recorded, then run; Finish keeps the caches within their budget after a
     // frame drawn or found the same as the last one.
     void Record(World& world);
+    void WalkOnce(World& world);
     void Finish();
     int width = 1;
     int height = 1;
@@ -87,12 +88,20 @@ void SdlRenderer::Impl::Draw(World& world) {
 
 void SdlRenderer::Impl::Record(World& world) {
     ++frame;
-    last.Sprites = last.Labels = last.Images = last.Texts = last.ScaledCopies = 0;
-    last.ModulatedPixels = last.CopiedPixels = 0;
     width = std::max(1, Application::ScreenWidth());
     height = std::max(1, Application::ScreenHeight());
-    runner.Current().Clear();
     draw.SetFrame(frame);
+    // The pictures the frame lacks are made together, then the frame is walked again with them; a frame that
+    // lacks none is walked once.
+    sprites.SetGathering(true);
+    WalkOnce(world);
+    if (sprites.RasteriseGathered(frame) > 0) WalkOnce(world);
+}
+
+void SdlRenderer::Impl::WalkOnce(World& world) {
+    last.Sprites = last.Labels = last.Images = last.Texts = last.ScaledCopies = 0;
+    last.ModulatedPixels = last.CopiedPixels = 0;
+    runner.Current().Clear();
     walk.Walk(world, static_cast<float>(width), static_cast<float>(height), frame);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/Core/Log.h"
 
@@ -157,21 +159,65 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
     return source;
 }
 
-SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
-    if (source.Pixels) return ScalePixels(source, path, width, height);
-    if (!source.Bytes || source.Broken) return nullptr;
-    const std::string sized = SizedSvg(std::string_view(source.Bytes->data(), source.Bytes->size()), width, height);
+SurfacePtr SpriteCache::RasteriseSvg(std::string_view svg, int width, int height) {
+    const std::string sized = SizedSvg(svg, width, height);
     SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
     SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr);
     if (rw) SDL_RWclose(rw);
-    if (!raw) {
+    if (!raw) return nullptr;
+    // One format everywhere, the one the software renderer blends fastest.
+    return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
+    if (source.Pixels) return ScalePixels(source, path, width, height);
+    if (!source.Bytes || source.Broken) return nullptr;
+    SurfacePtr surface = RasteriseSvg(std::string_view(source.Bytes->data(), source.Bytes->size()), width, height);
+    if (!surface) {
         source.Broken = true;
         Log::Warning("cannot rasterise '" + path + "': " + SDL_GetError());
         return nullptr;
     }
     ++rasterCount;
-    // One format everywhere, the one the software renderer blends fastest.
-    return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    return surface;
+}
+
+size_t SpriteCache::RasteriseGathered(int64_t frame) {
+    gathering = false;
+    const size_t count = wanted.size();
+    if (count == 0) return 0;
+    // Pictures from bytes are made off this thread; pixels made at run time, and the textures, on it.
+    const auto work = [this](size_t first, size_t step) {
+        for (size_t i = first; i < wanted.size(); i += step) {
+            Wanted& w = wanted[i];
+            if (!w.Target->Pixels && w.Target->Bytes)
+                w.Surface =
+                    RasteriseSvg(std::string_view(w.Target->Bytes->data(), w.Target->Bytes->size()), w.Width, w.Height);
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    work(0, 1);  // the page has one thread
+#else
+    const size_t threads = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 4});
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t, threads);
+    work(0, threads);
+    for (std::thread& helper : helpers) helper.join();
+#endif
+    for (Wanted& w : wanted) {
+        Source& source = *w.Target;
+        if (Find(source, w.Width, w.Height, plainTint)) continue;  // noted twice
+        if (!source.Pixels && !w.Surface) {
+            if (!source.Broken) Log::Warning("cannot rasterise '" + *w.Path + "': " + SDL_GetError());
+            source.Broken = true;
+            continue;
+        }
+        if (w.Surface) ++rasterCount;
+        SurfacePtr surface = w.Surface ? std::move(w.Surface) : RasteriseSource(source, *w.Path, w.Width, w.Height);
+        if (surface) Keep(source, *w.Path, w.Width, w.Height, std::move(surface), frame);
+    }
+    wanted.clear();
+    return count;
 }
 
 SurfacePtr SpriteCache::ScalePixels(Source& source, const std::string& path, int width, int height) {
@@ -343,21 +389,34 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
         if (best) return use(*best);
     }
 
+    if (gathering) {
+        if (std::none_of(wanted.begin(), wanted.end(),
+                         [&](const Wanted& x) { return x.Target == &source && x.Width == rw && x.Height == rh; }))
+            wanted.push_back({&source, &sprite.Source, rw, rh, nullptr});
+        return {nullptr, w, h};
+    }
     SurfacePtr surface = RasteriseSource(source, sprite.Source, rw, rh);
     if (!surface) return {nullptr, w, h};
+    const Raster kept = Keep(source, sprite.Source, rw, rh, std::move(surface), frame);
+    return kept.Texture ? kept : Raster{nullptr, w, h};
+}
+
+SpriteCache::Raster SpriteCache::Keep(Source& source, const std::string& path, int width, int height,
+                                      SurfacePtr surface, int64_t frame) {
     TexturePtr texture(SdlDetail::TextureOf(renderer, surface.get(), SoftwareRenderer(renderer)));
     SdlDetail::GiveSerial(texture.get());
     if (!texture) {
-        Log::Warning("cannot make a texture for '" + sprite.Source + "': " + SDL_GetError());
-        return {nullptr, w, h};
+        Log::Warning("cannot make a texture for '" + path + "': " + SDL_GetError());
+        return {};
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still pictures
     // at their exact size anyway.
     SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     source.Entries.push_back(
-        Entry{rw, rh, plainTint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
-    return use(source.Entries.back());
+        Entry{width, height, plainTint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
+    const Entry& e = source.Entries.back();
+    return {e.Texture.get(), e.TextureWidth, e.TextureHeight, false, e.Opaque};
 }
 
 void SpriteCache::Evict(int64_t oldestKept) {

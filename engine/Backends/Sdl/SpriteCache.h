@@ -65,6 +65,13 @@ public:
     // not at every bucket on the way. Off by default.
     void SetScaleWhileChanging(bool on) { scaleWhileChanging = on; }
 
+    // While gathering, a raster that Get would make is only noted, and Get answers as for a missing picture;
+    // RasteriseGathered then makes every noted raster at once (on several threads where there are) and keeps it
+    // as Get would have. A frame of new pictures (the first one, a popup's opening) is then walked twice instead
+    // of rasterising its pictures one after the other. Returns how many it noted.
+    void SetGathering(bool on) { gathering = on; }
+    size_t RasteriseGathered(int64_t frame);
+
     // Drops rasters not used since frame `oldestKept`, and what is kept of pictures made at run time that have
     // none left (their pixels).
     void Evict(int64_t oldestKept);
@@ -111,7 +118,20 @@ private:
         int64_t LastUsed;
     };
 
+    // A raster Get would have made, noted while gathering.
+    struct Wanted {
+        Source* Target;
+        const std::string* Path;  // the sprite's, alive while the frame is walked
+        int Width;
+        int Height;
+        SdlDetail::SurfacePtr Surface;
+    };
+
     static SDL_Rect OpaqueCore(SDL_Surface* surface);
+    static SdlDetail::SurfacePtr RasteriseSvg(std::string_view svg, int width, int height);
+    // The raster made for Get's request, kept as a texture.
+    Raster Keep(Source& source, const std::string& path, int width, int height, SdlDetail::SurfacePtr surface,
+                int64_t frame);
     Source& SourceOf(const Sprite& sprite);
     SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
     SdlDetail::SurfacePtr ScalePixels(Source& source, const std::string& path, int width, int height);
@@ -127,6 +147,8 @@ private:
     int64_t rasterCount = 0;
     int64_t lastFrame = 0;  // the latest frame Get was asked for
     bool scaleWhileChanging = false;
+    bool gathering = false;
+    std::vector<Wanted> wanted;
 };
 
 }  // namespace Engine

@@ -161,6 +161,38 @@ TEST_F(SdlAudioTest, MoreSourcesThanChannelsGetChannelsToo) {
     EXPECT_GE(audio.ChannelCount(), sources);
 }
 
+// Sources played at once after OpenInBackground, as the game's first frames do while the device is still opening.
+class SdlAudioOpeningTest : public TestSupport::WorldTest {};
+
+TEST_F(SdlAudioOpeningTest, WhatIsPlayedWhileTheDeviceOpensSoundsOnceItIsOpenOrRunsSilentlyWithout) {
+    struct Case {
+        const char* Driver;
+        bool Device;
+    };
+    const Case cases[] = {{"dummy", true}, {"no-such-driver", false}};
+    const Ostrel::Games::Merge::SoundRefs sounds = Content::MakeSounds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Driver);
+        ::setenv("SDL_AUDIODRIVER", c.Driver, 1);
+        auto* music = world->CreateGameObject("music")->AddComponent<Engine::AudioSource>();
+        music->SetClip(sounds.music);
+        music->SetLoop(true);
+        {
+            Engine::SdlAudio audio;
+            audio.OpenInBackground();
+            EXPECT_EQ(Engine::AudioOutput::Current(), &audio);
+            music->Play();
+            EXPECT_TRUE(music->IsPlaying());
+            EXPECT_EQ(audio.IsOpen(), c.Device);
+            EXPECT_EQ(Engine::AudioOutput::Current(), c.Device ? &audio : nullptr);
+            EXPECT_TRUE(music->IsPlaying()) << "on the device, or for its length in game time without one";
+            EXPECT_EQ(Mix_PlayingMusic() != 0, c.Device);
+            music->Stop();
+        }
+        EXPECT_EQ(Engine::AudioOutput::Current(), nullptr);
+    }
+}
+
 // No display needed: SDL's own windowless video driver.
 void UseWindowlessVideo() {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);

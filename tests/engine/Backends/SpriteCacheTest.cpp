@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/ContentAssets.h"
 
@@ -89,6 +90,63 @@ TEST(SpriteCacheTest, ARuntimePictureIsDrawnFromItsOwnPixelsAndForgottenWithItsR
         cache.Evict(3);
         EXPECT_EQ(cache.CachedRasters(), 0u);
         EXPECT_TRUE(pixels.expired()) << "the cache still holds the pixels of a picture it has no raster of";
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+// Every pixel a raster draws, as a row-major copy of a target of w x h.
+std::vector<uint32_t> DrawnPixels(SDL_Renderer* renderer, SDL_Surface* target, const Engine::SpriteCache::Raster& r) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, r.Texture, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    const auto* p = static_cast<const uint32_t*>(target->pixels);
+    return {p, p + target->w * target->h};
+}
+
+// A frame's new pictures noted while gathering, then made together: the same rasters as made one by one, each
+// once, and a missing picture still missing.
+TEST(SpriteCacheTest, GatheredPicturesAreMadeTogetherAsGetMakesThemOneByOne) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        struct Asked {
+            Engine::SpriteRef Sprite;
+            float Width, Height;
+        };
+        auto runtime = std::make_shared<Engine::Sprite>();
+        runtime->Source = "crossPromo#1";
+        runtime->Pixels = Plain(0x00FF00FFu);
+        const Asked asked[] = {
+            {Picture("piece_07"), 54.0f, 54.0f},
+            {Picture("ui_panel"), 64.0f, 40.0f},
+            {Picture("tile_a"), 33.0f, 33.0f},
+            {Picture("piece_07"), 54.0f, 54.0f},  // the same raster twice in the frame
+            {runtime, 16.0f, 16.0f},
+            {Picture("no_such_picture"), 20.0f, 20.0f},
+        };
+        Engine::SpriteCache oneByOne(renderer, App::ContentAssets());
+        Engine::SpriteCache together(renderer, App::ContentAssets());
+        together.SetGathering(true);
+        for (const Asked& a : asked)
+            EXPECT_EQ(together.Get(*a.Sprite, a.Width, a.Height, 1).Texture, nullptr) << "only noted";
+        EXPECT_EQ(together.RasteriseGathered(1), 4u) << "each raster once; a missing picture is not asked for";
+        EXPECT_EQ(together.RasterCount(), 4);
+        for (const Asked& a : asked) {
+            SCOPED_TRACE(a.Sprite->Source);
+            const Engine::SpriteCache::Raster expected = oneByOne.Get(*a.Sprite, a.Width, a.Height, 1);
+            const Engine::SpriteCache::Raster made = together.Get(*a.Sprite, a.Width, a.Height, 1);
+            ASSERT_EQ(made.Texture == nullptr, expected.Texture == nullptr);
+            EXPECT_EQ(made.Width, expected.Width);
+            EXPECT_EQ(made.Height, expected.Height);
+            EXPECT_EQ(made.Opaque.w * made.Opaque.h, expected.Opaque.w * expected.Opaque.h);
+            if (made.Texture) {
+                EXPECT_EQ(DrawnPixels(renderer, target, made), DrawnPixels(renderer, target, expected));
+            }
+        }
+        EXPECT_EQ(together.RasterCount(), oneByOne.RasterCount()) << "nothing made again";
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
