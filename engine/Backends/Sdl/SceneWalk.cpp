@@ -185,6 +185,8 @@ void SceneWalk::DrawElement(const GameObject* go, CanvasGroup::State parent, con
             rect ? rect->LocalPositionWithin(parentPlace->Rect, parentPlace->Size) : transform->LocalPosition();
         place.World = Transform::Compose(parentPlace->World, transform->LocalMatrixAt(at));
         if (rect) place.Size = rect->ResolvedSizeWithin(parentPlace->Rect, parentPlace->Size);
+        const Vector3 scale = transform->LocalScale();
+        place.Scale = {parentPlace->Scale.x * std::abs(scale.x), parentPlace->Scale.y * std::abs(scale.y)};
     }
     if (go->GetRectTransform() && state.Alpha >= invisible &&
         (go->ComponentKinds() & (Component::ImageKind | Component::TextKind))) {
@@ -236,8 +238,11 @@ void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
         // A radial fill draws through geometry, which modulates anyway: no tinted raster for it.
         const bool radial =
             amount < 1.0f && method != Image::FillMethod::Horizontal && method != Image::FillMethod::Vertical;
+        // Scaled down by a popup's tween (not a picture kept small, nor a pop from nothing): its full size.
+        const auto full = [](float drawn, float scale) { return scale >= 0.5f && scale < 1.0f ? drawn / scale : 0.0f; };
         const SpriteCache::Raster raster =
-            sprites.Get(*sprite, quad.Width(), quad.Height(), frame, radial ? untinted : tint);
+            sprites.Get(*sprite, quad.Width(), quad.Height(), frame, radial ? untinted : tint,
+                        full(quad.Width(), place.Scale.x), full(quad.Height(), place.Scale.y));
         texture = raster.Texture;
         tw = raster.Width;
         th = raster.Height;

@@ -63,6 +63,9 @@ private:
         Transform::Matrix World{};
         const RectTransform* Rect = nullptr;  // null under a plain transform
         Vector2 Size{};                       // the rectangle's resolved size
+        // The local scales multiplied from the canvas down: a popup's panel growing in or shrinking away draws
+        // its pictures at this part of the size they have when it stands still.
+        Vector2 Scale{1.0f, 1.0f};
         // The rectangle in its own space (about its pivot).
         Engine::Rect Local() const;
     };

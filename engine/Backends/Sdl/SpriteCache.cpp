@@ -295,9 +295,11 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
 }
 
 SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame,
-                                     SDL_Color tintColour) {
+                                     SDL_Color tintColour, float fullWidth, float fullHeight) {
     const int w = Pixels(width);
     const int h = Pixels(height);
+    const int fw = std::max(w, Pixels(fullWidth));
+    const int fh = std::max(h, Pixels(fullHeight));
     lastFrame = std::max(lastFrame, frame);
     Source& source = SourceOf(sprite);
     if ((!source.Bytes && !source.Pixels) || source.Broken) return {nullptr, w, h};
@@ -331,16 +333,25 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
         if (!best && largest && 2 * largest->Width >= w && 2 * largest->Height >= h) best = largest;
         if (best) return use(*best);
     }
+    if (steady < settleFrames && (fw > w || fh > h)) {
+        // On its way to or from its full size: drawn from the raster of that size at most, made at that size.
+        rw = fw;
+        rh = fh;
+    }
     if (!source.Entries.empty() && steady < settleFrames) {
-        rw = BucketSize(width);
-        rh = BucketSize(height);
-        // Any raster between the drawn size and its bucket serves as well as the bucket's own.
+        rw = std::max(rw, BucketSize(width));
+        rh = std::max(rh, BucketSize(height));
+        // Any raster between the drawn size and its bucket (or full size) serves as well as the bucket's own.
         const Entry* best = nullptr;
         for (const Entry& e : source.Entries)
             if (e.Tint == plainTint && e.Width >= w && e.Width <= rw && e.Height >= h && e.Height <= rh &&
                 (!best || e.Width * e.Height < best->Width * best->Height))
                 best = &e;
         if (best) return use(*best);
+        if (fw > w || fh > h) {
+            rw = fw;
+            rh = fh;
+        }
     }
 
     SurfacePtr surface = RasteriseSource(source, sprite.Source, rw, rh);

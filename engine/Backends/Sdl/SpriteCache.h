@@ -41,7 +41,12 @@ public:
     // (multiplied into every channel, alpha included). A tint held for a few frames at one size is baked into a
     // raster of its own, since the software renderer's modulating blit is several times slower than its plain
     // one; a changing tint (a fade) is left to the renderer's colour modulation.
-    Raster Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tint = {255, 255, 255, 255});
+    // fullWidth x fullHeight, when larger, is the size the picture is on its way to (a popup growing in, or the size
+    // it shrinks away from): while its drawn size changes, it is drawn from a raster of at most that size, scaled
+    // down, and the first raster it needs is made at that size, so that a popup's opening rasterises its pictures
+    // once (none when it was open lately) instead of at every size bucket on the way.
+    Raster Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tint = {255, 255, 255, 255},
+               float fullWidth = 0.0f, float fullHeight = 0.0f);
 
     // A fresh raster of exactly width x height pixels, for composing into other pictures (inline sprites of text).
     // Null when the picture is missing.

@@ -163,3 +163,50 @@ TEST(SpriteCacheTest, ScaleWhileChangingRasterisesATweenOnlyAtItsEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FullSizeCase {
+    const char* Name;
+    float From;  // drawn sizes in pixels over the tween (linear from From to To), then held at Hold
+    float To;
+    float Hold;
+    float Full;               // the size the scene walk says the picture has standing still
+    int64_t HeldBefore;       // frames drawn still at Full before the tween (a popup opened before)
+    int64_t MaxTweenRasters;  // over the tween and the hold after it
+};
+
+// A popup's picture growing in or shrinking away, told its full size: it is rasterised once at that size and drawn
+// from it scaled down, never at the sizes on the way, and ends exact.
+TEST(SpriteCacheTest, APictureToldItsFullSizeRasterisesOnlyThatSize) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    const FullSizeCase cases[] = {
+        {"a popup's first opening from 0.8", 240.0f, 300.0f, 300.0f, 300.0f, 0, 1},
+        {"a popup opened again", 240.0f, 300.0f, 300.0f, 300.0f, 20, 0},
+        {"a popup closing to 0.9", 300.0f, 270.0f, 300.0f, 300.0f, 20, 0},
+    };
+    for (const FullSizeCase& c : cases) {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        const Engine::SpriteRef panel = Picture("ui_panel");
+        int64_t frame = 1;
+        for (; frame <= c.HeldBefore; ++frame) cache.Get(*panel, c.Full, c.Full, frame);
+        const int64_t before = cache.RasterCount();
+        constexpr int64_t tweenFrames = 12;
+        Engine::SpriteCache::Raster r;
+        for (int64_t i = 0; i < tweenFrames + 20; ++i, ++frame) {
+            const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(tweenFrames - 1));
+            const float size = i < tweenFrames ? c.From + (c.To - c.From) * t : c.Hold;
+            r = cache.Get(*panel, size, size, frame, {255, 255, 255, 255}, c.Full, c.Full);
+            ASSERT_NE(r.Texture, nullptr) << c.Name << " at frame " << frame;
+            EXPECT_GE(r.Width, static_cast<int>(size)) << c.Name << ": scaled down, never up, at frame " << frame;
+        }
+        EXPECT_EQ(r.Width, static_cast<int>(c.Hold)) << c.Name << ": the still picture is exact";
+        EXPECT_LE(cache.RasterCount() - before, c.MaxTweenRasters) << c.Name;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace
