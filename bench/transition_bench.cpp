@@ -1,27 +1,32 @@
 // The moments a screen changes, drawn as the player draws them on SDL's software renderer (incrementally): each
 // popup's opening and closing, the roulette's spin and result and its close, a rewarded ad's opening and closing.
-// Every frame of a transition is timed whole (the game's step and the drawing) from the frame that starts it to
-// the last one it moves in. Per transition: "worst_ms", "p99_ms", "median_ms", and "low_fps", the lowest fps of
-// any 0.25 s of it on a 60 Hz display (a frame longer than 16.7 ms holds the screen for the vsyncs it missed).
-// Also per frame, in screens' worth of pixels: copied, modulated (copied with a colour or alpha), redrawn
-// ("damaged") and recomposed from the kept lower layers ("base"); and "rasters", pictures rasterised per round.
+// Every frame of a transition is timed whole (the game's step and the drawing; the processor time of the thread)
+// from the frame that starts it to the last one it moves in. Per transition: "worst_ms", "p99_ms", "median_ms", and
+// "low_fps", the lowest fps of any 0.25 s of it on a 60 Hz display (a frame longer than 16.7 ms holds the screen for
+// the vsyncs it missed). Also per frame, in screens' worth of pixels: copied, modulated (copied with a colour or
+// alpha), redrawn ("damaged") and recomposed from the kept lower layers ("base"); "rasters", pictures rasterised
+// in frames per round, and "warmed", those made ahead on the warming thread.
 // Each transition is played `rounds` times over (a fresh game for each benchmark), the first round included: a
 // popup's first opening is the one a player sees.
 //   ./transition_bench [--benchmark_filter=settings]   (540 x 960; OSTREL_BENCH_SIZE=1080 for 1080 x 1920;
-//   OSTREL_BENCH_ROUNDS=N rounds instead of 3)
+//   OSTREL_BENCH_ROUNDS=N rounds instead of 3; OSTREL_BENCH_WINDOW=1 to draw into a window as the player does, its
+//   present included, at 60 frames a second: needs a display, e.g. xvfb-run -s "-screen 0 1200x2000x24")
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ContentAssets.h"
 #include "bench/FullBoardScene.h"
 #include "engine/Backends/Sdl/OffscreenRenderer.h"
+#include "engine/Backends/Sdl/SdlBackend.h"
 #include "engine/Backends/Sdl/SdlRenderer.h"
 #include "engine/Core/Application.h"
 #include "engine/Core/World.h"
@@ -123,9 +128,22 @@ const Transition transitions[] = {
      }},
 };
 
+// This thread's processor time: on a machine shared with other work, the wall clock's frame times say more of
+// the neighbours than of the frame (the wall clock's worst frame is reported beside, as "wall_worst_ms").
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 int Side() {
     const char* size = std::getenv("OSTREL_BENCH_SIZE");
     return size && std::string(size) == "1080" ? 1080 : 540;
+}
+
+bool InWindow() {
+    const char* window = std::getenv("OSTREL_BENCH_WINDOW");
+    return window && std::string(window) == "1";
 }
 
 int Rounds() {
@@ -178,6 +196,47 @@ void Play(benchmark::State& state, const Transition& transition) {
                 return;
             }
             renderer.Drawer().SetIncremental(true);
+            renderer.Drawer().SetWarming(true);  // as the player's window does
+            Engine::SdlBackend window;
+            const bool inWindow = InWindow();
+            if (inWindow) {
+                Engine::SdlBackend::Settings settings;
+                settings.Width = width;
+                settings.Height = height;
+                settings.SizeInPixels = true;
+                settings.Assets = App::ContentAssets();
+                settings.Audio = false;
+                settings.Paced = false;  // paced below, outside the time measured
+                std::string error;
+                if (!window.Open(settings, error)) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+                window.UseRealClock();
+            }
+            auto next = std::chrono::steady_clock::now();
+            double wallWorst = 0.0;  // of the frames timed
+            double lastWall = 0.0;
+            // One frame as the player runs it; the processor time it took.
+            const auto step = [&](const std::function<void()>& start) {
+                const auto begin = std::chrono::steady_clock::now();
+                const double cpuBegin = ThreadMilliseconds();
+                if (start) start();
+                if (inWindow) {
+                    window.Frame(world);
+                } else {
+                    backend.Frame();
+                    renderer.Render(world);
+                }
+                const double took = ThreadMilliseconds() - cpuBegin;
+                const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - begin;
+                lastWall = wall.count();
+                if (inWindow) {
+                    next = std::max(next + std::chrono::microseconds(16667), std::chrono::steady_clock::now());
+                    std::this_thread::sleep_until(next);
+                }
+                return took;
+            };
             std::vector<double> all;  // every round's frames
             double copied = 0.0, modulated = 0.0, damaged = 0.0, base = 0.0;
             int64_t rasters = 0;
@@ -192,18 +251,21 @@ void Play(benchmark::State& state, const Transition& transition) {
             };
             const Frames frames = [&](int n) {
                 for (int i = 0; i < n; ++i) {
-                    const auto begin = std::chrono::steady_clock::now();
-                    backend.Frame();
-                    renderer.Render(world);
-                    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+                    const double took = step(nullptr);
                     if (timing) {
-                        round.push_back(took.count());
+                        round.push_back(took);
+                        wallWorst = std::max(wallWorst, lastWall);
                         Count();
                     }
                 }
             };
-            // The screen settled as a player finds it.
-            frames(60);
+            // The screen settled as a player finds it, two seconds after the start (the hidden screens' pictures made
+            // meanwhile, as in a player's first seconds).
+            frames(120);
+            if (!inWindow) {
+                renderer.Drawer().FinishWarming();
+                frames(1);
+            }
             double lowest = 60.0;
             double first = 0.0;  // the worst frame of the first round
             for (auto _ : state) {
@@ -212,12 +274,8 @@ void Play(benchmark::State& state, const Transition& transition) {
                     round.clear();
                     timing = true;
                     const int64_t rastersBefore = renderer.Drawer().Stats().Rasters;
-                    const auto begin = std::chrono::steady_clock::now();
-                    backend.Frame();
-                    transition.Start();
-                    renderer.Render(world);
-                    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
-                    round.push_back(took.count());
+                    round.push_back(step(transition.Start));
+                    wallWorst = std::max(wallWorst, lastWall);
                     Count();
                     frames(transition.Length - 1);
                     timing = false;
@@ -234,6 +292,12 @@ void Play(benchmark::State& state, const Transition& transition) {
             state.counters["median_ms"] = Percentile(all, 50.0);
             state.counters["low_fps"] = lowest;
             state.counters["frames"] = static_cast<double>(all.size());
+            state.counters["wall_worst_ms"] = wallWorst;
+            if (inWindow) {
+                state.counters["window_frames_drawn"] = static_cast<double>(window.FramesDrawn());
+                state.counters["window_width"] = Engine::Application::ScreenWidth();
+                return;
+            }
             // Per frame of the transitions, in screens' worth of pixels; pictures rasterised per round.
             const double screens = static_cast<double>(all.empty() ? 1 : all.size()) * width * height;
             state.counters["copied_screens"] = copied / screens;
@@ -241,6 +305,7 @@ void Play(benchmark::State& state, const Transition& transition) {
             state.counters["damaged_screens"] = damaged / screens;
             state.counters["base_screens"] = base / screens;
             state.counters["rasters"] = static_cast<double>(rasters) / Rounds();
+            state.counters["warmed"] = static_cast<double>(renderer.Drawer().Stats().WarmedRasters);
         },
         [] {
             // No interstitial: the game's would cover the transition measured (the shop's opening shows one).

@@ -378,6 +378,7 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer->SetIncremental(impl->incremental);
     impl->skipUnchanged = settings.SkipUnchangedFrames && !impl->incremental;
     impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
+    impl->drawer->SetWarming(true);
     impl->Layout();
 
     if (settings.Audio) {

@@ -113,7 +113,15 @@ std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
 
 SpriteCache::SpriteCache(SDL_Renderer* r, AssetSource source) : renderer(r), assets(std::move(source)) {}
 
-SpriteCache::~SpriteCache() = default;
+SpriteCache::~SpriteCache() {
+    if (!warmer) return;
+    {
+        std::lock_guard lock(warmer->Lock);
+        warmer->Stop = true;
+    }
+    warmer->Wake.notify_all();
+    warmer->Thread.join();
+}
 
 int SpriteCache::BucketSize(float pixels) {
     if (!(pixels > 4.0f)) return 4;
@@ -157,21 +165,110 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
     return source;
 }
 
-SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
-    if (source.Pixels) return ScalePixels(source, path, width, height);
-    if (!source.Bytes || source.Broken) return nullptr;
-    const std::string sized = SizedSvg(std::string_view(source.Bytes->data(), source.Bytes->size()), width, height);
+SurfacePtr SpriteCache::RasteriseSvg(std::string_view svg, int width, int height) {
+    const std::string sized = SizedSvg(svg, width, height);
     SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
     SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr);
     if (rw) SDL_RWclose(rw);
-    if (!raw) {
+    if (!raw) return nullptr;
+    // One format everywhere, the one the software renderer blends fastest.
+    return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+SurfacePtr SpriteCache::RasteriseSource(Source& source, const std::string& path, int width, int height) {
+    if (source.Pixels) return ScalePixels(source, path, width, height);
+    if (!source.Bytes || source.Broken) return nullptr;
+    SurfacePtr surface = RasteriseSvg(std::string_view(source.Bytes->data(), source.Bytes->size()), width, height);
+    if (!surface) {
         source.Broken = true;
         Log::Warning("cannot rasterise '" + path + "': " + SDL_GetError());
         return nullptr;
     }
     ++rasterCount;
-    // One format everywhere, the one the software renderer blends fastest.
-    return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    return surface;
+}
+
+void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
+#ifndef __EMSCRIPTEN__
+    const int w = Pixels(width);
+    const int h = Pixels(height);
+    Source& source = SourceOf(sprite);
+    if (!source.Bytes || source.Broken || Find(source, w, h, plainTint)) return;
+    const std::pair size{w, h};
+    if (std::find(source.WarmAsked.begin(), source.WarmAsked.end(), size) != source.WarmAsked.end()) return;
+    source.WarmAsked.push_back(size);
+    if (!warmer) {
+        warmer = std::make_unique<Warmer>();
+        warmer->Thread = std::thread([this] { RunWarmer(); });
+    }
+    {
+        std::lock_guard lock(warmer->Lock);
+        warmer->Asked.push_back({&source, std::string_view(source.Bytes->data(), source.Bytes->size()), w, h, {}});
+    }
+    warmer->Wake.notify_one();
+#else
+    // The page has one thread: a raster made ahead would cost a frame all the same.
+    (void)sprite;
+    (void)width;
+    (void)height;
+#endif
+}
+
+void SpriteCache::RunWarmer() {
+    std::unique_lock lock(warmer->Lock);
+    for (;;) {
+        warmer->Wake.wait(lock, [this] { return warmer->Stop || !warmer->Asked.empty(); });
+        if (warmer->Stop) return;
+        WarmJob job = std::move(warmer->Asked.front());
+        warmer->Asked.pop_front();
+        warmer->Busy = true;
+        lock.unlock();
+        job.Surface = RasteriseSvg(job.Svg, job.Width, job.Height);
+        lock.lock();
+        warmer->Busy = false;
+        warmer->Done.push_back(std::move(job));
+        warmer->Wake.notify_all();
+    }
+}
+
+void SpriteCache::FinishWarming() {
+    if (!warmer) return;
+    std::unique_lock lock(warmer->Lock);
+    warmer->Wake.wait(lock, [this] { return warmer->Asked.empty() && !warmer->Busy; });
+}
+
+void SpriteCache::TakeWarmed(int64_t frame) {
+    if (!warmer) return;
+    std::vector<WarmJob> done;
+    {
+        std::lock_guard lock(warmer->Lock);
+        if (warmer->Done.empty()) return;
+        done.swap(warmer->Done);
+    }
+    for (WarmJob& job : done) {
+        Source& source = *job.Target;
+        // A broken picture is found and told of when it is drawn.
+        if (!job.Surface || Find(source, job.Width, job.Height, plainTint)) continue;
+        ++warmedCount;
+        source.Entries.push_back(MakeEntry(job.Surface.get(), job.Width, job.Height, plainTint, frame));
+        if (!source.Entries.back().Texture)
+            source.Entries.pop_back();
+        else
+            source.Entries.back().Warmed = true;
+    }
+}
+
+SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* surface, int width, int height, uint32_t tint, int64_t frame) {
+    const bool software = SoftwareRenderer(renderer);
+    TexturePtr texture(SdlDetail::TextureOf(renderer, surface, software));
+    if (texture) {
+        SdlDetail::GiveSerial(texture.get());
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still
+        // pictures at their exact size anyway.
+        SDL_SetTextureScaleMode(texture.get(), software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    return Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface)};
 }
 
 SurfacePtr SpriteCache::ScalePixels(Source& source, const std::string& path, int width, int height) {
@@ -283,13 +380,9 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
         }
     }
     SDL_UnlockSurface(surface.get());
-    TexturePtr texture(SdlDetail::TextureOf(renderer, surface.get(), SoftwareRenderer(renderer)));
-    if (!texture) return {};
-    SdlDetail::GiveSerial(texture.get());
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(
-        Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
+    Entry made = MakeEntry(surface.get(), width, height, tint, frame);
+    if (!made.Texture) return {};
+    source.Entries.push_back(std::move(made));
     const Entry& e = source.Entries.back();
     return {e.Texture.get(), e.TextureWidth, e.TextureHeight, true, e.Opaque};
 }
@@ -356,24 +449,20 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 
     SurfacePtr surface = RasteriseSource(source, sprite.Source, rw, rh);
     if (!surface) return {nullptr, w, h};
-    TexturePtr texture(SdlDetail::TextureOf(renderer, surface.get(), SoftwareRenderer(renderer)));
-    SdlDetail::GiveSerial(texture.get());
-    if (!texture) {
+    Entry made = MakeEntry(surface.get(), rw, rh, plainTint, frame);
+    if (!made.Texture) {
         Log::Warning("cannot make a texture for '" + sprite.Source + "': " + SDL_GetError());
         return {nullptr, w, h};
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still pictures
-    // at their exact size anyway.
-    SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(
-        Entry{rw, rh, plainTint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
+    source.Entries.push_back(std::move(made));
     return use(source.Entries.back());
 }
 
-void SpriteCache::Evict(int64_t oldestKept) {
+void SpriteCache::Evict(int64_t oldestKept, bool keepWarmed) {
     for (auto& [path, source] : sources)
-        std::erase_if(source.Entries, [oldestKept](const Entry& e) { return e.LastUsed < oldestKept; });
+        std::erase_if(source.Entries, [oldestKept, keepWarmed](const Entry& e) {
+            return e.LastUsed < oldestKept && !(keepWarmed && e.Warmed);
+        });
     // A picture made at run time (each download is a new one) goes with its last raster, pixels and all; a
     // content picture keeps only where its bytes are. Links are only a shortcut to a picture, and a sprite's
     // address is all they know of it: those of sprites not drawn lately go too.

@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Backends/Sdl/AssetSource.h"
@@ -70,9 +75,20 @@ public:
     // not at every bucket on the way. Off by default.
     void SetScaleWhileChanging(bool on) { scaleWhileChanging = on; }
 
-    // Drops rasters not used since frame `oldestKept`, and what is kept of pictures made at run time that have
-    // none left (their pixels).
-    void Evict(int64_t oldestKept);
+    // Rasterises a picture not on screen yet (a hidden popup's) at width x height on a thread of its own, unless it
+    // has a raster of that size or that size was asked for once already, so that its first drawing finds it made. Such a raster
+    // is kept while unused, until the texture budget needs the room. TakeWarmed, on the drawing's thread, makes the
+    // textures of those finished since. Without threads (the web page) nothing is warmed.
+    void Warm(const Sprite& sprite, float width, float height);
+    void TakeWarmed(int64_t frame);
+    // How many rasters were made by warming (not counted in RasterCount).
+    int64_t WarmedCount() const { return warmedCount; }
+    // Waits until every picture asked for is rasterised (tests and benchmarks).
+    void FinishWarming();
+
+    // Drops rasters not used since frame `oldestKept` (but those warmed, with keepWarmed), and what is kept of
+    // pictures made at run time that have none left (their pixels).
+    void Evict(int64_t oldestKept, bool keepWarmed = false);
     void Clear();
     // The rasters kept, as the renderer's texture budget counts them.
     void Uses(std::vector<TextureBudget::Use>& out) const;
@@ -93,6 +109,7 @@ private:
         SdlDetail::TexturePtr Texture;
         int64_t LastUsed;
         SDL_Rect Opaque;
+        bool Warmed = false;  // made ahead: not dropped for being unused
     };
     // A size asked for in every frame from First to Last.
     struct Request {
@@ -109,6 +126,7 @@ private:
         bool Broken = false;  // the bytes did not rasterise; warned once
         std::vector<Entry> Entries;
         std::vector<Request> Requests;
+        std::vector<std::pair<int, int>> WarmAsked;  // the sizes asked for ahead, once each
     };
     struct SpriteLink {
         std::string SourcePath;  // to notice a sprite object reused for another picture
@@ -119,6 +137,9 @@ private:
     static SDL_Rect OpaqueCore(SDL_Surface* surface);
     Source& SourceOf(const Sprite& sprite);
     SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
+    // The SVG document rasterised at exactly width x height, in the renderer's pixel format; any thread.
+    static SdlDetail::SurfacePtr RasteriseSvg(std::string_view svg, int width, int height);
+    Entry MakeEntry(SDL_Surface* surface, int width, int height, uint32_t tint, int64_t frame);
     SdlDetail::SurfacePtr ScalePixels(Source& source, const std::string& path, int width, int height);
     const Entry* Find(const Source& source, int width, int height, uint32_t tint) const;
     // For how many frames running the size (and tint) has been asked for, this one included.
@@ -132,6 +153,27 @@ private:
     int64_t rasterCount = 0;
     int64_t lastFrame = 0;  // the latest frame Get was asked for
     bool scaleWhileChanging = false;
+
+    // The warming thread's work: sources asked for, and the rasters made.
+    struct WarmJob {
+        Source* Target;
+        std::string_view Svg;
+        int Width;
+        int Height;
+        SdlDetail::SurfacePtr Surface;  // when done
+    };
+    struct Warmer {
+        std::mutex Lock;
+        std::condition_variable Wake;
+        std::deque<WarmJob> Asked;
+        std::vector<WarmJob> Done;
+        bool Busy = false;
+        bool Stop = false;
+        std::thread Thread;
+    };
+    std::unique_ptr<Warmer> warmer;
+    int64_t warmedCount = 0;
+    void RunWarmer();
 };
 
 }  // namespace Engine

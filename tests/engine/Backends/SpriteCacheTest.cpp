@@ -210,3 +210,33 @@ TEST(SpriteCacheTest, APictureToldItsFullSizeRasterisesOnlyThatSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture warmed at a size is drawn at it without a raster made in the frame, once per size however often it is
+// asked for, and kept unused past the age that drops other rasters (but not past the texture budget).
+TEST(SpriteCacheTest, AWarmedPictureIsDrawnWithoutARasterInTheFrame) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        const Engine::SpriteRef panel = Picture("ui_panel");
+        for (int i = 0; i < 3; ++i) cache.Warm(*panel, 300.0f, 200.0f);
+        cache.FinishWarming();
+        cache.TakeWarmed(1);
+        EXPECT_EQ(cache.WarmedCount(), 1);
+        cache.Evict(1000, true);
+        const Engine::SpriteCache::Raster r = cache.Get(*panel, 300.0f, 200.0f, 1001);
+        EXPECT_NE(r.Texture, nullptr);
+        EXPECT_EQ(r.Width, 300);
+        EXPECT_EQ(cache.RasterCount(), 0);
+        // The budget's eviction takes it like any other.
+        cache.Evict(2000);
+        EXPECT_EQ(cache.CachedRasters(), 0u);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace
