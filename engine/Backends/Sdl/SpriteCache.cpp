@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -361,9 +362,30 @@ int64_t SpriteCache::SteadyFrames(Source& source, int width, int height, uint32_
     return 1;
 }
 
+SurfacePtr SpriteCache::PixelsOf(const Entry& e) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(e.Texture.get(), &format, nullptr, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || SDL_LockTexture(e.Texture.get(), nullptr, &pixels, &pitch) != 0)
+        return nullptr;
+    SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, e.TextureWidth, e.TextureHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (copy) {
+        for (int y = 0; y < e.TextureHeight; ++y)
+            std::memcpy(static_cast<uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch,
+                        static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                        static_cast<size_t>(e.TextureWidth) * 4);
+    }
+    SDL_UnlockTexture(e.Texture.get());
+    return copy;
+}
+
 SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, int width, int height, uint32_t tint,
                                       int64_t frame) {
-    SurfacePtr surface = RasteriseSource(source, path, width, height);
+    // The plain raster of the size, when there is one, has the very pixels a new one would.
+    const Entry* plain = Find(source, width, height, plainTint);
+    SurfacePtr surface = plain ? PixelsOf(*plain) : nullptr;
+    if (!surface) surface = RasteriseSource(source, path, width, height);
     if (!surface || SDL_LockSurface(surface.get()) != 0) return {};
     const uint32_t factor[4] = {tint >> 24, (tint >> 16) & 0xFFu, (tint >> 8) & 0xFFu, tint & 0xFFu};
     // ARGB8888: as the renderer's modulation does, each channel times the tint's, over 255.

@@ -76,9 +76,9 @@ public:
     void SetScaleWhileChanging(bool on) { scaleWhileChanging = on; }
 
     // Rasterises a picture not on screen yet (a hidden popup's) at width x height on a thread of its own, unless it
-    // has a raster of that size or that size was asked for once already, so that its first drawing finds it made. Such a raster
-    // is kept while unused, until the texture budget needs the room. TakeWarmed, on the drawing's thread, makes the
-    // textures of those finished since. Without threads (the web page) nothing is warmed.
+    // has a raster of that size or that size was asked for once already, so that its first drawing finds it made. Such
+    // a raster is kept while unused, until the texture budget needs the room. TakeWarmed, on the drawing's thread,
+    // makes the textures of those finished since. Without threads (the web page) nothing is warmed.
     void Warm(const Sprite& sprite, float width, float height);
     void TakeWarmed(int64_t frame);
     // How many rasters were made by warming (not counted in RasterCount).
@@ -140,6 +140,9 @@ private:
     // The SVG document rasterised at exactly width x height, in the renderer's pixel format; any thread.
     static SdlDetail::SurfacePtr RasteriseSvg(std::string_view svg, int width, int height);
     Entry MakeEntry(SDL_Surface* surface, int width, int height, uint32_t tint, int64_t frame);
+    // A copy of a raster's pixels, read back from its texture (a software renderer's streaming one); null
+    // where they cannot be read.
+    static SdlDetail::SurfacePtr PixelsOf(const Entry& e);
     SdlDetail::SurfacePtr ScalePixels(Source& source, const std::string& path, int width, int height);
     const Entry* Find(const Source& source, int width, int height, uint32_t tint) const;
     // For how many frames running the size (and tint) has been asked for, this one included.

@@ -240,3 +240,48 @@ TEST(SpriteCacheTest, AWarmedPictureIsDrawnWithoutARasterInTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tint held at a size the picture is already rasterised at is baked from that raster's pixels, not from a new
+// rasterisation (a faded-in popup's tinted pictures once it holds still); the baked pixels are the tinted ones.
+TEST(SpriteCacheTest, ATintIsBakedFromThePlainRasterOfTheSize) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        const Engine::SpriteRef panel = Picture("ui_panel");
+        int64_t frame = 1;
+        for (; frame <= 3; ++frame) cache.Get(*panel, 120.0f, 80.0f, frame);
+        const int64_t plain = cache.RasterCount();
+        const SDL_Color tint{255, 128, 0, 255};
+        Engine::SpriteCache::Raster r;
+        for (; frame <= 40; ++frame) r = cache.Get(*panel, 120.0f, 80.0f, frame, tint);
+        ASSERT_NE(r.Texture, nullptr);
+        EXPECT_TRUE(r.Tinted);
+        EXPECT_EQ(cache.RasterCount(), plain);
+        // The centre's pixel: the plain raster's, times the tint.
+        const auto centre = [](SDL_Texture* t) {
+            void* pixels = nullptr;
+            int pitch = 0;
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return uint32_t{0};
+            const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                                 static_cast<ptrdiff_t>(h / 2) * pitch)[w / 2];
+            SDL_UnlockTexture(t);
+            return p;
+        };
+        const uint32_t before = centre(cache.Get(*panel, 120.0f, 80.0f, frame).Texture);
+        const uint32_t after = centre(r.Texture);
+        EXPECT_EQ(after >> 24, before >> 24);
+        EXPECT_EQ((after >> 16) & 0xFFu, (before >> 16) & 0xFFu);
+        EXPECT_EQ((after >> 8) & 0xFFu, ((before >> 8) & 0xFFu) * 128 / 255);
+        EXPECT_EQ(after & 0xFFu, 0u);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace
