@@ -12,6 +12,21 @@
 
 namespace {
 
+// SDL's software renderer over a small picture in memory, for the cache's textures.
+struct SoftwareTarget {
+    SoftwareTarget()
+        : target(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(target ? SDL_CreateSoftwareRenderer(target) : nullptr) {}
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (target) SDL_FreeSurface(target);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+    SDL_Surface* target;
+    SDL_Renderer* renderer;
+};
+
 Engine::SpriteRef Picture(const std::string& file) {
     auto sprite = std::make_shared<Engine::Sprite>();
     sprite->Name = file;
@@ -179,8 +194,8 @@ struct FullSizeCase {
 // A popup's picture growing in or shrinking away, told its full size: it is rasterised once at that size and drawn
 // from it scaled down, never at the sizes on the way, and ends exact.
 TEST(SpriteCacheTest, APictureToldItsFullSizeRasterisesOnlyThatSize) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    const SoftwareTarget software;
+    SDL_Renderer* renderer = software.renderer;
     ASSERT_NE(renderer, nullptr);
     const FullSizeCase cases[] = {
         {"a popup's first opening from 0.8", 240.0f, 300.0f, 300.0f, 300.0f, 0, 1},
@@ -205,8 +220,6 @@ TEST(SpriteCacheTest, APictureToldItsFullSizeRasterisesOnlyThatSize) {
         EXPECT_EQ(r.Width, static_cast<int>(c.Hold)) << c.Name << ": the still picture is exact";
         EXPECT_LE(cache.RasterCount() - before, c.MaxTweenRasters) << c.Name;
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 }  // namespace
@@ -216,8 +229,8 @@ namespace {
 // A picture warmed at a size is drawn at it without a raster made in the frame, once per size however often it is
 // asked for, and kept unused past the age that drops other rasters (but not past the texture budget).
 TEST(SpriteCacheTest, AWarmedPictureIsDrawnWithoutARasterInTheFrame) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    const SoftwareTarget software;
+    SDL_Renderer* renderer = software.renderer;
     ASSERT_NE(renderer, nullptr);
     {
         Engine::SpriteCache cache(renderer, App::ContentAssets());
@@ -235,8 +248,6 @@ TEST(SpriteCacheTest, AWarmedPictureIsDrawnWithoutARasterInTheFrame) {
         cache.Evict(2000);
         EXPECT_EQ(cache.CachedRasters(), 0u);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 }  // namespace
@@ -246,8 +257,8 @@ namespace {
 // A tint held at a size the picture is already rasterised at is baked from that raster's pixels, not from a new
 // rasterisation (a faded-in popup's tinted pictures once it holds still); the baked pixels are the tinted ones.
 TEST(SpriteCacheTest, ATintIsBakedFromThePlainRasterOfTheSize) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    const SoftwareTarget software;
+    SDL_Renderer* renderer = software.renderer;
     ASSERT_NE(renderer, nullptr);
     {
         Engine::SpriteCache cache(renderer, App::ContentAssets());
@@ -280,8 +291,6 @@ TEST(SpriteCacheTest, ATintIsBakedFromThePlainRasterOfTheSize) {
         EXPECT_EQ((after >> 8) & 0xFFu, ((before >> 8) & 0xFFu) * 128 / 255);
         EXPECT_EQ(after & 0xFFu, 0u);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 }  // namespace
