@@ -413,8 +413,10 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
                                      SDL_Color tintColour, float fullWidth, float fullHeight) {
     const int w = Pixels(width);
     const int h = Pixels(height);
-    const int fw = std::max(w, Pixels(fullWidth));
-    const int fh = std::max(h, Pixels(fullHeight));
+    // Scaling while changing (the page) keeps its own rule: its first raster at the size drawn, the cheaper one in
+    // a frame where nothing could be made ahead.
+    const int fw = scaleWhileChanging ? w : std::max(w, Pixels(fullWidth));
+    const int fh = scaleWhileChanging ? h : std::max(h, Pixels(fullHeight));
     lastFrame = std::max(lastFrame, frame);
     Source& source = SourceOf(sprite);
     if ((!source.Bytes && !source.Pixels) || source.Broken) return {nullptr, w, h};

@@ -49,7 +49,7 @@ public:
     // fullWidth x fullHeight, when larger, is the size the picture is on its way to (a popup growing in, or the size
     // it shrinks away from): while its drawn size changes, it is drawn from a raster of at most that size, scaled
     // down, and the first raster it needs is made at that size, so that a popup's opening rasterises its pictures
-    // once (none when it was open lately) instead of at every size bucket on the way.
+    // once (none when it was open lately) instead of at every size bucket on the way. Not with SetScaleWhileChanging.
     Raster Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tint = {255, 255, 255, 255},
                float fullWidth = 0.0f, float fullHeight = 0.0f);
 
