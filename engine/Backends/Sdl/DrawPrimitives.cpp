@@ -43,18 +43,39 @@ bool DrawPrimitives::SolidCopy(const SDL_Rect& r, SDL_Color colour) {
     const uint32_t rgba =
         (uint32_t{colour.r} << 24) | (uint32_t{colour.g} << 16) | (uint32_t{colour.b} << 8) | colour.a;
     Solid* found = nullptr;
-    for (Solid& s : solids)
+    Solid* spare = nullptr;  // one of the size not drawn this frame
+    for (Solid& s : solids) {
         if (s.Width == r.w && s.Height == r.h && s.Rgba == rgba) found = &s;
+        if (s.Width == r.w && s.Height == r.h && s.LastUsed < frame) spare = &s;
+    }
     if (!found) {
-        SdlDetail::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!surface) return false;
-        SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
-        SdlDetail::TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
-        if (!texture) return false;
-        SdlDetail::GiveSerial(texture.get());
-        SDL_SetTextureBlendMode(texture.get(), colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        solids.push_back(Solid{r.w, r.h, rgba, std::move(texture), frame});
-        found = &solids.back();
+        // A fading backdrop asks for a new colour every frame: its pixels are written over those of one not
+        // drawn this frame, instead of a screen's worth of memory taken, filled and copied into a new texture.
+        SdlDetail::TexturePtr made;
+        SDL_Texture* texture = spare ? spare->Texture.get() : nullptr;
+        if (!texture) {
+            made.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h));
+            texture = made.get();
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+        const uint32_t argb =
+            (uint32_t{colour.a} << 24) | (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | uint32_t{colour.b};
+        for (int y = 0; y < r.h; ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch),
+                        r.w, argb);
+        SDL_UnlockTexture(texture);
+        // A new identity: the last frame's drawing of the old colour must not pass for this one.
+        SdlDetail::GiveSerial(texture);
+        SDL_SetTextureBlendMode(texture, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (spare) {
+            spare->Rgba = rgba;
+            found = spare;
+        } else {
+            solids.push_back(Solid{r.w, r.h, rgba, std::move(made), frame});
+            found = &solids.back();
+        }
     }
     found->LastUsed = frame;
     DrawCommand c;

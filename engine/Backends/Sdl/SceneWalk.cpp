@@ -170,9 +170,7 @@ void SceneWalk::DrawCanvas(Canvas& canvas) {
                 nullptr);
 }
 
-void SceneWalk::DrawElement(const GameObject* go, CanvasGroup::State parent, const Place* parentPlace) {
-    if (!go->ActiveInHierarchy()) return;
-    const CanvasGroup::State state = CanvasGroup::Combine(go, parent);
+SceneWalk::Place SceneWalk::PlaceOf(const GameObject* go, const Place* parentPlace) {
     const Transform* transform = go->GetTransform();
     const RectTransform* rect = go->GetRectTransform();
     Place place;
@@ -185,7 +183,17 @@ void SceneWalk::DrawElement(const GameObject* go, CanvasGroup::State parent, con
             rect ? rect->LocalPositionWithin(parentPlace->Rect, parentPlace->Size) : transform->LocalPosition();
         place.World = Transform::Compose(parentPlace->World, transform->LocalMatrixAt(at));
         if (rect) place.Size = rect->ResolvedSizeWithin(parentPlace->Rect, parentPlace->Size);
+        const Vector3 scale = transform->LocalScale();
+        place.Scale = {parentPlace->Scale.x * std::abs(scale.x), parentPlace->Scale.y * std::abs(scale.y)};
     }
+    return place;
+}
+
+void SceneWalk::DrawElement(const GameObject* go, CanvasGroup::State parent, const Place* parentPlace) {
+    if (!go->ActiveInHierarchy()) return;
+    const CanvasGroup::State state = CanvasGroup::Combine(go, parent);
+    const Transform* transform = go->GetTransform();
+    const Place place = PlaceOf(go, parentPlace);
     if (go->GetRectTransform() && state.Alpha >= invisible &&
         (go->ComponentKinds() & (Component::ImageKind | Component::TextKind))) {
         for (const auto& c : go->Components()) {
@@ -200,18 +208,7 @@ void SceneWalk::DrawElement(const GameObject* go, CanvasGroup::State parent, con
     for (const Transform* child : transform->Children()) DrawElement(child->GetGameObject(), state, &place);
 }
 
-void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
-    Color colour = image.GetColor();
-    colour.a *= alpha;
-    if (colour.a < invisible) return;
-    const Image::FillMethod method = image.GetFillMethod();
-    const float amount = method == Image::FillMethod::None ? 1.0f : image.FillAmount();
-    if (amount <= 0.0f) return;
-    const Rect r = place.Local();
-    const Transform::Matrix& m = place.World;
-    Quad quad = CanvasQuad(m, r.XMin(), r.YMin(), r.XMax(), r.YMax());
-    if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
-
+Quad SceneWalk::WithAspect(const Image& image, Quad quad) {
     const SpriteRef& sprite = image.GetSprite();
     if (sprite && image.PreserveAspect() && sprite->Size.x > 0.0f && sprite->Size.y > 0.0f) {
         const float rectAspect = quad.Width() / quad.Height();
@@ -224,6 +221,55 @@ void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
             quad = quad.Part(0.0f, 0.5f - f / 2, 1.0f, 0.5f + f / 2);
         }
     }
+    return quad;
+}
+
+namespace {
+// Scaled down by a popup's tween (not a picture kept small, nor a pop from nothing): its full size.
+float FullSize(float drawn, float scale) {
+    return scale >= 0.5f && scale < 1.0f ? drawn / scale : 0.0f;
+}
+}  // namespace
+
+void SceneWalk::WarmHidden() {
+    for (Canvas* canvas : gathered.Canvases) {
+        canvasScale = canvas->ScaleFactor();
+        WarmElement(canvas->GetGameObject(), nullptr, false);
+    }
+}
+
+void SceneWalk::WarmElement(const GameObject* go, const Place* parentPlace, bool hidden) {
+    hidden = hidden || !go->ActiveSelf();
+    const Place place = PlaceOf(go, parentPlace);
+    if (hidden && go->GetRectTransform() && (go->ComponentKinds() & Component::ImageKind)) {
+        for (const auto& c : go->Components()) {
+            if (!(c->Kinds() & Component::ImageKind) || !c->Enabled()) continue;
+            const auto& image = *static_cast<const Image*>(c.get());
+            if (!image.GetSprite()) continue;
+            const Rect r = place.Local();
+            Quad quad = CanvasQuad(place.World, r.XMin(), r.YMin(), r.XMax(), r.YMax());
+            if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) continue;
+            quad = WithAspect(image, quad);
+            const float w = FullSize(quad.Width(), place.Scale.x);
+            const float h = FullSize(quad.Height(), place.Scale.y);
+            sprites.Warm(*image.GetSprite(), w > 0.0f ? w : quad.Width(), h > 0.0f ? h : quad.Height());
+        }
+    }
+    for (const Transform* child : go->GetTransform()->Children()) WarmElement(child->GetGameObject(), &place, hidden);
+}
+
+void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
+    Color colour = image.GetColor();
+    colour.a *= alpha;
+    if (colour.a < invisible) return;
+    const Image::FillMethod method = image.GetFillMethod();
+    const float amount = method == Image::FillMethod::None ? 1.0f : image.FillAmount();
+    if (amount <= 0.0f) return;
+    const Rect r = place.Local();
+    Quad quad = CanvasQuad(place.World, r.XMin(), r.YMin(), r.XMax(), r.YMax());
+    if (quad.OutsideOf(width, height) || quad.Width() < 0.25f || quad.Height() < 0.25f) return;
+    quad = WithAspect(image, quad);
+    const SpriteRef& sprite = image.GetSprite();
     ++last.Images;
 
     SDL_Texture* texture = nullptr;
@@ -237,7 +283,8 @@ void SceneWalk::DrawImage(const Image& image, float alpha, const Place& place) {
         const bool radial =
             amount < 1.0f && method != Image::FillMethod::Horizontal && method != Image::FillMethod::Vertical;
         const SpriteCache::Raster raster =
-            sprites.Get(*sprite, quad.Width(), quad.Height(), frame, radial ? untinted : tint);
+            sprites.Get(*sprite, quad.Width(), quad.Height(), frame, radial ? untinted : tint,
+                        FullSize(quad.Width(), place.Scale.x), FullSize(quad.Height(), place.Scale.y));
         texture = raster.Texture;
         tw = raster.Width;
         th = raster.Height;

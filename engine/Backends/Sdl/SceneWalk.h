@@ -38,6 +38,10 @@ public:
     // Records the world's frame on a screen of width x height: its background, then all it shows.
     void Walk(World& world, float width, float height, int64_t frame);
 
+    // Asks the sprite cache to make ahead the pictures of the hidden parts of the canvases last walked (a popup
+    // not open), at the size they have standing still.
+    void WarmHidden();
+
     // What the world draws through its camera, and the canvases that draw after it.
     struct WorldItem {
         int Order;
@@ -63,11 +67,19 @@ private:
         Transform::Matrix World{};
         const RectTransform* Rect = nullptr;  // null under a plain transform
         Vector2 Size{};                       // the rectangle's resolved size
+        // The local scales multiplied from the canvas down: a popup's panel growing in or shrinking away draws
+        // its pictures at this part of the size they have when it stands still.
+        Vector2 Scale{1.0f, 1.0f};
         // The rectangle in its own space (about its pivot).
         Engine::Rect Local() const;
     };
     void DrawElement(const GameObject* go, CanvasGroup::State parent, const Place* parentPlace);
     void DrawImage(const Image& image, float alpha, const Place& place);
+    // Where the child stands within its parent's place.
+    static Place PlaceOf(const GameObject* go, const Place* parentPlace);
+    void WarmElement(const GameObject* go, const Place* parentPlace, bool hidden);
+    // The part of the image's quad its picture fills when it keeps its aspect.
+    static Quad WithAspect(const Image& image, Quad quad);
     void DrawText(const Text& text, float alpha, const Place& place);
 
     SDL_FPoint WorldToScreen(Vector3 p) const {

@@ -32,6 +32,8 @@ FontFiles FontFiles::Default() {
 namespace {
 // How often unused textures are looked for.
 constexpr int64_t evictEvery = 60;
+// How often the hidden screens are looked over for pictures to make ahead.
+constexpr int64_t warmEvery = 60;
 
 bool IsSoftware(SDL_Renderer* r) {
     SDL_RendererInfo info{};
@@ -77,7 +79,9 @@ struct SdlRenderer::Impl {
     size_t CachedBytes(int64_t before = INT64_MAX) const;
     // Drops the least recently drawn textures of every cache beyond the budget.
     void KeepWithinBudget();
-    void Evict(int64_t before);
+    // Drops what was not drawn since frame `before`; with keepWarmed, not the pictures made ahead.
+    void Evict(int64_t before, bool keepWarmed = false);
+    bool warming = false;
 };
 
 void SdlRenderer::Impl::Draw(World& world) {
@@ -103,19 +107,23 @@ void SdlRenderer::Impl::WalkOnce(World& world) {
     last.ModulatedPixels = last.CopiedPixels = 0;
     runner.Current().Clear();
     walk.Walk(world, static_cast<float>(width), static_cast<float>(height), frame);
+    if (warming) {
+        sprites.TakeWarmed(frame);
+        if (frame % warmEvery == 1) walk.WarmHidden();
+    }
 }
 
 void SdlRenderer::Impl::Finish() {
     // Only textures this frame did not use go, so the last frame's commands name none of them (and a texture
     // made again later has a new serial).
-    if (frame % evictEvery == 0) Evict(frame - EvictAfterFrames);
+    if (frame % evictEvery == 0) Evict(frame - EvictAfterFrames, true);
     // After the frame, as above: what goes is what this frame did not draw.
     if (CachedBytes(frame) > keptTextureBytes) KeepWithinBudget();
     last.Frames = frame;
 }
 
-void SdlRenderer::Impl::Evict(int64_t before) {
-    sprites.Evict(before);
+void SdlRenderer::Impl::Evict(int64_t before, bool keepWarmed) {
+    sprites.Evict(before, keepWarmed);
     texts.Evict(before);
     turned.Pictures().Evict(before);
     draw.EvictSolids(before);
@@ -169,6 +177,14 @@ void SdlRenderer::SetScaleWhileChanging(bool on) {
     impl->sprites.SetScaleWhileChanging(on);
 }
 
+void SdlRenderer::SetWarming(bool on) {
+    impl->warming = on;
+}
+
+void SdlRenderer::FinishWarming() {
+    impl->sprites.FinishWarming();
+}
+
 void SdlRenderer::SetIncremental(bool on) {
     impl->runner.SetIncremental(on);
 }
@@ -188,6 +204,7 @@ void SdlRenderer::ClearCaches() {
 SdlRenderer::Counters SdlRenderer::Stats() const {
     Counters c = impl->last;
     c.Rasters = impl->sprites.RasterCount();
+    c.WarmedRasters = impl->sprites.WarmedCount();
     c.Layouts = impl->texts.LayoutCount();
     c.TurnedPixels = impl->turned.Pictures().PixelCount();
     c.CachedRasters = impl->sprites.CachedRasters();

@@ -55,12 +55,19 @@ public:
     // scaled, instead of rasterising sizes on the way (SpriteCache::SetScaleWhileChanging). Off by default: for
     // an accelerated renderer, whose scaled copies cost nothing.
     void SetScaleWhileChanging(bool on);
+    // The pictures of hidden screens (a popup not open) are rasterised ahead on a thread of their own, at the size
+    // they have standing still, so that a popup's first opening finds them made (SpriteCache::Warm). Off by
+    // default; nothing is warmed without threads (the web page).
+    void SetWarming(bool on);
+    // Waits until the pictures asked for are rasterised; the next frame takes them (tests and benchmarks).
+    void FinishWarming();
     // The next frame is drawn whole (the target's pixels were lost or changed by someone else).
     void Invalidate();
 
     struct Counters {
         int64_t Frames = 0;
-        int64_t Rasters = 0;          // pictures rasterised since the start
+        int64_t Rasters = 0;          // pictures rasterised since the start, in frames
+        int64_t WarmedRasters = 0;    // pictures rasterised ahead since the start (SetWarming)
         int64_t Layouts = 0;          // labels laid out since the start
         int64_t TurnedPixels = 0;     // pixels of turned pictures turned by hand since the start (software)
         int Sprites = 0;              // world sprites drawn in the last frame

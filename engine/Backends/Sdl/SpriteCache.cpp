@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -115,7 +116,15 @@ std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
 
 SpriteCache::SpriteCache(SDL_Renderer* r, AssetSource source) : renderer(r), assets(std::move(source)) {}
 
-SpriteCache::~SpriteCache() = default;
+SpriteCache::~SpriteCache() {
+    if (!warmer) return;
+    {
+        std::lock_guard lock(warmer->Lock);
+        warmer->Stop = true;
+    }
+    warmer->Wake.notify_all();
+    warmer->Thread.join();
+}
 
 int SpriteCache::BucketSize(float pixels) {
     if (!(pixels > 4.0f)) return 4;
@@ -220,6 +229,89 @@ size_t SpriteCache::RasteriseGathered(int64_t frame) {
     return count;
 }
 
+void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
+#ifndef __EMSCRIPTEN__
+    const int w = Pixels(width);
+    const int h = Pixels(height);
+    Source& source = SourceOf(sprite);
+    if (!source.Bytes || source.Broken || Find(source, w, h, plainTint)) return;
+    const std::pair size{w, h};
+    if (std::find(source.WarmAsked.begin(), source.WarmAsked.end(), size) != source.WarmAsked.end()) return;
+    source.WarmAsked.push_back(size);
+    if (!warmer) {
+        warmer = std::make_unique<Warmer>();
+        warmer->Thread = std::thread([this] { RunWarmer(); });
+    }
+    {
+        std::lock_guard lock(warmer->Lock);
+        warmer->Asked.push_back({&source, std::string_view(source.Bytes->data(), source.Bytes->size()), w, h, {}});
+    }
+    warmer->Wake.notify_one();
+#else
+    // The page has one thread: a raster made ahead would cost a frame all the same.
+    (void)sprite;
+    (void)width;
+    (void)height;
+#endif
+}
+
+void SpriteCache::RunWarmer() {
+    std::unique_lock lock(warmer->Lock);
+    for (;;) {
+        warmer->Wake.wait(lock, [this] { return warmer->Stop || !warmer->Asked.empty(); });
+        if (warmer->Stop) return;
+        WarmJob job = std::move(warmer->Asked.front());
+        warmer->Asked.pop_front();
+        warmer->Busy = true;
+        lock.unlock();
+        job.Surface = RasteriseSvg(job.Svg, job.Width, job.Height);
+        lock.lock();
+        warmer->Busy = false;
+        warmer->Done.push_back(std::move(job));
+        warmer->Wake.notify_all();
+    }
+}
+
+void SpriteCache::FinishWarming() {
+    if (!warmer) return;
+    std::unique_lock lock(warmer->Lock);
+    warmer->Wake.wait(lock, [this] { return warmer->Asked.empty() && !warmer->Busy; });
+}
+
+void SpriteCache::TakeWarmed(int64_t frame) {
+    if (!warmer) return;
+    std::vector<WarmJob> done;
+    {
+        std::lock_guard lock(warmer->Lock);
+        if (warmer->Done.empty()) return;
+        done.swap(warmer->Done);
+    }
+    for (WarmJob& job : done) {
+        Source& source = *job.Target;
+        // A broken picture is found and told of when it is drawn.
+        if (!job.Surface || Find(source, job.Width, job.Height, plainTint)) continue;
+        ++warmedCount;
+        source.Entries.push_back(MakeEntry(job.Surface.get(), job.Width, job.Height, plainTint, frame));
+        if (!source.Entries.back().Texture)
+            source.Entries.pop_back();
+        else
+            source.Entries.back().Warmed = true;
+    }
+}
+
+SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* surface, int width, int height, uint32_t tint, int64_t frame) {
+    const bool software = SoftwareRenderer(renderer);
+    TexturePtr texture(SdlDetail::TextureOf(renderer, surface, software));
+    if (texture) {
+        SdlDetail::GiveSerial(texture.get());
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still
+        // pictures at their exact size anyway.
+        SDL_SetTextureScaleMode(texture.get(), software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    return Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface)};
+}
+
 SurfacePtr SpriteCache::ScalePixels(Source& source, const std::string& path, int width, int height) {
     const Texture& t = *source.Pixels;
     if (source.Broken || t.Width <= 0 || t.Height <= 0 ||
@@ -310,9 +402,30 @@ int64_t SpriteCache::SteadyFrames(Source& source, int width, int height, uint32_
     return 1;
 }
 
+SurfacePtr SpriteCache::PixelsOf(const Entry& e) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(e.Texture.get(), &format, nullptr, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || SDL_LockTexture(e.Texture.get(), nullptr, &pixels, &pitch) != 0)
+        return nullptr;
+    SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, e.TextureWidth, e.TextureHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (copy) {
+        for (int y = 0; y < e.TextureHeight; ++y)
+            std::memcpy(static_cast<uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch,
+                        static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                        static_cast<size_t>(e.TextureWidth) * 4);
+    }
+    SDL_UnlockTexture(e.Texture.get());
+    return copy;
+}
+
 SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, int width, int height, uint32_t tint,
                                       int64_t frame) {
-    SurfacePtr surface = RasteriseSource(source, path, width, height);
+    // The plain raster of the size, when there is one, has the very pixels a new one would.
+    const Entry* plain = Find(source, width, height, plainTint);
+    SurfacePtr surface = plain ? PixelsOf(*plain) : nullptr;
+    if (!surface) surface = RasteriseSource(source, path, width, height);
     if (!surface || SDL_LockSurface(surface.get()) != 0) return {};
     const uint32_t factor[4] = {tint >> 24, (tint >> 16) & 0xFFu, (tint >> 8) & 0xFFu, tint & 0xFFu};
     // ARGB8888: as the renderer's modulation does, each channel times the tint's, over 255.
@@ -329,21 +442,21 @@ SpriteCache::Raster SpriteCache::Bake(Source& source, const std::string& path, i
         }
     }
     SDL_UnlockSurface(surface.get());
-    TexturePtr texture(SdlDetail::TextureOf(renderer, surface.get(), SoftwareRenderer(renderer)));
-    if (!texture) return {};
-    SdlDetail::GiveSerial(texture.get());
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(
-        Entry{width, height, tint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
+    Entry made = MakeEntry(surface.get(), width, height, tint, frame);
+    if (!made.Texture) return {};
+    source.Entries.push_back(std::move(made));
     const Entry& e = source.Entries.back();
     return {e.Texture.get(), e.TextureWidth, e.TextureHeight, true, e.Opaque};
 }
 
 SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float height, int64_t frame,
-                                     SDL_Color tintColour) {
+                                     SDL_Color tintColour, float fullWidth, float fullHeight) {
     const int w = Pixels(width);
     const int h = Pixels(height);
+    // Scaling while changing (the page) keeps its own rule: its first raster at the size drawn, the cheaper one in
+    // a frame where nothing could be made ahead.
+    const int fw = scaleWhileChanging ? w : std::max(w, Pixels(fullWidth));
+    const int fh = scaleWhileChanging ? h : std::max(h, Pixels(fullHeight));
     lastFrame = std::max(lastFrame, frame);
     Source& source = SourceOf(sprite);
     if ((!source.Bytes && !source.Pixels) || source.Broken) return {nullptr, w, h};
@@ -377,16 +490,25 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
         if (!best && largest && 2 * largest->Width >= w && 2 * largest->Height >= h) best = largest;
         if (best) return use(*best);
     }
+    if (steady < settleFrames && (fw > w || fh > h)) {
+        // On its way to or from its full size: drawn from the raster of that size at most, made at that size.
+        rw = fw;
+        rh = fh;
+    }
     if (!source.Entries.empty() && steady < settleFrames) {
-        rw = BucketSize(width);
-        rh = BucketSize(height);
-        // Any raster between the drawn size and its bucket serves as well as the bucket's own.
+        rw = std::max(rw, BucketSize(width));
+        rh = std::max(rh, BucketSize(height));
+        // Any raster between the drawn size and its bucket (or full size) serves as well as the bucket's own.
         const Entry* best = nullptr;
         for (const Entry& e : source.Entries)
             if (e.Tint == plainTint && e.Width >= w && e.Width <= rw && e.Height >= h && e.Height <= rh &&
                 (!best || e.Width * e.Height < best->Width * best->Height))
                 best = &e;
         if (best) return use(*best);
+        if (fw > w || fh > h) {
+            rw = fw;
+            rh = fh;
+        }
     }
 
     if (gathering) {
@@ -403,25 +525,21 @@ SpriteCache::Raster SpriteCache::Get(const Sprite& sprite, float width, float he
 
 SpriteCache::Raster SpriteCache::Keep(Source& source, const std::string& path, int width, int height,
                                       SurfacePtr surface, int64_t frame) {
-    TexturePtr texture(SdlDetail::TextureOf(renderer, surface.get(), SoftwareRenderer(renderer)));
-    SdlDetail::GiveSerial(texture.get());
-    if (!texture) {
+    Entry made = MakeEntry(surface.get(), width, height, plainTint, frame);
+    if (!made.Texture) {
         Log::Warning("cannot make a texture for '" + path + "': " + SDL_GetError());
         return {};
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    // Linear filtering costs the software renderer a temporary surface per scaled draw; it draws still pictures
-    // at their exact size anyway.
-    SDL_SetTextureScaleMode(texture.get(), SoftwareRenderer(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    source.Entries.push_back(
-        Entry{width, height, plainTint, surface->w, surface->h, std::move(texture), frame, OpaqueCore(surface.get())});
+    source.Entries.push_back(std::move(made));
     const Entry& e = source.Entries.back();
     return {e.Texture.get(), e.TextureWidth, e.TextureHeight, false, e.Opaque};
 }
 
-void SpriteCache::Evict(int64_t oldestKept) {
+void SpriteCache::Evict(int64_t oldestKept, bool keepWarmed) {
     for (auto& [path, source] : sources)
-        std::erase_if(source.Entries, [oldestKept](const Entry& e) { return e.LastUsed < oldestKept; });
+        std::erase_if(source.Entries, [oldestKept, keepWarmed](const Entry& e) {
+            return e.LastUsed < oldestKept && !(keepWarmed && e.Warmed);
+        });
     // A picture made at run time (each download is a new one) goes with its last raster, pixels and all; a
     // content picture keeps only where its bytes are. Links are only a shortcut to a picture, and a sprite's
     // address is all they know of it: those of sprites not drawn lately go too.

@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Backends/Sdl/AssetSource.h"
@@ -41,7 +46,12 @@ public:
     // (multiplied into every channel, alpha included). A tint held for a few frames at one size is baked into a
     // raster of its own, since the software renderer's modulating blit is several times slower than its plain
     // one; a changing tint (a fade) is left to the renderer's colour modulation.
-    Raster Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tint = {255, 255, 255, 255});
+    // fullWidth x fullHeight, when larger, is the size the picture is on its way to (a popup growing in, or the size
+    // it shrinks away from): while its drawn size changes, it is drawn from a raster of at most that size, scaled
+    // down, and the first raster it needs is made at that size, so that a popup's opening rasterises its pictures
+    // once (none when it was open lately) instead of at every size bucket on the way. Not with SetScaleWhileChanging.
+    Raster Get(const Sprite& sprite, float width, float height, int64_t frame, SDL_Color tint = {255, 255, 255, 255},
+               float fullWidth = 0.0f, float fullHeight = 0.0f);
 
     // A fresh raster of exactly width x height pixels, for composing into other pictures (inline sprites of text).
     // Null when the picture is missing.
@@ -72,9 +82,20 @@ public:
     void SetGathering(bool on) { gathering = on; }
     size_t RasteriseGathered(int64_t frame);
 
-    // Drops rasters not used since frame `oldestKept`, and what is kept of pictures made at run time that have
-    // none left (their pixels).
-    void Evict(int64_t oldestKept);
+    // Rasterises a picture not on screen yet (a hidden popup's) at width x height on a thread of its own, unless it
+    // has a raster of that size or that size was asked for once already, so that its first drawing finds it made. Such
+    // a raster is kept while unused, until the texture budget needs the room. TakeWarmed, on the drawing's thread,
+    // makes the textures of those finished since. Without threads (the web page) nothing is warmed.
+    void Warm(const Sprite& sprite, float width, float height);
+    void TakeWarmed(int64_t frame);
+    // How many rasters were made by warming (not counted in RasterCount).
+    int64_t WarmedCount() const { return warmedCount; }
+    // Waits until every picture asked for is rasterised (tests and benchmarks).
+    void FinishWarming();
+
+    // Drops rasters not used since frame `oldestKept` (but those warmed, with keepWarmed), and what is kept of
+    // pictures made at run time that have none left (their pixels).
+    void Evict(int64_t oldestKept, bool keepWarmed = false);
     void Clear();
     // The rasters kept, as the renderer's texture budget counts them.
     void Uses(std::vector<TextureBudget::Use>& out) const;
@@ -95,6 +116,7 @@ private:
         SdlDetail::TexturePtr Texture;
         int64_t LastUsed;
         SDL_Rect Opaque;
+        bool Warmed = false;  // made ahead: not dropped for being unused
     };
     // A size asked for in every frame from First to Last.
     struct Request {
@@ -111,6 +133,7 @@ private:
         bool Broken = false;  // the bytes did not rasterise; warned once
         std::vector<Entry> Entries;
         std::vector<Request> Requests;
+        std::vector<std::pair<int, int>> WarmAsked;  // the sizes asked for ahead, once each
     };
     struct SpriteLink {
         std::string SourcePath;  // to notice a sprite object reused for another picture
@@ -128,12 +151,17 @@ private:
     };
 
     static SDL_Rect OpaqueCore(SDL_Surface* surface);
-    static SdlDetail::SurfacePtr RasteriseSvg(std::string_view svg, int width, int height);
     // The raster made for Get's request, kept as a texture.
     Raster Keep(Source& source, const std::string& path, int width, int height, SdlDetail::SurfacePtr surface,
                 int64_t frame);
     Source& SourceOf(const Sprite& sprite);
     SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
+    // The SVG document rasterised at exactly width x height, in the renderer's pixel format; any thread.
+    static SdlDetail::SurfacePtr RasteriseSvg(std::string_view svg, int width, int height);
+    Entry MakeEntry(SDL_Surface* surface, int width, int height, uint32_t tint, int64_t frame);
+    // A copy of a raster's pixels, read back from its texture (a software renderer's streaming one); null
+    // where they cannot be read.
+    static SdlDetail::SurfacePtr PixelsOf(const Entry& e);
     SdlDetail::SurfacePtr ScalePixels(Source& source, const std::string& path, int width, int height);
     const Entry* Find(const Source& source, int width, int height, uint32_t tint) const;
     // For how many frames running the size (and tint) has been asked for, this one included.
@@ -149,6 +177,27 @@ private:
     bool scaleWhileChanging = false;
     bool gathering = false;
     std::vector<Wanted> wanted;
+
+    // The warming thread's work: sources asked for, and the rasters made.
+    struct WarmJob {
+        Source* Target;
+        std::string_view Svg;
+        int Width;
+        int Height;
+        SdlDetail::SurfacePtr Surface;  // when done
+    };
+    struct Warmer {
+        std::mutex Lock;
+        std::condition_variable Wake;
+        std::deque<WarmJob> Asked;
+        std::vector<WarmJob> Done;
+        bool Busy = false;
+        bool Stop = false;
+        std::thread Thread;
+    };
+    std::unique_ptr<Warmer> warmer;
+    int64_t warmedCount = 0;
+    void RunWarmer();
 };
 
 }  // namespace Engine

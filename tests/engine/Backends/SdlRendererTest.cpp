@@ -840,3 +840,59 @@ TEST_F(SdlRendererTest, SavesThePictureAsAPng) {
 }
 
 }  // namespace
+
+namespace {
+struct HiddenPopupCase {
+    const char* Name;
+    int HiddenFrames;  // after one opening and closing, frames the popup stays hidden before it opens again
+    bool OpenedBefore;
+};
+}  // namespace
+
+// A popup's pictures are made ahead while it is hidden, on the warming thread, at the size they have standing
+// still: its opening (the panel growing from 0.8) rasterises nothing in a frame, the first one included, and so
+// does one after it was hidden longer than unused rasters are kept.
+TEST_F(SdlRendererTest, AHiddenPopupsPicturesAreMadeAheadOfItsOpening) {
+    const HiddenPopupCase cases[] = {
+        {"its first opening", 0, false},
+        {"an opening after long hidden", Engine::SdlRenderer::EvictAfterFrames + 120, true},
+    };
+    for (const HiddenPopupCase& c : cases) {
+        Engine::OffscreenRenderer drawer(screenWidth, screenHeight, TestAssets());
+        ASSERT_TRUE(drawer.Valid());
+        drawer.Drawer().SetIncremental(true);
+        drawer.Drawer().SetWarming(true);
+        GameObject* canvas = MakeCanvas();
+        GameObject* popup = Stretched("popup", canvas);
+        GameObject* panel = world->CreateGameObject("panel", popup->GetTransform(), true);
+        panel->GetRectTransform()->Place({0.5f, 0.5f}, {800.0f, 1200.0f});
+        panel->AddComponent<Engine::Image>()->SetSprite(MakeSprite("split", 800.0f, 1200.0f));
+        popup->SetActive(false);
+        const auto open = [&] {
+            popup->SetActive(true);
+            for (int frame = 0; frame < 32; ++frame) {
+                const float scale = 0.8f + 0.2f * std::min(1.0f, static_cast<float>(frame) / 11.0f);
+                panel->GetTransform()->SetLocalScale({scale, scale, 1.0f});
+                Step();
+                drawer.Render(*world);
+            }
+        };
+        const auto hide = [&](int frames) {
+            popup->SetActive(false);
+            for (int frame = 0; frame < frames; ++frame) {
+                Step();
+                drawer.Render(*world);
+            }
+        };
+        if (c.OpenedBefore) open();
+        hide(c.HiddenFrames + 2);
+        drawer.Drawer().FinishWarming();
+        hide(1);
+        const int64_t before = drawer.Drawer().Stats().Rasters;
+        open();
+        EXPECT_EQ(drawer.Drawer().Stats().Rasters, before) << c.Name;
+        EXPECT_GE(drawer.Drawer().Stats().WarmedRasters, 1) << c.Name;
+        GameObject::Destroy(canvas);
+        Step();
+    }
+}

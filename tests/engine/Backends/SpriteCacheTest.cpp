@@ -13,6 +13,21 @@
 
 namespace {
 
+// SDL's software renderer over a small picture in memory, for the cache's textures.
+struct SoftwareTarget {
+    SoftwareTarget()
+        : target(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(target ? SDL_CreateSoftwareRenderer(target) : nullptr) {}
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (target) SDL_FreeSurface(target);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+    SDL_Surface* target;
+    SDL_Renderer* renderer;
+};
+
 Engine::SpriteRef Picture(const std::string& file) {
     auto sprite = std::make_shared<Engine::Sprite>();
     sprite->Name = file;
@@ -218,6 +233,122 @@ TEST(SpriteCacheTest, ScaleWhileChangingRasterisesATweenOnlyAtItsEnds) {
     EXPECT_GT(bucketed, 2);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
+}
+
+}  // namespace
+
+namespace {
+
+struct FullSizeCase {
+    const char* Name;
+    float From;  // drawn sizes in pixels over the tween (linear from From to To), then held at Hold
+    float To;
+    float Hold;
+    float Full;               // the size the scene walk says the picture has standing still
+    int64_t HeldBefore;       // frames drawn still at Full before the tween (a popup opened before)
+    int64_t MaxTweenRasters;  // over the tween and the hold after it
+};
+
+// A popup's picture growing in or shrinking away, told its full size: it is rasterised once at that size and drawn
+// from it scaled down, never at the sizes on the way, and ends exact.
+TEST(SpriteCacheTest, APictureToldItsFullSizeRasterisesOnlyThatSize) {
+    const SoftwareTarget software;
+    SDL_Renderer* renderer = software.renderer;
+    ASSERT_NE(renderer, nullptr);
+    const FullSizeCase cases[] = {
+        {"a popup's first opening from 0.8", 240.0f, 300.0f, 300.0f, 300.0f, 0, 1},
+        {"a popup opened again", 240.0f, 300.0f, 300.0f, 300.0f, 20, 0},
+        {"a popup closing to 0.9", 300.0f, 270.0f, 300.0f, 300.0f, 20, 0},
+    };
+    for (const FullSizeCase& c : cases) {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        const Engine::SpriteRef panel = Picture("ui_panel");
+        int64_t frame = 1;
+        for (; frame <= c.HeldBefore; ++frame) cache.Get(*panel, c.Full, c.Full, frame);
+        const int64_t before = cache.RasterCount();
+        constexpr int64_t tweenFrames = 12;
+        Engine::SpriteCache::Raster r;
+        for (int64_t i = 0; i < tweenFrames + 20; ++i, ++frame) {
+            const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(tweenFrames - 1));
+            const float size = i < tweenFrames ? c.From + (c.To - c.From) * t : c.Hold;
+            r = cache.Get(*panel, size, size, frame, {255, 255, 255, 255}, c.Full, c.Full);
+            ASSERT_NE(r.Texture, nullptr) << c.Name << " at frame " << frame;
+            EXPECT_GE(r.Width, static_cast<int>(size)) << c.Name << ": scaled down, never up, at frame " << frame;
+        }
+        EXPECT_EQ(r.Width, static_cast<int>(c.Hold)) << c.Name << ": the still picture is exact";
+        EXPECT_LE(cache.RasterCount() - before, c.MaxTweenRasters) << c.Name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture warmed at a size is drawn at it without a raster made in the frame, once per size however often it is
+// asked for, and kept unused past the age that drops other rasters (but not past the texture budget).
+TEST(SpriteCacheTest, AWarmedPictureIsDrawnWithoutARasterInTheFrame) {
+    const SoftwareTarget software;
+    SDL_Renderer* renderer = software.renderer;
+    ASSERT_NE(renderer, nullptr);
+    {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        const Engine::SpriteRef panel = Picture("ui_panel");
+        for (int i = 0; i < 3; ++i) cache.Warm(*panel, 300.0f, 200.0f);
+        cache.FinishWarming();
+        cache.TakeWarmed(1);
+        EXPECT_EQ(cache.WarmedCount(), 1);
+        cache.Evict(1000, true);
+        const Engine::SpriteCache::Raster r = cache.Get(*panel, 300.0f, 200.0f, 1001);
+        EXPECT_NE(r.Texture, nullptr);
+        EXPECT_EQ(r.Width, 300);
+        EXPECT_EQ(cache.RasterCount(), 0);
+        // The budget's eviction takes it like any other.
+        cache.Evict(2000);
+        EXPECT_EQ(cache.CachedRasters(), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A tint held at a size the picture is already rasterised at is baked from that raster's pixels, not from a new
+// rasterisation (a faded-in popup's tinted pictures once it holds still); the baked pixels are the tinted ones.
+TEST(SpriteCacheTest, ATintIsBakedFromThePlainRasterOfTheSize) {
+    const SoftwareTarget software;
+    SDL_Renderer* renderer = software.renderer;
+    ASSERT_NE(renderer, nullptr);
+    {
+        Engine::SpriteCache cache(renderer, App::ContentAssets());
+        const Engine::SpriteRef panel = Picture("ui_panel");
+        int64_t frame = 1;
+        for (; frame <= 3; ++frame) cache.Get(*panel, 120.0f, 80.0f, frame);
+        const int64_t plain = cache.RasterCount();
+        const SDL_Color tint{255, 128, 0, 255};
+        Engine::SpriteCache::Raster r;
+        for (; frame <= 40; ++frame) r = cache.Get(*panel, 120.0f, 80.0f, frame, tint);
+        ASSERT_NE(r.Texture, nullptr);
+        EXPECT_TRUE(r.Tinted);
+        EXPECT_EQ(cache.RasterCount(), plain);
+        // The centre's pixel: the plain raster's, times the tint.
+        const auto centre = [](SDL_Texture* t) {
+            void* pixels = nullptr;
+            int pitch = 0;
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return uint32_t{0};
+            const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                                 static_cast<ptrdiff_t>(h / 2) * pitch)[w / 2];
+            SDL_UnlockTexture(t);
+            return p;
+        };
+        const uint32_t before = centre(cache.Get(*panel, 120.0f, 80.0f, frame).Texture);
+        const uint32_t after = centre(r.Texture);
+        EXPECT_EQ(after >> 24, before >> 24);
+        EXPECT_EQ((after >> 16) & 0xFFu, (before >> 16) & 0xFFu);
+        EXPECT_EQ((after >> 8) & 0xFFu, ((before >> 8) & 0xFFu) * 128 / 255);
+        EXPECT_EQ(after & 0xFFu, 0u);
+    }
 }
 
 }  // namespace
