@@ -57,6 +57,8 @@ public:
     void SaveData();
     bool HighlightTiles(int16_t pieceLevel);
     void HideTilesHighlights();
+    // Every piece's level number shown or hidden as the settings now say.
+    void RefreshLevelNumbers();
     // The drop logic of a release.
     static void OnPointerUp();
 

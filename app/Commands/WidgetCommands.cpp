@@ -308,6 +308,12 @@ Json State(Console&, const ConsoleArgs& args) {
     answer["crossPromo"] = CrossPromoState();
     answer["ads"] = AdsState(Game::Ads());
     answer["dialogs"] = DialogsState();
+    answer["accessibility"] = Json{
+        {"reducedMotion", Game::ReducedMotion()},
+        {"devicePrefersReducedMotion", Engine::Application::PrefersReducedMotion()},
+        {"canVibrate", Engine::Application::CanVibrate()},
+        {"vibrations", Engine::Application::Vibrations()},
+    };
     return answer;
 }
 

@@ -29,6 +29,13 @@ GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, En
     return root;
 }
 
+void ResizePopupPanel(Engine::RectTransform* panel, Vector2 panelSize) {
+    panel->SetSizeDelta(panelSize);
+    if (Transform* area = panel->Parent())
+        if (auto* clearance = area->GetGameObject()->GetComponent<Merge::BannerClearance>())
+            clearance->fitSize = panelSize;
+}
+
 Engine::Text* FitCaption(Merge::MergeButton* button, Vector2 inset, float minFontSize) {
     Transform* label = button->GetTransform()->Find("label");
     Engine::Text* text = label ? label->GetGameObject()->GetComponent<Engine::Text>() : nullptr;

@@ -89,6 +89,7 @@ void AchievementItem::OnRewardButtonClick() {
     Game::Economy().AddCoins(Game::Board()->CoinsProduction() *
                              static_cast<float>(def->Rewards[static_cast<size_t>(r)]));
     data->Redeemed = r + 1;
+    Game::Buzz();
     Game::MarkDirty();
     Refresh();
 
