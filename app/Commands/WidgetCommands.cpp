@@ -165,6 +165,20 @@ Json ActiveCommand(Console&, const ConsoleArgs& args) {
     return answer;
 }
 
+Json OverflowingTextsCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "overflowing-texts");
+    std::vector<OverflowingText> texts;
+    std::string error;
+    if (!FindOverflowingTexts(texts, error)) throw CommandError("overflowing-texts: " + error);
+    Json list = Json::array();
+    for (const OverflowingText& t : texts)
+        list.push_back(
+            Json{{"path", t.Path}, {"drawn", {t.DrawnWidth, t.DrawnHeight}}, {"box", {t.BoxWidth, t.BoxHeight}}});
+    Json answer = Ok();
+    answer["texts"] = std::move(list);
+    return answer;
+}
+
 Json ScreenshotCommand(Console&, const ConsoleArgs& args) {
     args.Expect(1, 1, "screenshot FILE");
     std::string error;
@@ -318,9 +332,11 @@ Json State(Console&, const ConsoleArgs& args) {
 }
 
 constexpr ConsoleCommand commands[] = {
-    {"click", Widget},         {"press", Widget},         {"release", Widget}, {"where", WhereCommand},
-    {"text", TextCommand},     {"active", ActiveCommand}, {"state", State},    {"screenshot", ScreenshotCommand},
-    {"screen", ScreenCommand},
+    {"click", Widget},         {"press", Widget},
+    {"release", Widget},       {"where", WhereCommand},
+    {"text", TextCommand},     {"active", ActiveCommand},
+    {"state", State},          {"screenshot", ScreenshotCommand},
+    {"screen", ScreenCommand}, {"overflowing-texts", OverflowingTextsCommand},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ Merge::UIOfflineEarnings* BuildUIOfflineEarnings(Transform* parent) {
     auto* popup = MakePopup<Merge::UIOfflineEarnings>("UIOfflineEarnings", parent, {900.0f, 900.0f});
     Engine::RectTransform* panel = popup->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -100.0f}, {820.0f, 120.0f}), "Welcome back!", 80.0f, gold);
-    Ui::AddText(Ui::Element("caption", panel, top, {0.0f, -220.0f}, {820.0f, 80.0f}), "While you were away you earned",
+    Ui::AddText(Ui::Element("caption", panel, top, {0.0f, -240.0f}, {820.0f, 120.0f}), "While you were away you earned",
                 46.0f);
     popup->offlineEarningsText = Ui::AddText(
         Ui::Element("offlineEarningsText", panel, centre, {0.0f, 60.0f}, {820.0f, 140.0f}), "", 110.0f, gold);

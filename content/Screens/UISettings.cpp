@@ -66,8 +66,11 @@ Merge::MergeButton* SwitchRow(Rows& rows, const char* name, const char* picture,
 }
 
 Merge::MergeButton* WideButton(Rows& rows, const char* name, const char* caption, Color color) {
-    return Ui::Button<Merge::MergeButton>(name, rows.panel, top, {0.0f, rows.Next()}, {640.0f, rowHeight},
-                                          Picture("ui_button", 640, 132), color, caption, 56.0f);
+    auto* button = Ui::Button<Merge::MergeButton>(name, rows.panel, top, {0.0f, rows.Next()}, {640.0f, rowHeight},
+                                                  Picture("ui_button", 640, 132), color, caption, 56.0f);
+    // A larger text size grows the caption as far as the rim allows, never under its own size.
+    FitCaption(button, {40.0f, 12.0f}, 56.0f);
+    return button;
 }
 
 // The credits page: a panel of its own over the settings, fading and scaling on its own.
@@ -105,8 +108,7 @@ Merge::MergePanel* AccessibilityPage(Engine::RectTransform* settingsPanel, Merge
     popup->textSizeButton =
         Ui::Button<Merge::MergeButton>("textSizeButton", rows.panel, top, {280.0f, textSizeY}, {200.0f, rowHeight},
                                        Picture("ui_button", 200, 132), buttonColor, "100 %", 52.0f);
-    popup->textSizeText =
-        popup->textSizeButton->GetTransform()->Find("label")->GetGameObject()->GetComponent<Engine::Text>();
+    popup->textSizeText = FitCaption(popup->textSizeButton, {16.0f, 12.0f}, 52.0f);
     // Last, so that nothing gaps where the device cannot buzz.
     popup->vibrationButton = SwitchRow(rows, "vibration", nullptr, "Vibration", popup->vibrationIcon);
     popup->closeAccessibilityButton =

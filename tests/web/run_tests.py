@@ -777,7 +777,7 @@ def test_reduced_motion_follows_the_page_and_merges_buzz(server):
         b.open(server.url)
         b.wait_ready()
         b.ok("ads fill interstitial off")
-        import_game(b, {**FINISHED, "Board": {"Tiles": [0] * 16 + [3, 3, 5, 5, 0] + [0] * 19}})
+        import_game(b, {**FINISHED, "Board": {"Tiles": [0] * 16 + [3, 3, 0, 0, 0, 5, 5] + [0] * 17}})
         wait_for("the HUD", lambda: state(b)["hud"]["header"])
         motion = state(b)["accessibility"]
         assert motion["devicePrefersReducedMotion"] and motion["reducedMotion"], motion
@@ -813,7 +813,7 @@ def test_reduced_motion_follows_the_page_and_merges_buzz(server):
         b.driver.back()
         wait_for("the settings to close", lambda: "UISettings" not in state(b)["popups"])
         buzzes = b.js("return window.__buzzes.length")
-        merge_by_touch(b, 18, 19)
+        merge_by_touch(b, 21, 22)
         time.sleep(0.3)
         assert b.js("return window.__buzzes.length") == buzzes, "a merge buzzed with vibration off"
 
