@@ -30,6 +30,9 @@ struct Shape {
     // Whether the labels' texts are checked against their rectangles at the largest text size: a drawing costs,
     // and a text's fit changes with the screen's scale only, so the smallest screen and the squarest suffice.
     bool checksTexts = false;
+    // Whether every button's touch area is checked: 44 pixels each way at least on the smallest phone the page
+    // serves, 360 x 640 CSS pixels, a pixel each.
+    bool checksTouch = false;
 };
 
 struct Screen {
@@ -143,6 +146,7 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
         // A notch of 141 pixels and a home bar of 102 (47 and 34 points at 3 pixels a point).
         {1170, 2532, 2289, "android", 102},
         {1170, 2532, 2289, "ios", 102},
+        {360, 640, 640, "android", 0, false, true},
     };
     const char* shots = std::getenv("OSTREL_SCREEN_FIT_SHOTS");
     // At the largest text size too: every label's text then stays inside its rectangle as well.
@@ -158,6 +162,7 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                 const Screen* screen;
                 std::string path;
                 bool texts = false;  // the labels that run out of their rectangles
+                bool touch = false;  // the buttons' touch areas
             };
             std::vector<Ask> asks(commands.size());
             for (const Screen& screen : screens) {
@@ -170,6 +175,10 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                 for (const std::string& path : screen.paths) {
                     commands.push_back("where " + path);
                     asks.push_back({&screen, path});
+                }
+                if (textSize == 100 && shape.checksTouch) {
+                    commands.push_back("touch-targets");
+                    asks.push_back({&screen, "", false, true});
                 }
                 if (textSize > 100 && shape.checksTexts) {
                     commands.push_back("overflowing-texts");
@@ -206,6 +215,13 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                 ASSERT_EQ(answer.at("ok"), true) << label << ": " << commands[i] << " -> " << answer;
                 if (!asks[i].screen) continue;
                 const std::string where = label + ", " + asks[i].screen->name + ": ";
+                if (asks[i].touch) {
+                    for (const Json& target : answer.at("targets"))
+                        EXPECT_TRUE(target.at("w").get<double>() >= 43.5 && target.at("h").get<double>() >= 43.5)
+                            << where << target.at("path").get<std::string>() << " takes touches over only "
+                            << target.at("w") << " x " << target.at("h") << " pixels";
+                    continue;
+                }
                 if (asks[i].texts) {
                     EXPECT_TRUE(answer.at("texts").empty())
                         << where << "labels run out of their boxes: " << answer.at("texts");
