@@ -106,9 +106,9 @@ Merge::MergePanel* AccessibilityPage(Engine::RectTransform* settingsPanel, Merge
     Ui::AddText(Ui::Element("textSizeLabel", rows.panel, top, {-150.0f, textSizeY}, {520.0f, 100.0f}), "Text size",
                 52.0f, Color{}, Engine::Text::Alignment::Left);
     popup->textSizeButton =
-        Ui::Button<Merge::MergeButton>("textSizeButton", rows.panel, top, {280.0f, textSizeY}, {200.0f, rowHeight},
-                                       Picture("ui_button", 200, 132), buttonColor, "100 %", 52.0f);
-    popup->textSizeText = FitCaption(popup->textSizeButton, {16.0f, 12.0f}, 52.0f);
+        Ui::Button<Merge::MergeButton>("textSizeButton", rows.panel, top, {270.0f, textSizeY}, {240.0f, rowHeight},
+                                       Picture("ui_button", 240, 132), buttonColor, "100 %", 52.0f);
+    popup->textSizeText = FitCaption(popup->textSizeButton, {20.0f, 12.0f}, 36.0f);
     // Last, so that nothing gaps where the device cannot buzz.
     popup->vibrationButton = SwitchRow(rows, "vibration", nullptr, "Vibration", popup->vibrationIcon);
     popup->closeAccessibilityButton =
