@@ -16,6 +16,16 @@ struct OverflowingText {
     float BoxWidth, BoxHeight;
 };
 
+// A shown label's contrast against what lies behind it (WCAG's ratio of relative luminances, 1 to 21).
+struct TextContrast {
+    std::string Path;
+    float Ratio;
+};
+
+// Draws the current frame with and without its labels and gives each opaque, shown label's contrast: over the
+// pixels its text covers, the ratio that nine in ten of them reach. False, with error set, when there is no world.
+bool MeasureTextContrast(std::vector<TextContrast>& out, std::string& error);
+
 // Draws the current frame as TakeScreenshot does and lists the shown labels that overflow. False, with error set,
 // when there is no world.
 bool FindOverflowingTexts(std::vector<OverflowingText>& out, std::string& error);

@@ -34,6 +34,9 @@ inline Engine::Vector2 TouchMarginFor(Engine::Vector2 size) {
             size.y < MinTouchSize ? (MinTouchSize - size.y) / 2.0f : 0.0f};
 }
 
+// The caption colour that reads on a button of this tint (Merge::MergeButton::CaptionInkOn).
+Engine::Color CaptionInk(Engine::Color tint);
+
 // A button: a raycast-target image with the button component and an optional caption.
 template <class TButton>
 TButton* Button(const std::string& name, Engine::Transform* parent, Engine::Vector2 anchor, Engine::Vector2 position,
@@ -44,7 +47,7 @@ TButton* Button(const std::string& name, Engine::Transform* parent, Engine::Vect
     auto* button = go->AddComponent<TButton>();
     if (!caption.empty()) {
         Engine::GameObject* label = Stretched("label", go->GetTransform());
-        AddText(label, caption, fontSize);
+        AddText(label, caption, fontSize, CaptionInk(color));
     }
     return button;
 }

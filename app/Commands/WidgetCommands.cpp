@@ -215,6 +215,18 @@ Json OverflowingTextsCommand(Console&, const ConsoleArgs& args) {
     return answer;
 }
 
+Json TextContrastCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "text-contrast");
+    std::vector<TextContrast> texts;
+    std::string error;
+    if (!MeasureTextContrast(texts, error)) throw CommandError("text-contrast: " + error);
+    Json list = Json::array();
+    for (const TextContrast& t : texts) list.push_back(Json{{"path", t.Path}, {"ratio", t.Ratio}});
+    Json answer = Ok();
+    answer["texts"] = std::move(list);
+    return answer;
+}
+
 Json ScreenshotCommand(Console&, const ConsoleArgs& args) {
     args.Expect(1, 1, "screenshot FILE");
     std::string error;
@@ -379,6 +391,7 @@ constexpr ConsoleCommand commands[] = {
     {"screen", ScreenCommand},
     {"overflowing-texts", OverflowingTextsCommand},
     {"touch-targets", TouchTargetsCommand},
+    {"text-contrast", TextContrastCommand},
 };
 
 }  // namespace

@@ -47,7 +47,7 @@ Engine::Text* FitCaption(Merge::MergeButton* button, Vector2 inset, float minFon
 
 Merge::MergeButton* CloseCross(Engine::RectTransform* panel) {
     return Ui::Button<Merge::MergeButton>("closeButton", panel, {1.0f, 1.0f}, {-75.0f, -75.0f}, {110.0f, 110.0f},
-                                          Picture("icon_close", 110, 110), Color::FromRGBA32(200, 60, 80), "X", 64.0f);
+                                          Picture("icon_close", 110, 110), Color::FromRGBA32(172, 40, 60), "X", 64.0f);
 }
 
 }  // namespace Content::ScreenStyle

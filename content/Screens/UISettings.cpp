@@ -25,7 +25,8 @@ const char* const CreditsText =
     "Thank you for playing!";
 
 namespace {
-const Color mutedButton = Color::FromRGBA32(110, 104, 140);
+// Dark enough for a white caption at 4.5:1 over the button's lighter top.
+const Color mutedButton = Color::FromRGBA32(88, 82, 118);
 
 // Every control of the settings is at least this tall, which is 44 CSS pixels on the smallest phone the page
 // serves (360 x 640: three canvas units a pixel), a finger's width.

@@ -30,8 +30,8 @@ struct Shape {
     // Whether the labels' texts are checked against their rectangles at the largest text size: a drawing costs,
     // and a text's fit changes with the screen's scale only, so the smallest screen and the squarest suffice.
     bool checksTexts = false;
-    // Whether every button's touch area is checked: 44 pixels each way at least on the smallest phone the page
-    // serves, 360 x 640 CSS pixels, a pixel each.
+    // Whether every button's touch area (44 pixels each way at least) and every label's contrast against what
+    // lies behind it (4.5:1 at least) are checked: on the smallest phone the page serves, 360 x 640 CSS pixels.
     bool checksTouch = false;
 };
 
@@ -161,8 +161,9 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
             struct Ask {
                 const Screen* screen;
                 std::string path;
-                bool texts = false;  // the labels that run out of their rectangles
-                bool touch = false;  // the buttons' touch areas
+                bool texts = false;     // the labels that run out of their rectangles
+                bool touch = false;     // the buttons' touch areas
+                bool contrast = false;  // the labels' contrast against what lies behind them
             };
             std::vector<Ask> asks(commands.size());
             for (const Screen& screen : screens) {
@@ -179,6 +180,8 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                 if (textSize == 100 && shape.checksTouch) {
                     commands.push_back("touch-targets");
                     asks.push_back({&screen, "", false, true});
+                    commands.push_back("text-contrast");
+                    asks.push_back({&screen, "", false, false, true});
                 }
                 if (textSize > 100 && shape.checksTexts) {
                     commands.push_back("overflowing-texts");
@@ -220,6 +223,12 @@ TEST(ScreenFitTest, EveryScreenFitsEveryShapeClearOfTheNotchAndTheBanner) {
                         EXPECT_TRUE(target.at("w").get<double>() >= 43.5 && target.at("h").get<double>() >= 43.5)
                             << where << target.at("path").get<std::string>() << " takes touches over only "
                             << target.at("w") << " x " << target.at("h") << " pixels";
+                    continue;
+                }
+                if (asks[i].contrast) {
+                    for (const Json& text : answer.at("texts"))
+                        EXPECT_GE(text.at("ratio").get<double>(), 4.5)
+                            << where << text.at("path").get<std::string>() << " stands out at less than 4.5:1";
                     continue;
                 }
                 if (asks[i].texts) {
