@@ -74,14 +74,19 @@ Merge::MergeButton* WideButton(Rows& rows, const char* name, const char* caption
     return button;
 }
 
-// The credits page: a panel of its own over the settings, fading and scaling on its own.
-Merge::MergePanel* CreditsPage(Engine::RectTransform* settingsPanel, Merge::MergeButton*& closeCreditsButton) {
-    GameObject* root = Ui::Stretched("creditsPanel", settingsPanel);
+// A page over the settings: a panel of its own as large as theirs, fading and scaling on its own.
+Merge::MergePanel* PageOverSettings(const char* name, Engine::RectTransform* settingsPanel) {
+    GameObject* root = Ui::Stretched(name, settingsPanel);
     auto* page = root->AddComponent<Merge::MergePanel>();
     page->canvasGroup = Ui::AddGroup(root);
     GameObject* p = Ui::Stretched("panel", root->GetTransform());
     Ui::AddImage(p, Picture("ui_panel", 900, 700), panelColor);
     page->panelTransform = p->GetRectTransform();
+    return page;
+}
+
+Merge::MergePanel* CreditsPage(Engine::RectTransform* settingsPanel, Merge::MergeButton*& closeCreditsButton) {
+    Merge::MergePanel* page = PageOverSettings("creditsPanel", settingsPanel);
     Engine::RectTransform* panel = page->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -100.0f}, {820.0f, 120.0f}), "Credits", 84.0f, gold);
     Ui::AddText(Ui::Element("creditsText", panel, centre, {0.0f, 40.0f}, {840.0f, 900.0f}), CreditsText, 44.0f);
@@ -93,12 +98,7 @@ Merge::MergePanel* CreditsPage(Engine::RectTransform* settingsPanel, Merge::Merg
 
 // The accessibility page, over the settings as the credits are: how the game shows itself.
 Merge::MergePanel* AccessibilityPage(Engine::RectTransform* settingsPanel, Merge::UISettings* popup) {
-    GameObject* root = Ui::Stretched("accessibilityPanel", settingsPanel);
-    auto* page = root->AddComponent<Merge::MergePanel>();
-    page->canvasGroup = Ui::AddGroup(root);
-    GameObject* p = Ui::Stretched("panel", root->GetTransform());
-    Ui::AddImage(p, Picture("ui_panel", 900, 700), panelColor);
-    page->panelTransform = p->GetRectTransform();
+    Merge::MergePanel* page = PageOverSettings("accessibilityPanel", settingsPanel);
     Rows rows{page->panelTransform};
     Ui::AddText(Ui::Element("title", rows.panel, top, {0.0f, -100.0f}, {820.0f, 120.0f}), "Accessibility", 84.0f, gold);
     popup->levelNumbersButton = SwitchRow(rows, "levelNumbers", nullptr, "Level numbers", popup->levelNumbersIcon);
