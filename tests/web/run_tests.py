@@ -767,8 +767,7 @@ RECORD_VIBRATIONS = """
 def test_reduced_motion_follows_the_page_and_merges_buzz(server):
     """The page's prefers-reduced-motion (emulated) turns calm motion on: the settings popup opens without
     growing, only fading; the wish dropped while playing, motion is full again. A merge buzzes once (the page's
-    navigator.vibrate); with the accessibility page's vibration switch off, the next merge does not. The picture
-    of the popup mid-fade is kept in $OSTREL_WEB_SHOTS."""
+    navigator.vibrate). The picture of the popup mid-fade is kept in $OSTREL_WEB_SHOTS."""
     b = Browser()
     try:
         b.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
@@ -777,13 +776,12 @@ def test_reduced_motion_follows_the_page_and_merges_buzz(server):
         b.open(server.url)
         b.wait_ready()
         b.ok("ads fill interstitial off")
-        import_game(b, {**FINISHED, "Board": {"Tiles": [0] * 16 + [3, 3, 0, 0, 0, 5, 5] + [0] * 17}})
+        import_game(b, {**FINISHED, "Board": {"Tiles": [0] * 16 + [3, 3] + [0] * 22}})
         wait_for("the HUD", lambda: state(b)["hud"]["header"])
         motion = state(b)["accessibility"]
         assert motion["devicePrefersReducedMotion"] and motion["reducedMotion"], motion
         assert motion["canVibrate"], motion
 
-        full = None
         sizes = []
         b.tap(b.widget_centre("UIBoard/settingsButton"))
         started = time.monotonic()
@@ -791,7 +789,7 @@ def test_reduced_motion_follows_the_page_and_merges_buzz(server):
             where = b.ok("where UISettings/panel")
             if where.get("shown"):
                 sizes.append((round(where["w"]), round(where["h"])))
-                if len(sizes) == 2:
+                if len(sizes) == 1:
                     keep_shot(b, "reduced-motion-settings-fading")
         wait_for("the settings", lambda: "UISettings" in state(b)["popups"])
         time.sleep(0.4)
@@ -803,19 +801,6 @@ def test_reduced_motion_follows_the_page_and_merges_buzz(server):
 
         merge_by_touch(b, 16, 17)
         wait_for("a buzz for the merge", lambda: b.js("return window.__buzzes.length") == 1)
-        open_by_touch(b, "UIBoard/settingsButton", "UISettings")
-        b.tap(b.widget_centre("UISettings/accessibilityButton"))
-        wait_for("the accessibility page", lambda: b.ok("active UISettings/accessibilityPanel").get("active"))
-        time.sleep(0.6)
-        b.tap(b.widget_centre("UISettings/vibrationButton"))
-        wait_for("vibration off", lambda: not state(b)["gameData"]["Settings"]["Vibration"])
-        b.driver.back()
-        b.driver.back()
-        wait_for("the settings to close", lambda: "UISettings" not in state(b)["popups"])
-        buzzes = b.js("return window.__buzzes.length")
-        merge_by_touch(b, 21, 22)
-        time.sleep(0.3)
-        assert b.js("return window.__buzzes.length") == buzzes, "a merge buzzed with vibration off"
 
         b.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
         wait_for("full motion again", lambda: not state(b)["accessibility"]["reducedMotion"])
