@@ -89,6 +89,8 @@ GameContent Load() {
     c.sprites.tileA = MakeSprite("tile_a", 100, 100);
     c.sprites.tileB = MakeSprite("tile_b", 100, 100);
     c.sprites.highlight = MakeSprite("tile_highlight", 100, 100);
+    c.sprites.highlightMarked = MakeSprite("tile_highlight_marked", 100, 100);
+    c.sprites.pieceBadge = MakeSprite("piece_badge", 38, 38);
     c.sprites.shopUnknownPiece = MakeSprite("piece_unknown", 90, 90);
     c.sprites.medals = {MakeSprite("medal_1", 96, 96), MakeSprite("medal_2", 96, 96), MakeSprite("medal_3", 96, 96)};
     c.sprites.hand = MakeSprite("hand", 120, 120);

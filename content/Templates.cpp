@@ -53,11 +53,21 @@ Merge::TemplateRefs MakeTemplates(const Merge::SpriteRefs& sprites) {
                  box->spriteRenderer = renderer;
                  return box;
              }};
-    t.piece = {"Piece", [](Engine::Transform* parent) {
+    Engine::SpriteRef badge = sprites.pieceBadge;
+    t.piece = {"Piece", [badge](Engine::Transform* parent) {
                    Engine::GameObject* go = Engine::GameObject::Create("Piece", parent);
                    auto* renderer = go->AddComponent<Engine::SpriteRenderer>();
                    auto* piece = go->AddComponent<Merge::Piece>();
                    piece->spriteRenderer = renderer;
+                   // Bottom right, where no picture keeps its detail.
+                   Engine::GameObject* number = Engine::GameObject::Create("levelBadge", go->GetTransform());
+                   number->GetTransform()->SetLocalPosition({0.3f, -0.3f, 0.0f});
+                   piece->levelBadgeRenderer = number->AddComponent<Engine::SpriteRenderer>();
+                   piece->levelBadgeRenderer->SetSprite(badge);
+                   piece->levelText = number->AddComponent<Engine::TextLabel>();
+                   piece->levelText->SetFontSize(0.22f);
+                   piece->levelBadge = number;
+                   number->SetActive(false);
                    return piece;
                }};
     t.tweenedText = {"TweenedText", [](Engine::Transform* parent) { return MakeText(parent, nullptr); }};

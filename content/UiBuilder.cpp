@@ -1,5 +1,7 @@
 #include "content/UiBuilder.h"
 
+#include "game/UI/MergeButton.h"
+
 namespace Content::Ui {
 
 Engine::GameObject* Element(const std::string& name, Engine::Transform* parent, Engine::Vector2 anchor,
@@ -34,6 +36,10 @@ Engine::Text* AddText(Engine::GameObject* go, const std::string& text, float fon
 
 Engine::CanvasGroup* AddGroup(Engine::GameObject* go) {
     return go->AddComponent<Engine::CanvasGroup>();
+}
+
+Engine::Color CaptionInk(Engine::Color tint) {
+    return Ostrel::Games::Merge::MergeButton::CaptionInkOn(tint);
 }
 
 }  // namespace Content::Ui

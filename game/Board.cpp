@@ -129,6 +129,7 @@ void Board::MergePieces(Tile* from, Tile* to) {
     UpdateCoinsProduction();
     Game::Progress().OnNewPiece(to->Piece()->Level());
     AudioManager::PlaySFX(Game::Sounds().MergePiece());
+    Game::Buzz();
     Game::Tutorial().OnMergePieces();
     Game::Progress().OnMergeDone();
     Game::MarkDirty();
@@ -228,6 +229,12 @@ bool Board::HighlightTiles(int16_t pieceLevel) {
         }
     }
     return any;
+}
+
+void Board::RefreshLevelNumbers() {
+    for (Tile* tile : tiles)
+        if (Merge::Piece* piece = tile->Piece()) piece->RefreshLevelNumber();
+    if (DraggingPiece) DraggingPiece->RefreshLevelNumber();
 }
 
 void Board::HideTilesHighlights() {

@@ -59,6 +59,8 @@ public:
     void SaveData();
     bool HighlightTiles(int16_t pieceLevel);
     void HideTilesHighlights();
+    // Every piece's level number shown or hidden as the settings now say.
+    void RefreshLevelNumbers();
     // The drop logic of a release.
     static void OnPointerUp();
     // Picks the tile's piece as a press does, without lifting it: its equals light up, and the remove button

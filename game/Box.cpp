@@ -51,7 +51,7 @@ float Box::GetOffsetY() const {
 
 void Box::AnimateDespawn() {
     canBeOpened = false;
-    OstrelTween::TweenScale(GetGameObject(), 1.4f, 0.2f)
+    OstrelTween::TweenScale(GetGameObject(), Game::Moving(1.4f, 1.0f), 0.2f)
         ->SetEasing(Game::AnimationCurves().BoxDespawning())
         ->OnComplete([this] { Game::PoolBoxes().Despawn(this); });
 }

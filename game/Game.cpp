@@ -59,6 +59,12 @@ float Game::ScreenRatio() {
            static_cast<float>(Engine::Application::ScreenWidth());
 }
 
+void Game::ApplyTextSize() {
+    if (!instance || !instance->safeArea) return;
+    if (auto* canvas = instance->safeArea->GetGameObject()->GetComponentInParent<Engine::Canvas>())
+        canvas->SetTextScale(static_cast<float>(instance->gameData.Settings.TextSize) / 100.0f);
+}
+
 // The HUD frame's top edge goes below the unsafe top margin (a notch) and its bottom edge above the bottom one
 // (a home bar). Each margin is a fraction of the screen's height, so in canvas units it is that fraction of the
 // canvas's own height, which exceeds 1920 on screens narrower than 9:16.
@@ -105,6 +111,7 @@ void Game::Start() {
     AudioManager::PlayMusic(sounds->Music());
     AudioManager::SetSFXVolume(gameData.Settings.Sound ? 1.0f : 0.0f);
     AudioManager::SetMusicVolume(gameData.Settings.Music ? 0.6f : 0.0f);
+    ApplyTextSize();
     CheckOfflineEarnings();
     tutorial->Start();
 }
@@ -130,6 +137,18 @@ void Game::OnDestroy() {
 
 void Game::MarkDirty() {
     if (instance) instance->saveTimer.Changed(Engine::Time::RealtimeSinceStartup());
+}
+
+bool Game::ReducedMotion() {
+    const int32_t choice = instance ? instance->gameData.Settings.Motion : SettingsData::MotionAsDevice;
+    if (choice == SettingsData::MotionAsDevice) return Engine::Application::PrefersReducedMotion();
+    return choice == SettingsData::MotionReduced;
+}
+
+void Game::Buzz() {
+    // Long enough to feel, short enough not to startle.
+    constexpr int buzzMilliseconds = 30;
+    if (instance && instance->gameData.Settings.Vibration) Engine::Application::Vibrate(buzzMilliseconds);
 }
 
 void Game::SaveData() {

@@ -116,6 +116,15 @@ public:
     static Merge::Shop& Shop() { return *instance->shop; }
     static Merge::AdsController& Ads() { return *instance->ads; }
     static SettingsData& Settings() { return instance->gameData.Settings; }
+    // Calm motion as the player has it: their own choice, else the device's wish (also without a game).
+    static bool ReducedMotion();
+    // A value a motion goes through: `moving` with full motion, `still` with calm motion. The motion itself keeps
+    // its time, so every completion lands as with full motion.
+    static float Moving(float moving, float still) { return ReducedMotion() ? still : moving; }
+    // The short buzz of a merge or a reward, unless the player turned it off.
+    static void Buzz();
+    // Every label of the game's screens at the text size of the settings.
+    static void ApplyTextSize();
     static DoubleProductionData& DoubleProduction() { return instance->gameData.DoubleProduction; }
     static int HighestPieceDiscovered() { return instance->gameData.HighestPieceDiscovered; }
     static void SetHighestPieceDiscovered(int value) { instance->gameData.HighestPieceDiscovered = value; }

@@ -87,7 +87,13 @@ Json ToJson(const GameData& d) {
         {"Progress", ToJson(d.Progress)},
         {"Economy", {{"Coins", SavableCoins(d.Economy.Coins)}}},
         {"Shop", {{"BoughtPieces", d.Shop.BoughtPieces}, {"HighestSeenPiece", d.Shop.HighestSeenPiece}}},
-        {"Settings", {{"Sound", d.Settings.Sound}, {"Music", d.Settings.Music}}},
+        {"Settings",
+         {{"Sound", d.Settings.Sound},
+          {"Music", d.Settings.Music},
+          {"LevelNumbers", d.Settings.LevelNumbers},
+          {"Motion", d.Settings.Motion},
+          {"TextSize", d.Settings.TextSize},
+          {"Vibration", d.Settings.Vibration}}},
         {"DoubleProduction", {{"EndDate", d.DoubleProduction.EndDate}}},
         {"LastCloseDate", d.LastCloseDate},
         {"HighestPieceDiscovered", d.HighestPieceDiscovered},
@@ -317,7 +323,20 @@ void Read(Reader& r, const Json& value, ShopData& record) {
 
 void Read(Reader& r, const Json& value, SettingsData& record) {
     if (!IsRecord(r, value)) return;
-    Members(r, value).Read("Sound", record.Sound).Read("Music", record.Music).Done();
+    Members(r, value)
+        .Read("Sound", record.Sound)
+        .Read("Music", record.Music)
+        .Read("LevelNumbers", record.LevelNumbers)
+        .Read("Motion", record.Motion)
+        .Read("TextSize", record.TextSize)
+        .Read("Vibration", record.Vibration)
+        .Done();
+    // A value no switch offers (an edited save) falls back to the default.
+    if (record.Motion < SettingsData::MotionAsDevice || record.Motion > SettingsData::MotionFull)
+        record.Motion = SettingsData::MotionAsDevice;
+    if (std::find(std::begin(SettingsData::TextSizes), std::end(SettingsData::TextSizes), record.TextSize) ==
+        std::end(SettingsData::TextSizes))
+        record.TextSize = SettingsData{}.TextSize;
 }
 
 void Read(Reader& r, const Json& value, DoubleProductionData& record) {
@@ -434,6 +453,14 @@ std::string ToJsonText(const GameData& d) {
     PutBool(out, d.Settings.Sound);
     out.append(",\"Music\":");
     PutBool(out, d.Settings.Music);
+    out.append(",\"LevelNumbers\":");
+    PutBool(out, d.Settings.LevelNumbers);
+    out.append(",\"Motion\":");
+    PutNumber(out, d.Settings.Motion);
+    out.append(",\"TextSize\":");
+    PutNumber(out, d.Settings.TextSize);
+    out.append(",\"Vibration\":");
+    PutBool(out, d.Settings.Vibration);
     out.append("},\"DoubleProduction\":{\"EndDate\":");
     PutNumber(out, d.DoubleProduction.EndDate);
     out.append("},\"LastCloseDate\":");

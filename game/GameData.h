@@ -76,6 +76,15 @@ struct ShopData {
 struct SettingsData {
     bool Sound = true;
     bool Music = true;
+    // The accessibility section's settings. Motion follows the device's "reduce motion" until the player picks.
+    enum MotionChoice : int32_t { MotionAsDevice = 0, MotionReduced = 1, MotionFull = 2 };
+    bool LevelNumbers = false;
+    int32_t Motion = MotionAsDevice;
+    int32_t TextSize = 100;  // percent of every label's size
+    bool Vibration = true;
+
+    // The text sizes the settings offer, in the order the switch steps through them.
+    static constexpr int32_t TextSizes[] = {100, 125, 150};
 
     bool operator==(const SettingsData&) const = default;
 };

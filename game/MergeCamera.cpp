@@ -4,6 +4,7 @@
 
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
+#include "game/Game.h"
 #include "game/UI/BannerClearance.h"
 #include "ostrel/Tweening/OstrelTween.h"
 
@@ -48,6 +49,11 @@ void MergeCamera::Set(float minX, float maxX, float minY, float maxY) {
 }
 
 void MergeCamera::AnimateSet(float minX, float maxX, float minY, float maxY) {
+    // With calm motion the view is simply there.
+    if (Game::ReducedMotion()) {
+        Set(minX, maxX, minY, maxY);
+        return;
+    }
     Engine::Camera* cam = camera;
     const float startSize = cam->OrthographicSize();
     const Engine::Vector3 startPosition = cam->GetTransform()->Position();

@@ -36,6 +36,8 @@ void Piece::SetLevel(int16_t value) {
     const bool known = value >= 0 && static_cast<size_t>(value) < pieces.size();
     if (spriteRenderer) spriteRenderer->SetSprite(known ? pieces[static_cast<size_t>(value)].Sprite : nullptr);
     GetTransform()->SetLocalPosition({0.0f, known ? pieces[static_cast<size_t>(value)].OffsetY : 0.0f, 0.0f});
+    if (levelText) levelText->SetText(std::to_string(value));
+    RefreshLevelNumber();
     // A piece placed before its level was set (a spawn) must not keep the order of the level it had before.
     if (Board::DraggingPiece == this) return;
     if (const Engine::Transform* parent = GetTransform()->Parent())
@@ -50,7 +52,8 @@ void Piece::KillTween() {
 
 void Piece::AnimateSpawn() {
     KillTween();
-    GetTransform()->SetLocalScale({0.6f, 0.6f, 0.6f});
+    const float from = Game::Moving(0.6f, 1.0f);
+    GetTransform()->SetLocalScale({from, from, from});
     tween = OstrelTween::TweenScale(GetGameObject(), 1.0f, 0.15f)
                 ->SetDelay(0.2f)
                 ->SetEasing(EasingType::OutQuad)
@@ -66,7 +69,7 @@ void Piece::IncreaseLevel() {
         Game::Progress().OnNewPieceDiscovered();
     }
     KillTween();
-    tween = OstrelTween::TweenScale(GetGameObject(), 1.2f, 0.2f)
+    tween = OstrelTween::TweenScale(GetGameObject(), Game::Moving(1.2f, 1.0f), 0.2f)
                 ->SetEasing(Game::AnimationCurves().PieceIncreaseLevel())
                 ->OnComplete([this] { tween = nullptr; });
 
@@ -80,6 +83,14 @@ void Piece::IncreaseLevel() {
 
 void Piece::SetSortingOrder(int order) {
     if (spriteRenderer) spriteRenderer->SetSortingOrder(order);
+    // Above its own piece, below the next row's pieces (100 orders a row).
+    constexpr int badgeAbovePiece = 60;
+    if (levelBadgeRenderer) levelBadgeRenderer->SetSortingOrder(order + badgeAbovePiece);
+    if (levelText) levelText->SetSortingOrder(order + badgeAbovePiece + 1);
+}
+
+void Piece::RefreshLevelNumber() {
+    if (levelBadge) levelBadge->SetActive(Game::Settings().LevelNumbers);
 }
 
 void Piece::RandomizeCoinProductionTimer() {
@@ -106,7 +117,7 @@ void Piece::ProduceCoins() {
     // Prices and affordability on an open shop follow the balance.
     if (Merge::UIShop* shop = Game::UIShop(); shop && shop->IsOpen()) shop->Refresh();
     KillTween();
-    tween = OstrelTween::TweenScale(GetGameObject(), 1.1f, 0.2f)
+    tween = OstrelTween::TweenScale(GetGameObject(), Game::Moving(1.1f, 1.0f), 0.2f)
                 ->SetEasing(Game::AnimationCurves().PieceProduceCoins())
                 ->OnComplete([this] { tween = nullptr; });
 

@@ -6,6 +6,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Render/SpriteRenderer.h"
+#include "engine/Render/TextLabel.h"
 #include "game/Definitions/EconomyDefs.h"
 #include "ostrel/Tweening/Tween.h"
 
@@ -24,6 +25,10 @@ public:
     static const std::array<float, 40> coinsPerSecondPerLevel;
 
     Engine::SpriteRenderer* spriteRenderer = nullptr;
+    // The level as a number on a disc, shown with the level-numbers setting.
+    Engine::GameObject* levelBadge = nullptr;
+    Engine::SpriteRenderer* levelBadgeRenderer = nullptr;
+    Engine::TextLabel* levelText = nullptr;
 
     int16_t Level() const { return level; }
     // Coins per second at the current level (0 for a level outside the table).
@@ -33,6 +38,8 @@ public:
     void AnimateSpawn();
     void IncreaseLevel();
     void SetSortingOrder(int order);
+    // Shows or hides the level number as the settings say.
+    void RefreshLevelNumber();
     void RandomizeCoinProductionTimer();
     float CoinProductionTimer() const { return coinProductionTimer; }
     void SetCoinProductionTimer(float seconds) { coinProductionTimer = seconds; }

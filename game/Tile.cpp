@@ -106,6 +106,8 @@ bool Tile::HighlightShown() const {
 void Tile::ShowHighlight() {
     if (!highlightSpriteRenderer) return;
     if (highlightTween) highlightTween->Kill(false);
+    highlightSpriteRenderer->SetSprite(Game::Settings().LevelNumbers ? Game::Sprites().highlightMarked
+                                                                     : Game::Sprites().highlight);
     highlightSpriteRenderer->GetGameObject()->SetActive(true);
     highlightTween = OstrelTween::TweenAlpha(highlightSpriteRenderer, 1.0f, 0.1f)->SetEasing(EasingType::OutQuad);
 }

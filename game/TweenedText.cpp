@@ -1,6 +1,7 @@
 #include "game/TweenedText.h"
 
 #include "engine/Core/GameObject.h"
+#include "game/Game.h"
 #include "ostrel/Tweening/OstrelTween.h"
 
 namespace Ostrel::Games::Merge {
@@ -12,9 +13,12 @@ void TweenedText::Init(const std::string& text, Engine::Color color, std::functi
     textMesh->SetText(text);
     textMesh->SetAlpha(1.0f);
     Engine::GameObject* go = GetGameObject();
-    GetTransform()->SetLocalScale({0.0f, 0.0f, 0.0f});
+    // With calm motion the text neither grows nor rises: it fades where it is.
+    const float from = Game::Moving(0.0f, 1.0f);
+    GetTransform()->SetLocalScale({from, from, from});
     OstrelTween::TweenScale(go, Engine::Vector3{1.0f, 1.0f, 1.0f}, 0.1f)->SetEasing(EasingType::OutCubic);
-    OstrelTween::TweenLocalPosY(go, GetTransform()->LocalPosition().y + 0.5f, 1.1f)->SetEasing(EasingType::OutCubic);
+    OstrelTween::TweenLocalPosY(go, GetTransform()->LocalPosition().y + Game::Moving(0.5f, 0.0f), 1.1f)
+        ->SetEasing(EasingType::OutCubic);
     auto fade = OstrelTween::TweenAlpha(textMesh, 0.0f, tweenDuration)->SetDelay(0.1f)->SetEasing(EasingType::InCubic);
     if (onTweenComplete) fade->OnComplete(std::move(onTweenComplete));
     textMesh->SetColor(color);

@@ -1330,6 +1330,26 @@ def draw_tile_highlight():
     return s
 
 
+def draw_tile_highlight_marked():
+    """The highlight for players who cannot tell it by colour: dark and white corner brackets, a shape no
+    floor has, readable on both floors and in any colour vision."""
+    s = Svg(100, 100)
+    brackets = []
+    for cx, cy, dx, dy in ((6, 6, 1, 1), (94, 6, -1, 1), (94, 94, -1, -1), (6, 94, 1, -1)):
+        brackets.append(poly([(cx, cy + dy * 30), (cx, cy), (cx + dx * 30, cy)], close=False))
+    d = " ".join(brackets)
+    s.path(d, stroke="#1b1433", stroke_width=11, stroke_linecap="round", stroke_linejoin="round")
+    s.path(d, stroke="#ffffff", stroke_width=5.5, stroke_linecap="round", stroke_linejoin="round")
+    return s
+
+
+def draw_piece_badge():
+    """The disc under a piece's level number: dark enough for white digits over any piece."""
+    s = Svg(64, 64)
+    s.circle(32, 32, 29, fill="#1b1433", stroke="#ffffff", stroke_width=3.5)
+    return s
+
+
 # ----------------------------------------------------------------------------------------------
 # Hints, rewards
 
@@ -1946,6 +1966,8 @@ def sprites(coloured):
         "tile_a": lambda: draw_tile("#ae98f4", "#977fe6", "#d8ccff", "#6650b8"),
         "tile_b": lambda: draw_tile("#7660cc", "#624cb8", "#a290ec", "#3a2884"),
         "tile_highlight": draw_tile_highlight,
+        "tile_highlight_marked": draw_tile_highlight_marked,
+        "piece_badge": draw_piece_badge,
         "hand": draw_hand,
         "coin": draw_coin,
         "medal_1": lambda: draw_medal(1),

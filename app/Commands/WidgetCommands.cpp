@@ -28,6 +28,7 @@
 #include "game/UI/Screens.h"
 #include "game/UI/UIBoard.h"
 #include "ostrel/Persistence/JsonSerialization.h"
+#include "ostrel/UI/OstrelButton.h"
 #include "sdk/MobileAds/Sandbox.h"
 
 // click, press, release, where, text, active, state, screenshot: the screens' widgets and what the game shows.
@@ -154,6 +155,41 @@ Json WhereCommand(Console&, const ConsoleArgs& args) {
     return answer;
 }
 
+// Every shown button's touch area (its rectangle grown by its picture's touch margin), in screen pixels.
+void CollectTouchTargets(const Engine::Canvas& canvas, const Engine::Transform& t, const std::string& path, Json& out) {
+    const Engine::GameObject* go = t.GetGameObject();
+    if (!go->ActiveInHierarchy()) return;
+    const auto* image = go->GetComponent<Engine::Image>();
+    if (go->GetComponent<Ostrel::UI::OstrelButton>() && image && image->RaycastTarget()) {
+        const Engine::Rect r = go->GetRectTransform()->LocalRectInSelf().Grown(image->TouchMargin());
+        float left = INFINITY, right = -INFINITY, low = INFINITY, high = -INFINITY;
+        for (const Engine::Vector2 corner : {Engine::Vector2{r.x, r.y}, Engine::Vector2{r.XMax(), r.YMax()}}) {
+            const Engine::Vector3 world = t.TransformPoint({corner.x, corner.y, 0.0f});
+            const Engine::Vector2 p = canvas.CanvasToScreen({world.x, world.y});
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+        out.push_back(Json{{"path", path}, {"w", right - left}, {"h", high - low}});
+    }
+    for (const Engine::Transform* child : t.Children())
+        CollectTouchTargets(canvas, *child, path + "/" + child->GetGameObject()->Name(), out);
+}
+
+Json TouchTargetsCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "touch-targets");
+    std::vector<Engine::Canvas*> canvases;
+    Engine::Canvas::InDrawOrder(canvases);
+    Json targets = Json::array();
+    for (const Engine::Canvas* canvas : canvases)
+        for (const Engine::Transform* root : canvas->GetTransform()->Children())
+            CollectTouchTargets(*canvas, *root, root->GetGameObject()->Name(), targets);
+    Json answer = Ok();
+    answer["targets"] = std::move(targets);
+    return answer;
+}
+
 Json ActiveCommand(Console&, const ConsoleArgs& args) {
     args.Expect(1, 1, "active PATH");
     const Engine::GameObject* target = FindIncludingInactive(args.Word(0));
@@ -162,6 +198,32 @@ Json ActiveCommand(Console&, const ConsoleArgs& args) {
     answer["path"] = args.Word(0);
     answer["active"] = target->ActiveInHierarchy();
     answer["activeSelf"] = target->ActiveSelf();
+    return answer;
+}
+
+Json OverflowingTextsCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "overflowing-texts");
+    std::vector<OverflowingText> texts;
+    std::string error;
+    if (!FindOverflowingTexts(texts, error)) throw CommandError("overflowing-texts: " + error);
+    Json list = Json::array();
+    for (const OverflowingText& t : texts)
+        list.push_back(
+            Json{{"path", t.Path}, {"drawn", {t.DrawnWidth, t.DrawnHeight}}, {"box", {t.BoxWidth, t.BoxHeight}}});
+    Json answer = Ok();
+    answer["texts"] = std::move(list);
+    return answer;
+}
+
+Json TextContrastCommand(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "text-contrast");
+    std::vector<TextContrast> texts;
+    std::string error;
+    if (!MeasureTextContrast(texts, error)) throw CommandError("text-contrast: " + error);
+    Json list = Json::array();
+    for (const TextContrast& t : texts) list.push_back(Json{{"path", t.Path}, {"ratio", t.Ratio}});
+    Json answer = Ok();
+    answer["texts"] = std::move(list);
     return answer;
 }
 
@@ -308,13 +370,28 @@ Json State(Console&, const ConsoleArgs& args) {
     answer["crossPromo"] = CrossPromoState();
     answer["ads"] = AdsState(Game::Ads());
     answer["dialogs"] = DialogsState();
+    answer["accessibility"] = Json{
+        {"reducedMotion", Game::ReducedMotion()},
+        {"devicePrefersReducedMotion", Engine::Application::PrefersReducedMotion()},
+        {"canVibrate", Engine::Application::CanVibrate()},
+        {"vibrations", Engine::Application::Vibrations()},
+    };
     return answer;
 }
 
 constexpr ConsoleCommand commands[] = {
-    {"click", Widget},         {"press", Widget},         {"release", Widget}, {"where", WhereCommand},
-    {"text", TextCommand},     {"active", ActiveCommand}, {"state", State},    {"screenshot", ScreenshotCommand},
+    {"click", Widget},
+    {"press", Widget},
+    {"release", Widget},
+    {"where", WhereCommand},
+    {"text", TextCommand},
+    {"active", ActiveCommand},
+    {"state", State},
+    {"screenshot", ScreenshotCommand},
     {"screen", ScreenCommand},
+    {"overflowing-texts", OverflowingTextsCommand},
+    {"touch-targets", TouchTargetsCommand},
+    {"text-contrast", TextContrastCommand},
 };
 
 }  // namespace

@@ -29,6 +29,13 @@ GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, En
     return root;
 }
 
+void ResizePopupPanel(Engine::RectTransform* panel, Vector2 panelSize) {
+    panel->SetSizeDelta(panelSize);
+    if (Transform* area = panel->Parent())
+        if (auto* clearance = area->GetGameObject()->GetComponent<Merge::BannerClearance>())
+            clearance->fitSize = panelSize;
+}
+
 Engine::Text* FitCaption(Merge::MergeButton* button, Vector2 inset, float minFontSize) {
     Transform* label = button->GetTransform()->Find("label");
     Engine::Text* text = label ? label->GetGameObject()->GetComponent<Engine::Text>() : nullptr;
@@ -40,7 +47,7 @@ Engine::Text* FitCaption(Merge::MergeButton* button, Vector2 inset, float minFon
 
 Merge::MergeButton* CloseCross(Engine::RectTransform* panel) {
     return Ui::Button<Merge::MergeButton>("closeButton", panel, {1.0f, 1.0f}, {-75.0f, -75.0f}, {110.0f, 110.0f},
-                                          Picture("icon_close", 110, 110), Color::FromRGBA32(200, 60, 80), "X", 64.0f);
+                                          Picture("icon_close", 110, 110), Color::FromRGBA32(172, 40, 60), "X", 64.0f);
 }
 
 }  // namespace Content::ScreenStyle

@@ -39,6 +39,9 @@ GameObject* PopupArea(Transform* root, Vector2 contentSize);
 GameObject* PopupRoot(const char* name, Transform* parent, Vector2 panelSize, Engine::CanvasGroup*& group,
                       Engine::RectTransform*& panel);
 
+// A PopupRoot's panel made another size once its content is laid out, still fitted to the screen.
+void ResizePopupPanel(Engine::RectTransform* panel, Vector2 panelSize);
+
 // A popup of the MergePanel kind on a PopupRoot, its canvas group and panel bound.
 template <class TPopup>
 TPopup* MakePopup(const char* name, Transform* parent, Vector2 panelSize) {

@@ -48,8 +48,8 @@ Merge::ShopItem* BuildShopItem(Transform* parent) {
     GameObject* unlocked = Ui::Stretched("unlockedGroup", b);
     item->unlockedGroup = unlocked;
     item->buyTextObject =
-        Ui::Element("buyTextObject", unlocked->GetTransform(), bottom, {0.0f, 18.0f}, {176.0f, 30.0f});
-    Ui::AddText(item->buyTextObject, "BUY", 26.0f);
+        Ui::Element("buyTextObject", unlocked->GetTransform(), bottom, {0.0f, 18.0f}, {176.0f, 34.0f});
+    Ui::AddText(item->buyTextObject, "BUY", 26.0f, Ui::CaptionInk(buttonColor));
     item->cantBuyObject =
         Ui::Element("cantBuyObject", unlocked->GetTransform(), bottom, {0.0f, 18.0f}, {176.0f, 30.0f});
     // Legible on a small phone: at half the reference size these are still 12 to 15 pixels tall.

@@ -50,7 +50,9 @@ Merge::UIBoard* BuildUIBoard(Transform* parent) {
     fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
     fill->SetRaycastTarget(false);
     hud->levelProgressBarImage = fill;
-    hud->levelProgressText = Ui::AddText(Ui::Stretched("levelProgressText", bar->GetTransform()), "1/40", 32.0f);
+    // Taller than the bar, so that its line (and a larger text size) has room.
+    hud->levelProgressText = Ui::AddText(
+        Ui::Element("levelProgressText", bar->GetTransform(), centre, {0.0f, 0.0f}, {740.0f, 48.0f}), "1/40", 32.0f);
 
     GameObject* settings = Ui::Element("settingsObject", r, {1.0f, 1.0f}, {-85.0f, -65.0f}, {120.0f, 120.0f});
     hud->settingsObject = settings;

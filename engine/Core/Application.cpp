@@ -24,6 +24,9 @@ struct ApplicationState {
     std::vector<std::string> openedUrls;
     bool quit = false;
     bool storeLinks = true;
+    bool reducedMotion = false;
+    Application::VibrationHandler vibrationHandler;
+    int vibrations = 0;
 };
 
 ApplicationState& State() {
@@ -172,6 +175,31 @@ void Application::SetOpensStoreLinks(bool opens) {
     State().storeLinks = opens;
 }
 
+bool Application::PrefersReducedMotion() {
+    return State().reducedMotion;
+}
+void Application::SetPrefersReducedMotion(bool prefers) {
+    State().reducedMotion = prefers;
+}
+
+void Application::Vibrate(int milliseconds) {
+    ApplicationState& s = State();
+    ++s.vibrations;
+    if (s.vibrationHandler) s.vibrationHandler(milliseconds);
+}
+void Application::SetVibrationHandler(VibrationHandler handler) {
+    State().vibrationHandler = std::move(handler);
+}
+bool Application::CanVibrate() {
+    return static_cast<bool>(State().vibrationHandler);
+}
+int Application::Vibrations() {
+    return State().vibrations;
+}
+void Application::ClearVibrations() {
+    State().vibrations = 0;
+}
+
 void Application::Quit() {
     State().quit = true;
 }
@@ -189,6 +217,8 @@ void Application::ResetForTests() {
 namespace {
 const Engine::ProcessState::Entry quitRequestReset{"quit request", Engine::ProcessState::Scope::Session,
                                                    Engine::ProcessState::EngineRank, &Application::ClearQuitRequest};
+const Engine::ProcessState::Entry vibrationsReset{"vibration count", Engine::ProcessState::Scope::Session,
+                                                  Engine::ProcessState::EngineRank, &Application::ClearVibrations};
 const Engine::ProcessState::Entry applicationReset{"application", Engine::ProcessState::Scope::Machine,
                                                    Engine::ProcessState::EngineRank, &Application::ResetForTests};
 }  // namespace

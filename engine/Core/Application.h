@@ -63,6 +63,19 @@ public:
     static bool OpensStoreLinks();
     static void SetOpensStoreLinks(bool opens);
 
+    // The device asks for less motion (a browser's prefers-reduced-motion); the backend that can tell sets it.
+    static bool PrefersReducedMotion();
+    static void SetPrefersReducedMotion(bool prefers);
+
+    // A short buzz of the device, where it has one (the page's navigator.vibrate); without a handler it is only
+    // counted.
+    static void Vibrate(int milliseconds);
+    using VibrationHandler = std::function<void(int)>;
+    static void SetVibrationHandler(VibrationHandler handler);
+    static int Vibrations();
+    static void ClearVibrations();
+    static bool CanVibrate();
+
     // Asks the runner to end after the current frame.
     static void Quit();
     static bool QuitRequested();

@@ -122,9 +122,9 @@ void RectTransform::WorldCorners(Vector3 corners[4]) const {
     corners[3] = m.MultiplyPoint({r.XMax(), r.YMin(), 0.0f});
 }
 
-bool RectTransform::ContainsCanvasPoint(Vector2 point) const {
+bool RectTransform::ContainsCanvasPoint(Vector2 point, Vector2 margin) const {
     const Vector3 local = InverseTransformPoint({point.x, point.y, 0.0f});
-    return LocalRectInSelf().Contains({local.x, local.y});
+    return LocalRectInSelf().Grown(margin).Contains({local.x, local.y});
 }
 
 }  // namespace Engine

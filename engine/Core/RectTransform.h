@@ -53,7 +53,8 @@ public:
     // every position, rotation and scale of the hierarchy.
     void WorldCorners(Vector3 corners[4]) const;
     // Whether a canvas-space point lies inside the rectangle (inverse-mapped through the hierarchy).
-    bool ContainsCanvasPoint(Vector2 point) const;
+    // Inside the rectangle, or within margin of it on each side (a touch area larger than the picture).
+    bool ContainsCanvasPoint(Vector2 point, Vector2 margin = {}) const;
 
     // The pivot's position in the parent's space follows from the anchors and the anchored position;
     // setting it moves the anchored position. z is kept as given.

@@ -24,6 +24,10 @@ struct Rect {
     constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vector2 Size() const { return {width, height}; }
     constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    // Larger by margin on each side.
+    constexpr Rect Grown(Vector2 margin) const {
+        return {x - margin.x, y - margin.y, width + 2.0f * margin.x, height + 2.0f * margin.y};
+    }
 };
 
 }  // namespace Engine

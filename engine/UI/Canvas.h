@@ -42,6 +42,14 @@ public:
         sortingOrder = value;
     }
 
+    // Every text on the canvas drawn this many times its own size (a player's larger text). A grown text keeps to
+    // its rectangle: where the rectangle is too small it is drawn as large as fits, never under its own size.
+    float TextScale() const { return textScale; }
+    void SetTextScale(float value) {
+        if (value != textScale) SceneRevision::BumpUI();
+        textScale = value;
+    }
+
     // The first enabled canvas of the current world in creation order.
     static Canvas* Main();
     // The current world's enabled canvases in drawing order.
@@ -54,6 +62,7 @@ public:
 
 private:
     int sortingOrder = 0;
+    float textScale = 1.0f;
     uint64_t serial;  // creation order, for Main()
 };
 

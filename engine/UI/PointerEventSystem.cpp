@@ -63,14 +63,15 @@ PointerEventSystem::Placement PointerEventSystem::PlacementOf(const GameObject* 
 }
 
 namespace {
-bool TakesRaycasts(const GameObject* go) {
-    if (!(go->ComponentKinds() & Component::GraphicKind)) return false;
+// The raycast target among the object's graphics, if any.
+const Graphic* RaycastGraphic(const GameObject* go) {
+    if (!(go->ComponentKinds() & Component::GraphicKind)) return nullptr;
     for (const auto& c : go->Components()) {
         if (!(c->Kinds() & Component::GraphicKind)) continue;
         const auto* graphic = static_cast<const Graphic*>(c.get());
-        if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget()) return true;
+        if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget()) return graphic;
     }
-    return false;
+    return nullptr;
 }
 }  // namespace
 
@@ -82,7 +83,7 @@ void PointerEventSystem::Target::Bound(const Placement& at) {
     if (m[0][2] != 0.0f || m[1][2] != 0.0f || m[2][0] != 0.0f || m[2][1] != 0.0f) return;
     const float det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
     if (!(std::fabs(det) > 1.0e-4f) || !(std::fabs(m[2][2]) > 1.0e-4f)) return;
-    const Engine::Rect r = at.Rect->LocalRectInSelf();
+    const Engine::Rect r = at.Rect->LocalRectInSelf().Grown(Margin);
     const float xs[2] = {r.XMin(), r.XMax()};
     const float ys[2] = {r.YMin(), r.YMax()};
     for (int i = 0; i < 4; ++i) {
@@ -112,10 +113,13 @@ void PointerEventSystem::ListTargets(GameObject* go, const Placement& at, Canvas
         GameObject* child = children[i]->GetGameObject();
         if (Reachable(child)) ListTargets(child, PlacementOf(child, at), state);
     }
-    if (!state.BlocksRaycasts || !at.Rect || !TakesRaycasts(go)) return;
+    if (!state.BlocksRaycasts || !at.Rect) return;
+    const Graphic* graphic = RaycastGraphic(go);
+    if (!graphic) return;
     Target target;
     target.Object = go;
     target.Rect = at.Rect;
+    target.Margin = graphic->TouchMargin();
     target.Bound(at);
     targets.push_back(target);
 }
@@ -166,7 +170,7 @@ GameObject* PointerEventSystem::RaycastCanvas(Vector2 screen) const {
         for (size_t i = first; i < end; ++i) {
             const Target& t = targets[i];
             if (t.Boxed && (point.x < t.X0 || point.x > t.X1 || point.y < t.Y0 || point.y > t.Y1)) continue;
-            if (t.Rect->ContainsCanvasPoint(point)) return t.Object;
+            if (t.Rect->ContainsCanvasPoint(point, t.Margin)) return t.Object;
         }
         first = end;
     }

@@ -69,6 +69,7 @@ private:
     struct Target {
         GameObject* Object = nullptr;
         const RectTransform* Rect = nullptr;
+        Vector2 Margin{};  // the graphic's touch margin
         bool Boxed = false;
         float X0 = 0.0f, X1 = 0.0f, Y0 = 0.0f, Y1 = 0.0f;
         void Bound(const Placement& at);

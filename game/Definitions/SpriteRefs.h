@@ -28,6 +28,8 @@ struct SpriteRefs {
     Engine::SpriteRef shopUnknownPiece;
     std::vector<Engine::SpriteRef> medals;  // medal k after k claimed rewards
     Engine::SpriteRef highlight;
+    Engine::SpriteRef highlightMarked;  // with level numbers on: told by its shape, not its colour
+    Engine::SpriteRef pieceBadge;       // under a piece's level number
     Engine::SpriteRef hand;
     Engine::SpriteRef coin;
     Engine::SpriteRef crossPromo;  // the built-in promotion record's picture

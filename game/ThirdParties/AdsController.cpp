@@ -157,7 +157,10 @@ void AdsController::Update() {
         }
         if (info.ShouldGiveReward) {
             // A copy: the action may ask for this zone again, which replaces the stored one.
-            if (std::function<void()> action = info.OnRewardAction) action();
+            if (std::function<void()> action = info.OnRewardAction) {
+                Game::Buzz();
+                action();
+            }
             info.OnRewardAction = nullptr;
             info.ShouldGiveReward = false;
             Game::MarkDirty();

@@ -91,6 +91,7 @@ void AchievementItem::OnRewardButtonClick() {
     Game::Economy().AddCoins(reward);
     Announcer::CoinsCollected(reward);
     data->Redeemed = r + 1;
+    Game::Buzz();
     Game::MarkDirty();
     Refresh();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Math/Color.h"
 #include "ostrel/UI/OstrelButton.h"
 
 namespace Ostrel::Games::Merge {
@@ -10,6 +11,10 @@ public:
     bool playOnPointerClickSound = true;
 
     void OnPointerClick(const Engine::PointerEventData& eventData) override;
+
+    // The colour of a caption on a button of this tint: white on a dark one, dark ink on a light one (an orange,
+    // a green), so that it stands out at 4.5:1 or more.
+    static Engine::Color CaptionInkOn(Engine::Color tint);
 };
 
 }  // namespace Ostrel::Games::Merge

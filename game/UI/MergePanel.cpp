@@ -20,7 +20,8 @@ void MergePanel::Show() {
     GetGameObject()->SetActive(true);
     canvasGroup->SetInteractable(false);
     canvasGroup->SetAlpha(0.0f);
-    panelTransform->SetLocalScale({0.8f, 0.8f, 0.8f});
+    const float from = Game::Moving(0.8f, 1.0f);
+    panelTransform->SetLocalScale({from, from, from});
     Sequence sequence;
     sequence.Add(OstrelTween::TweenAlpha(canvasGroup, 1.0f, 0.2f)->SetEasing(EasingType::InOutQuad));
     sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), 1.0f, 0.2f)->SetEasing(EasingType::OutQuad));
@@ -36,7 +37,8 @@ void MergePanel::Hide() {
     canvasGroup->SetInteractable(false);
     Sequence sequence;
     sequence.Add(OstrelTween::TweenAlpha(canvasGroup, 0.0f, 0.2f)->SetEasing(EasingType::InQuad));
-    sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), 0.9f, 0.2f)->SetEasing(EasingType::InQuad));
+    sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), Game::Moving(0.9f, 1.0f), 0.2f)
+                     ->SetEasing(EasingType::InQuad));
     sequence.OnComplete([this] { OnHideSequenceComplete(); });
     Ostrel::Audio::AudioManager::PlaySFX(Game::Sounds().ClosePopup());
 }

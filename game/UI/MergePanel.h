@@ -6,8 +6,8 @@
 
 namespace Ostrel::Games::Merge {
 
-// A popup panel: fades and scales in and out with the popup sounds, and keeps its buttons
-// non-interactable while it animates.
+// A popup panel: fades and scales in and out with the popup sounds (fades only with calm motion), and keeps its
+// buttons non-interactable while it animates.
 class MergePanel : public Engine::Component {
 public:
     Engine::CanvasGroup* canvasGroup = nullptr;

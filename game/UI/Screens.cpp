@@ -17,7 +17,7 @@ constexpr ScreenEntry screens[] = {
     {"UISurpriseBox", {"closeButton"}, true, {"adButton", "closeButton"}, 5},
     {"UIDebug", {}, false, {}, 0},
     {"UIAchievements", {"closeButton"}, true, {"closeButton"}, 8},
-    {"UISettings", {"closeCreditsButton", "closeButton"}, true, {}, 9},
+    {"UISettings", {"closeCreditsButton", "closeAccessibilityButton", "closeButton"}, true, {}, 9},
     {"UILoadingAd", {}, true, {}, 10},
     {"UIDoubleProduction", {"closeButton"}, true, {"adButton", "closeButton"}, 6},
 };

@@ -16,7 +16,7 @@ struct ScreenEntry {
     const char* name;
     // The buttons that close it, by name under the root, the innermost first (the credits close before the
     // settings). None where the back key must wait (the loading overlay).
-    std::array<const char*, 2> close;
+    std::array<const char*, 3> close;
     // Whether the back key looks at it; the tutorial's banner and the debug log lie over popups without
     // holding the key.
     bool takesBack;

@@ -48,6 +48,7 @@ void ShopItem::Refresh() {
         SetShown(unlockedGroup, false);
         SetShown(lockedGroup, true);
         if (buyButtonImage) buyButtonImage->SetColor(locked);
+        if (priceText) priceText->SetColor(MergeButton::CaptionInkOn(locked));
         SetShown(newBannerObject, false);
         return;
     }
@@ -63,6 +64,7 @@ void ShopItem::Refresh() {
     SetShown(cantBuyObject, !canPay);
     SetShown(buyTextObject, canPay);
     if (buyButtonImage) buyButtonImage->SetColor(canPay ? normal : locked);
+    if (priceText) priceText->SetColor(MergeButton::CaptionInkOn(canPay ? normal : locked));
     SetShown(newBannerObject, shop.IsNew(slot));
 }
 

@@ -36,9 +36,11 @@ void UINewPiece::Show(int newPiece) {
     }
     canvasGroup->SetInteractable(false);
     canvasGroup->SetAlpha(0.0f);
-    bannerTransform->SetLocalScale({0.8f, 0.8f, 0.8f});
-    pieceTransform->SetLocalScale({3.2f, 3.2f, 3.2f});
-    panelTransform->SetLocalScale({0.8f, 0.8f, 0.8f});
+    const float grown = Game::Moving(0.8f, 1.0f);
+    const float pieceFrom = Game::Moving(3.2f, 4.0f);
+    bannerTransform->SetLocalScale({grown, grown, grown});
+    pieceTransform->SetLocalScale({pieceFrom, pieceFrom, pieceFrom});
+    panelTransform->SetLocalScale({grown, grown, grown});
 
     Ostrel::Tweening::Sequence sequence;
     sequence.Add(OstrelTween::TweenAlpha(canvasGroup, 1.0f, 0.2f)->SetEasing(EasingType::OutQuad));
@@ -48,7 +50,9 @@ void UINewPiece::Show(int newPiece) {
     sequence.OnComplete([this] { OnShowSequenceComplete(); });
 
     if (auto running = lightsTween) running->Kill(false);
-    lightsTween = OstrelTween::TweenLocalRotZ(lightsTransform->GetGameObject(), 360.0f, 5.0f)->SetLoop();
+    lightsTransform->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    lightsTween =
+        OstrelTween::TweenLocalRotZ(lightsTransform->GetGameObject(), Game::Moving(360.0f, 0.0f), 5.0f)->SetLoop();
     AudioManager::PlaySFX(Game::Sounds().OpenPopup());
     AudioManager::PlaySFX(Game::Sounds().NewPiece());
 }
@@ -61,9 +65,12 @@ void UINewPiece::Hide() {
     canvasGroup->SetInteractable(false);
     Ostrel::Tweening::Sequence sequence;
     sequence.Add(OstrelTween::TweenAlpha(canvasGroup, 0.0f, 0.2f)->SetEasing(EasingType::InQuad));
-    sequence.Add(OstrelTween::TweenScale(bannerTransform->GetGameObject(), 0.8f, 0.2f)->SetEasing(EasingType::InQuad));
-    sequence.Add(OstrelTween::TweenScale(pieceTransform->GetGameObject(), 3.2f, 0.2f)->SetEasing(EasingType::InQuad));
-    sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), 0.8f, 0.2f)->SetEasing(EasingType::InQuad));
+    const float shrunk = Game::Moving(0.8f, 1.0f);
+    sequence.Add(
+        OstrelTween::TweenScale(bannerTransform->GetGameObject(), shrunk, 0.2f)->SetEasing(EasingType::InQuad));
+    sequence.Add(OstrelTween::TweenScale(pieceTransform->GetGameObject(), Game::Moving(3.2f, 4.0f), 0.2f)
+                     ->SetEasing(EasingType::InQuad));
+    sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), shrunk, 0.2f)->SetEasing(EasingType::InQuad));
     sequence.OnComplete([this] { OnHideSequenceComplete(); });
     AudioManager::PlaySFX(Game::Sounds().ClosePopup());
 }

@@ -1,8 +1,13 @@
 #include "game/UI/UISettings.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
+#include "game/Board.h"
 #include "game/Game.h"
 #include "game/UI/MergeButton.h"
 #include "ostrel/Audio/AudioManager.h"
@@ -22,6 +27,14 @@ void UISettings::Awake() {
     if (creditsButton) creditsButton->OnClick.Subscribe([this] { OnCreditsButtonClick(); });
     if (privacyChoicesButton) privacyChoicesButton->OnClick.Subscribe([this] { OnPrivacyChoicesButtonClick(); });
     if (closeCreditsButton) closeCreditsButton->OnClick.Subscribe([this] { OnCloseCreditsButtonClick(); });
+    if (accessibilityButton) accessibilityButton->OnClick.Subscribe([this] { OnAccessibilityButtonClick(); });
+    if (closeAccessibilityButton)
+        closeAccessibilityButton->OnClick.Subscribe([this] { OnCloseAccessibilityButtonClick(); });
+    if (levelNumbersButton) levelNumbersButton->OnClick.Subscribe([this] { OnLevelNumbersButtonClick(); });
+    if (reduceMotionButton) reduceMotionButton->OnClick.Subscribe([this] { OnReduceMotionButtonClick(); });
+    if (textSizeButton) textSizeButton->OnClick.Subscribe([this] { OnTextSizeButtonClick(); });
+    if (vibrationButton) vibrationButton->OnClick.Subscribe([this] { OnVibrationButtonClick(); });
+    if (accessibilityPanel) accessibilityPanel->GetGameObject()->SetActive(false);
     GetGameObject()->SetActive(false);
     if (creditsPanel) creditsPanel->GetGameObject()->SetActive(false);
     if (versionText) versionText->SetText(Game::Strings().VersionCodeString);
@@ -31,6 +44,7 @@ void UISettings::Show() {
     MergePanel::Show();
     SetSoundButton();
     SetMusicButton();
+    SetAccessibilityButtons();
     if (rateUsButton) rateUsButton->GetGameObject()->SetActive(!StorePage().empty());
     // Offered once there is an answer to change; the consent service says when.
     namespace Consent = Sdk::MobileAds;
@@ -46,6 +60,65 @@ void UISettings::SetSoundButton() {
 
 void UISettings::SetMusicButton() {
     if (musicIconImage) musicIconImage->SetSprite(Game::Settings().Music ? audioOnSprite : audioOffSprite);
+}
+
+void UISettings::SetAccessibilityButtons() {
+    const SettingsData& settings = Game::Settings();
+    auto set = [this](Engine::Image* icon, bool on) {
+        if (icon) icon->SetSprite(on ? audioOnSprite : audioOffSprite);
+    };
+    set(levelNumbersIcon, settings.LevelNumbers);
+    set(reduceMotionIcon, Game::ReducedMotion());
+    set(vibrationIcon, settings.Vibration);
+    if (textSizeText) textSizeText->SetText(std::to_string(settings.TextSize) + " %");
+    // The switch and its name go together: their row.
+    if (vibrationButton)
+        for (const char* part : {"vibrationLabel", "vibrationButton"})
+            if (Engine::Transform* t = vibrationButton->GetTransform()->Parent()->Find(part))
+                t->GetGameObject()->SetActive(Engine::Application::CanVibrate());
+}
+
+void UISettings::OnAccessibilityButtonClick() {
+    SetAccessibilityButtons();
+    if (accessibilityPanel) accessibilityPanel->Show();
+}
+
+void UISettings::OnCloseAccessibilityButtonClick() {
+    if (accessibilityPanel) accessibilityPanel->Hide();
+}
+
+void UISettings::OnLevelNumbersButtonClick() {
+    SettingsData& settings = Game::Settings();
+    settings.LevelNumbers = !settings.LevelNumbers;
+    if (Merge::Board* board = Game::Board()) board->RefreshLevelNumbers();
+    SetAccessibilityButtons();
+    Game::MarkDirty();
+}
+
+void UISettings::OnReduceMotionButtonClick() {
+    Game::Settings().Motion = Game::ReducedMotion() ? SettingsData::MotionFull : SettingsData::MotionReduced;
+    SetAccessibilityButtons();
+    Game::MarkDirty();
+}
+
+void UISettings::OnTextSizeButtonClick() {
+    SettingsData& settings = Game::Settings();
+    const auto* sizes = std::begin(SettingsData::TextSizes);
+    const auto* end = std::end(SettingsData::TextSizes);
+    const auto* at = std::find(sizes, end, settings.TextSize);
+    settings.TextSize = (at == end || at + 1 == end) ? *sizes : *(at + 1);
+    Game::ApplyTextSize();
+    SetAccessibilityButtons();
+    Game::MarkDirty();
+}
+
+void UISettings::OnVibrationButtonClick() {
+    SettingsData& settings = Game::Settings();
+    settings.Vibration = !settings.Vibration;
+    SetAccessibilityButtons();
+    // The buzz itself says what the switch now does.
+    Game::Buzz();
+    Game::MarkDirty();
 }
 
 void UISettings::OnSoundButtonClick() {

@@ -40,7 +40,8 @@ void UISurpriseBox::Show(int16_t newPiece, std::function<void(int16_t)> onClose)
     onCloseAction = std::move(onClose);
     GetGameObject()->SetActive(true);
     canvasGroup->SetAlpha(0.0f);
-    panelTransform->SetLocalScale({0.8f, 0.8f, 0.8f});
+    const float from = Game::Moving(0.8f, 1.0f);
+    panelTransform->SetLocalScale({from, from, from});
     OstrelTween::TweenAlpha(canvasGroup, 1.0f, 0.2f)->SetEasing(EasingType::OutQuad);
     OstrelTween::TweenScale(panelTransform->GetGameObject(), 1.0f, 0.2f)->SetEasing(EasingType::OutQuad);
     AudioManager::PlaySFX(Game::Sounds().OpenPopup());
@@ -63,27 +64,31 @@ Engine::Routine UISurpriseBox::Roulette() {
     SetShown(rotatingRoulette, true);
     rotatingRoulette->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     KillAndClear(spinTween);
-    spinTween = OstrelTween::TweenLocalRotX(wheel, -90.0f, 0.2f)->SetLoop();
+    spinTween = OstrelTween::TweenLocalRotX(wheel, Game::Moving(-90.0f, 90.0f), 0.2f)->SetLoop();
     AudioManager::PlaySFX(Game::Sounds().Roulette());
     co_await Engine::WaitForSeconds{0.59f};
 
     // The spin slows down.
     KillAndClear(spinTween);
     rotatingRoulette->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-    spinTween = OstrelTween::TweenLocalRotX(wheel, -90.0f, 0.4f)->SetLoop();
+    spinTween = OstrelTween::TweenLocalRotX(wheel, Game::Moving(-90.0f, 90.0f), 0.4f)->SetLoop();
     co_await Engine::WaitForSeconds{0.59f};
 
     KillAndClear(spinTween);
     SetShown(lightsTransform, true);
     SetShown(pieceTransform, true);
+    if (Game::ReducedMotion()) pieceTransform->SetLocalScale({4.8f, 4.8f, 4.8f});
     OstrelTween::TweenScale(pieceTransform->GetGameObject(), 4.8f, 0.2f)
         ->SetEasing(Game::AnimationCurves().ButtonClicked());
     SetShown(rotatingRoulette, false);
     canvasGroup->SetInteractable(true);
-    lightsTransform->SetLocalScale({0.1f, 0.1f, 0.1f});
+    const float raysFrom = Game::Moving(0.1f, 0.3f);
+    lightsTransform->SetLocalScale({raysFrom, raysFrom, raysFrom});
     OstrelTween::TweenScale(lightsTransform->GetGameObject(), 0.3f, 0.1f)->SetEasing(EasingType::OutQuad);
     KillAndClear(lightsTween);
-    lightsTween = OstrelTween::TweenLocalRotZ(lightsTransform->GetGameObject(), 360.0f, 5.0f)->SetLoop();
+    lightsTransform->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    lightsTween =
+        OstrelTween::TweenLocalRotZ(lightsTransform->GetGameObject(), Game::Moving(360.0f, 0.0f), 5.0f)->SetLoop();
     const auto& pieces = Game::Sprites().Pieces();
     if (pieceLevel >= 0 && static_cast<size_t>(pieceLevel) < pieces.size()) {
         const SpriteRefs::Piece& record = pieces[static_cast<size_t>(pieceLevel)];
@@ -135,7 +140,8 @@ void UISurpriseBox::Hide() {
     canvasGroup->SetInteractable(false);
     Ostrel::Tweening::Sequence sequence;
     sequence.Add(OstrelTween::TweenAlpha(canvasGroup, 0.0f, 0.2f)->SetEasing(EasingType::InQuad));
-    sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), 0.8f, 0.2f)->SetEasing(EasingType::InQuad));
+    sequence.Add(OstrelTween::TweenScale(panelTransform->GetGameObject(), Game::Moving(0.8f, 1.0f), 0.2f)
+                     ->SetEasing(EasingType::InQuad));
     sequence.OnComplete([this] { OnHideSequenceComplete(); });
     AudioManager::PlaySFX(Game::Sounds().ClosePopup());
     // An upgrade ad still loading would come too late for this box, which opens now: take the request back.

@@ -106,11 +106,14 @@ TEST_F(WidgetPathsTest, EveryRegisteredScreenAndItsButtonsAreInTheBuiltScene) {
     Launch();
     for (const Ostrel::Games::Merge::ScreenEntry& screen : Ostrel::Games::Merge::Screens()) {
         EXPECT_NE(Resolve(screen.name), nullptr) << screen.name;
-        for (const auto* names : {&screen.close, &screen.press})
-            for (const char* button : *names) {
+        auto check = [&screen](const auto& names) {
+            for (const char* button : names) {
                 if (!button) continue;
                 EXPECT_NE(Resolve(std::string(screen.name) + "/" + button), nullptr) << screen.name << "/" << button;
             }
+        };
+        check(screen.close);
+        check(screen.press);
     }
 }
 

@@ -16,6 +16,7 @@
 using Ostrel::Games::Merge::AchievementData;
 using Ostrel::Games::Merge::FromJsonText;
 using Ostrel::Games::Merge::GameData;
+using Ostrel::Games::Merge::SettingsData;
 using Ostrel::Games::Merge::ToJsonText;
 using Ostrel::Games::Merge::TutorialState;
 using Ostrel::Utils::JsonReadResult;
@@ -41,6 +42,10 @@ GameData MidGame() {
     d.Shop.HighestSeenPiece = 21;
     d.Settings.Sound = false;
     d.Settings.Music = false;
+    d.Settings.LevelNumbers = true;
+    d.Settings.Motion = SettingsData::MotionReduced;
+    d.Settings.TextSize = 150;
+    d.Settings.Vibration = false;
     d.DoubleProduction.EndDate = 133'500'000'000'000'000;
     d.LastCloseDate = 133'499'999'000'000'000;
     d.HighestPieceDiscovered = 25;
@@ -137,9 +142,31 @@ TEST(GameDataJson, NewGameTextHasEveryKeyInDeclarationOrder) {
         achievement + R"(,"OpenedBoxes":)" + achievement + R"(,"OpenedMysteryBoxes":)" + achievement +
         R"(,"UpgradedPieces":)" + achievement +
         R"(,"AchievementsCTA":false},"Economy":{"Coins":0.0},"Shop":{"BoughtPieces":[)" + Repeat("0", 40) +
-        R"(],"HighestSeenPiece":0},"Settings":{"Sound":true,"Music":true},"DoubleProduction":{"EndDate":0},)"
+        R"(],"HighestSeenPiece":0},"Settings":{"Sound":true,"Music":true,"LevelNumbers":false,"Motion":0,"TextSize":100,"Vibration":true},)"
+        R"("DoubleProduction":{"EndDate":0},)"
         R"("LastCloseDate":0,"HighestPieceDiscovered":0,"HighestFreeShopPiece":1})";
     EXPECT_EQ(ToJsonText(GameData{}), expected);
+}
+
+// A save of before the accessibility settings keeps its own and gets their defaults; a value no switch offers
+// is the default too.
+TEST(GameDataJson, SettingsOfAnOlderSaveOrOutOfRangeLoadWithTheDefaults) {
+    const struct {
+        const char* settings;
+        SettingsData expected;
+    } cases[] = {
+        {R"({"Sound":false,"Music":true})", {false, true}},
+        {R"({"Sound":true,"Music":false,"LevelNumbers":true,"Motion":2,"TextSize":125,"Vibration":false})",
+         {true, false, true, SettingsData::MotionFull, 125, false}},
+        {R"({"Sound":true,"Music":true,"LevelNumbers":false,"Motion":7,"TextSize":140,"Vibration":true})", {}},
+        {R"({"Sound":true,"Music":true,"LevelNumbers":false,"Motion":-1,"TextSize":0,"Vibration":true})", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        GameData d;
+        ASSERT_EQ(FromJsonText(std::string(R"({"Settings":)") + c.settings + "}", d), JsonReadResult::Read);
+        EXPECT_EQ(d.Settings, c.expected);
+    }
 }
 
 TEST(GameDataJson, EveryFieldSurvivesTheRoundTrip) {

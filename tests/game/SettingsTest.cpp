@@ -8,9 +8,13 @@
 #include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Input.h"
+#include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/InputOverlays.h"
+#include "game/Board.h"
 #include "game/Game.h"
+#include "game/Piece.h"
+#include "game/Tile.h"
 #include "game/UI/DesktopKeys.h"
 #include "game/UI/MergeButton.h"
 #include "game/UI/Screens.h"
@@ -353,6 +357,82 @@ TEST_F(SettingsTest, TheDebugLogIsHiddenUnlessAskedForAndF3TogglesIt) {
     Content::SetDebugLogShown(true);  // --debug-log
     Launch();
     EXPECT_TRUE(Merge::Game::UIDebug()->GetGameObject()->ActiveSelf());
+}
+
+// The accessibility page: each switch changes what it says at once, is saved, and comes back after a restart.
+TEST_F(SettingsTest, TheAccessibilityPageSwitchesAreAppliedAtOnceAndKept) {
+    Merge::GameData state = DoneState({{16, 3}, {17, 3}, {18, 5}});
+    StoreState(state);
+    Engine::Application::SetVibrationHandler([](int) {});
+    Launch();
+    Open();
+    Click("UISettings/accessibilityButton");
+    Run(0.3f);
+    ASSERT_TRUE(Settings().accessibilityPanel->IsOpen());
+    EXPECT_TRUE(Engine::GameObject::Find("UISettings/vibrationButton")) << "shown where the device can buzz";
+
+    auto badgeShown = [this](int tile) { return TheBoard().GetTile(tile)->Piece()->levelBadge->ActiveSelf(); };
+    EXPECT_FALSE(badgeShown(16));
+    Click("UISettings/levelNumbersButton");
+    EXPECT_TRUE(badgeShown(16) && badgeShown(18)) << "every piece shows its level";
+    EXPECT_EQ(TheBoard().GetTile(18)->Piece()->levelText->Text(), "5");
+
+    // The text size steps round its sizes; the canvas draws every label at it.
+    const Engine::Canvas* canvas = Settings().GetGameObject()->GetComponentInParent<Engine::Canvas>();
+    for (const int size : {125, 150, 100, 125}) {
+        Click("UISettings/textSizeButton");
+        EXPECT_EQ(Data().Settings.TextSize, size);
+        EXPECT_FLOAT_EQ(canvas->TextScale(), static_cast<float>(size) / 100.0f);
+        EXPECT_EQ(Settings().textSizeText->GetText(), std::to_string(size) + " %");
+    }
+
+    // Motion follows the device until the player switches it.
+    Engine::Application::SetPrefersReducedMotion(true);
+    EXPECT_TRUE(Merge::Game::ReducedMotion());
+    Click("UISettings/reduceMotionButton");
+    EXPECT_FALSE(Merge::Game::ReducedMotion()) << "the player's choice over the device's";
+    EXPECT_EQ(Data().Settings.Motion, Merge::SettingsData::MotionFull);
+
+    Click("UISettings/vibrationButton");
+    EXPECT_FALSE(Data().Settings.Vibration);
+    Click("UISettings/closeAccessibilityButton");
+    Run(0.3f);
+    Click("UISettings/closeButton");
+    Run(0.3f);
+    const int buzzes = Engine::Application::Vibrations();
+    Drag(16, 17);
+    EXPECT_EQ(Engine::Application::Vibrations(), buzzes) << "no buzz with vibration off";
+
+    Quit();
+    Launch();
+    const Merge::SettingsData& kept = Data().Settings;
+    EXPECT_TRUE(kept.LevelNumbers);
+    EXPECT_EQ(kept.TextSize, 125);
+    EXPECT_EQ(kept.Motion, Merge::SettingsData::MotionFull);
+    EXPECT_FALSE(kept.Vibration);
+    EXPECT_TRUE(badgeShown(17)) << "the merged piece, loaded, shows its level";
+    EXPECT_FLOAT_EQ(Settings().GetGameObject()->GetComponentInParent<Engine::Canvas>()->TextScale(), 1.25f);
+}
+
+// A merge buzzes once where the device can, and the highlight of equal pieces is told by its shape with level
+// numbers on.
+TEST_F(SettingsTest, AMergeBuzzesAndLevelNumbersMarkTheHighlightByShape) {
+    Merge::GameData state = DoneState({{16, 3}, {17, 3}, {18, 3}});
+    state.Settings.LevelNumbers = true;
+    StoreState(state);
+    Launch();
+    const int before = Engine::Application::Vibrations();
+    PointerDown(TileScreen(16));
+    PointerMove(TileScreen(16) + Engine::Vector2{30.0f, 0.0f});
+    Step(3);
+    ASSERT_TRUE(TheBoard().GetTile(18)->HighlightShown());
+    EXPECT_EQ(TheBoard().GetTile(18)->highlightSpriteRenderer->GetSprite(), Merge::Game::Sprites().highlightMarked);
+    PointerMove(TileScreen(17));
+    Step(3);
+    PointerUp(TileScreen(17));
+    Step(2);
+    EXPECT_EQ(Tiles()[17], 4);
+    EXPECT_EQ(Engine::Application::Vibrations(), before + 1);
 }
 
 }  // namespace

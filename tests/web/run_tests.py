@@ -759,6 +759,55 @@ def test_back_closes_the_topmost_popup_and_the_history_keeps_in_step(server):
         b.quit()
 
 
+RECORD_VIBRATIONS = """
+    window.__buzzes = [];
+    navigator.vibrate = (pattern) => { window.__buzzes.push(pattern); return true; };"""
+
+
+def test_reduced_motion_follows_the_page_and_merges_buzz(server):
+    """The page's prefers-reduced-motion (emulated) turns calm motion on: the settings popup opens without
+    growing, only fading; the wish dropped while playing, motion is full again. A merge buzzes once (the page's
+    navigator.vibrate). The picture of the popup mid-fade is kept in $OSTREL_WEB_SHOTS."""
+    b = Browser()
+    try:
+        b.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                 {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_VIBRATIONS})
+        b.open(server.url)
+        b.wait_ready()
+        b.ok("ads fill interstitial off")
+        import_game(b, {**FINISHED, "Board": {"Tiles": [0] * 16 + [3, 3] + [0] * 22}})
+        wait_for("the HUD", lambda: state(b)["hud"]["header"])
+        motion = state(b)["accessibility"]
+        assert motion["devicePrefersReducedMotion"] and motion["reducedMotion"], motion
+        assert motion["canVibrate"], motion
+
+        sizes = []
+        b.tap(b.widget_centre("UIBoard/settingsButton"))
+        started = time.monotonic()
+        while time.monotonic() - started < 0.6:
+            where = b.ok("where UISettings/panel")
+            if where.get("shown"):
+                sizes.append((round(where["w"]), round(where["h"])))
+                if len(sizes) == 1:
+                    keep_shot(b, "reduced-motion-settings-fading")
+        wait_for("the settings", lambda: "UISettings" in state(b)["popups"])
+        time.sleep(0.4)
+        full = b.ok("where UISettings/panel")
+        full = (round(full["w"]), round(full["h"]))
+        assert sizes and all(size == full for size in sizes), f"the panel grew: {sizes} to {full}"
+        b.tap(b.widget_centre("UISettings/closeButton"))
+        wait_for("the settings to close", lambda: "UISettings" not in state(b)["popups"])
+
+        merge_by_touch(b, 16, 17)
+        wait_for("a buzz for the merge", lambda: b.js("return window.__buzzes.length") == 1)
+
+        b.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        wait_for("full motion again", lambda: not state(b)["accessibility"]["reducedMotion"])
+    finally:
+        b.quit()
+
+
 def test_store_links_open_web_pages(server):
     """In a browser, "Rate us" and the promotion's button open the store's web page: never a market:// link."""
     b = start(server)
@@ -1197,6 +1246,7 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_a_browser_killed_a_second_after_a_change_keeps_it, test_two_tabs_never_overwrite_each_other,
          test_refused_storage_still_starts_and_says_so,
          test_back_closes_the_topmost_popup_and_the_history_keeps_in_step, test_store_links_open_web_pages,
+         test_reduced_motion_follows_the_page_and_merges_buzz,
          test_loading_shows_one_bar_in_words_and_nothing_over_the_game, test_new_build_offered_at_the_next_start,
          test_same_origin_setting_makes_no_outside_request,
          test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured,

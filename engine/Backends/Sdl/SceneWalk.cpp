@@ -164,6 +164,7 @@ void SceneWalk::DrawCanvas(Canvas& canvas) {
     // The window may have changed size since the canvas last laid itself out.
     canvas.RefreshRoot();
     canvasScale = canvas.ScaleFactor();
+    textScale = canvas.TextScale();
     // A canvas is normally a root; one placed under groups starts from theirs.
     const Transform* parent = canvas.GetGameObject()->GetTransform()->Parent();
     DrawElement(canvas.GetGameObject(), parent ? CanvasGroup::Effective(parent->GetGameObject()) : CanvasGroup::State{},
@@ -318,7 +319,7 @@ void SceneWalk::DrawText(const Text& text, float alpha, const Place& place) {
     request.Owner = &text;
     request.Revision = text.Revision();
     request.Text = &text.GetText();
-    request.BaseSize = text.FontSize();
+    request.BaseSize = text.FontSize() * textScale;
     request.PixelsPerUnit = canvasScale;
     request.BaseColor = colour;
     request.WrapWidth = local.width * canvasScale;
@@ -330,6 +331,11 @@ void SceneWalk::DrawText(const Text& text, float alpha, const Place& place) {
     if (text.FitsToBox()) {
         request.MinSize = text.FitMinFontSize();
         request.BoxHeight = local.height * canvasScale;
+    } else if (textScale > 1.0f) {
+        // Grown, it shrinks back towards its own size where its box is full, and is never cut.
+        request.MinSize = text.FontSize();
+        request.BoxHeight = local.height * canvasScale;
+        request.Ellipsis = false;
     }
     const TextCache::Block block = texts.Get(request, frame);
     if (!block.Texture) return;

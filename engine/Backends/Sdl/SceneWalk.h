@@ -108,6 +108,7 @@ private:
     Vector3 eye{};
     float pixelsPerUnit = 1.0f;
     float canvasScale = 1.0f;
+    float textScale = 1.0f;
     Gathered gathered;
 };
 

@@ -263,7 +263,7 @@ SurfacePtr TextCache::Layout(const Request& request) {
             }
         }
         if (!layOut(scaleOf(best > 0 ? best : floor))) return nullptr;
-        if (best == 0) Ellipsize(lines, wrap, boxHeight);
+        if (best == 0 && request.Ellipsis) Ellipsize(lines, wrap, boxHeight);
     }
 
     int width = 0;
@@ -341,7 +341,7 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     const bool laidOut = entry.Texture || entry.Width < 0;
     if (laidOut && entry.Revision == request.Revision && entry.QuarterPixels == quarterPixels && entry.Rgb == rgb &&
         entry.Wrap == wrap && entry.FitMin == fitMin && entry.FitHeight == fitHeight &&
-        entry.Alignment == request.Alignment && entry.Text == *request.Text) {
+        entry.Ellipsis == request.Ellipsis && entry.Alignment == request.Alignment && entry.Text == *request.Text) {
         if (!entry.Texture) return {};
         return BlockOf(entry);
     }
@@ -353,6 +353,7 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
     entry.Wrap = wrap;
     entry.FitMin = fitMin;
     entry.FitHeight = fitHeight;
+    entry.Ellipsis = request.Ellipsis;
     entry.Alignment = request.Alignment;
     entry.Texture.reset();
     entry.Pixels.reset();

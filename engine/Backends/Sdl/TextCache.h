@@ -41,6 +41,8 @@ public:
         // then cut with an ellipsis. MinSize 0: no fitting.
         float MinSize = 0.0f;    // in the label's units
         float BoxHeight = 0.0f;  // pixels
+        // False: a text that does not fit even at MinSize is laid out whole at MinSize instead of being cut.
+        bool Ellipsis = true;
     };
     struct Block {
         SDL_Texture* Texture = nullptr;  // null when there is nothing to draw
@@ -88,6 +90,7 @@ private:
         int Wrap = 0;
         int FitMin = 0;
         int FitHeight = 0;
+        bool Ellipsis = true;
         Align Alignment = Align::Center;
         SdlDetail::TexturePtr Texture;
         int Width = 0;

@@ -185,6 +185,29 @@ EM_JS(void, ostrel_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
 });
 // clang-format on
+
+// The player's wish for less motion, as the browser tells it (the system's setting).
+// clang-format off
+EM_JS(int, ostrel_js_prefers_reduced_motion, (), {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, ostrel_js_can_vibrate, (), {
+    return typeof navigator.vibrate === 'function' ? 1 : 0;
+});
+// clang-format on
+
+// A browser refuses a buzz before the first touch; that is no error.
+// clang-format off
+EM_JS(void, ostrel_js_vibrate, (int milliseconds), {
+    try { navigator.vibrate(milliseconds); } catch (e) {}
+});
+// clang-format on
+
+// How often the page looks at the motion wish again: a player may change it while playing.
+constexpr int64_t motionCheckFrames = 60;
 }  // namespace
 
 WebBackend& WebBackend::Instance() {
@@ -228,6 +251,8 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     });
 
     if (WebHostAds::HostOffersAds()) Engine::HostAds::SetCurrent(&hostAds);
+    Application::SetPrefersReducedMotion(ostrel_js_prefers_reduced_motion() != 0);
+    if (ostrel_js_can_vibrate()) Application::SetVibrationHandler([](int ms) { ostrel_js_vibrate(ms); });
 
     Application::SetDataDirectory(settings.DataDirectory);
     PlayerPrefs::SetSavedHook([this](bool saved) {
@@ -301,6 +326,8 @@ void WebBackend::Frame() {
     if (!w) return;
     FollowSystemClock();
     if (layoutDirty) ApplyLayout();
+    if (framesTimed % motionCheckFrames == 0)
+        Application::SetPrefersReducedMotion(ostrel_js_prefers_reduced_motion() != 0);
     // The screen's size comes from the SDL backend's layout (a resize event); the insets from the page.
     const Rect safe = WebLayout::SafeArea(screenArea, canvasWidth, canvasHeight, viewport);
     const Rect now = Application::SafeArea();
