@@ -31,12 +31,19 @@ struct Options {
     // The balance lab: a simulated player over days of play, with a report.
     bool Simulate = false;
     int Days = 7;
-    std::string Player = "casual";  // idle, casual or active
+    std::string Player = "casual";  // idle, casual, active, snacker or evening
     std::string Ads = "none";       // none, some or all
     std::string OutDir = "lab-report";
     std::string Tune;  // a tuning of the economy (JSON), empty for the shipped one
     int Players = 1;   // seeds played, from --seed on
     int Jobs = 0;      // processes playing them at once; 0: one per core
+    // A run of many players as independent tasks: --plan writes them, --task plays one, --gather reports.
+    std::string Plan;
+    std::string TaskDir;
+    int TaskIndex = -1;
+    std::string GatherDir;
+    // What the report calls the tuning when not its file's name (a task reads the plan's copy of it).
+    std::string TuneShownAs;
     // --compare: two reports side by side instead of a run.
     std::string CompareA;
     std::string CompareB;
