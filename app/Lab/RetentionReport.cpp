@@ -207,11 +207,11 @@ std::string RetentionReport::PlotScript() const {
         "set terminal pngcairo size 960,540 font 'DejaVu Sans,11'\n"
         "set grid\nset key top right\nset yrange [0:100]\nset ylabel 'share of the players (%)'\n";
     gp += "set output 'retention.png'\nset title 'Still playing on day d or later (" + title +
-          ")'\nset xlabel 'day d (0: the first)'\n"
+          ")'\nset xlabel 'day d (0: the first)'\n" + Format("set xrange [0:%d]\n", std::max(run.days - 1, 1)) +
           "plot 'retention.csv' skip 1 using 1:($3*100) with linespoints lw 2 pt 7 ps 0.6 title 'retention'\n";
     // funnel.csv: days 1, level 5-35 in columns 2-8, piece 5-35 in columns 9-15.
     gp += "set output 'funnel.png'\nset title 'Past a level or piece by the end of day n (" + title +
-          ")'\nset xlabel 'days'\nset key bottom right\n"
+          ")'\nset xlabel 'days'\nset key outside right top\n" + Format("set xrange [1:%d]\n", std::max(run.days, 2)) +
           "plot 'funnel.csv' skip 1 using 1:($3*100) with lines lw 2 lc 1 title 'level 10', \\\n"
           "     '' skip 1 using 1:($5*100) with lines lw 2 lc 2 title 'level 20', \\\n"
           "     '' skip 1 using 1:($7*100) with lines lw 2 lc 3 title 'level 30', \\\n"

@@ -60,7 +60,8 @@ SimulationResult Simulation::Run(const ProgressCallback& onProgress) {
             const double shift = visitDice.Normal() * vary.startSpreadMinutes * 60.0;
             const double stretch =
                 std::exp(vary.lengthSpread * visitDice.Normal() - vary.lengthSpread * vary.lengthSpread / 2.0);
-            if (visitDice.Uniform() < vary.skipChance) continue;
+            // The first visit always happens: the player installed the game.
+            if (visitDice.Uniform() < vary.skipChance && !result.sessionRows.empty()) continue;
             const int64_t begin = settings.start + static_cast<int64_t>((day * Day + visit.start + shift) *
                                                                         Engine::Clock::TicksPerSecond);
             if (!result.sessionRows.empty() && !Returns(begin, returnDice.Uniform())) break;

@@ -159,7 +159,7 @@ std::optional<Tuning> Tuning::Load(const std::filesystem::path& file, std::strin
         return std::nullopt;
     }
     text.resize(static_cast<size_t>(in.gcount()));
-    std::optional<json> document = Parse(text, error);
+    const std::optional<json> document = Parse(text, error);
     if (!document) return std::nullopt;
     // The lab's own groups are read here and the rest goes to the economy.
     json economyPart = *document;

@@ -97,6 +97,11 @@ CONF
 
 stop() {
     local dir=$1 pidfile pid i pids=()
+    # Jobs still there are cancelled first: their step daemons would outlive slurmd, retrying to report.
+    if [ -s "$dir/slurmctld.pid" ] && [ -f "$dir/slurm.conf" ]; then
+        SLURM_CONF=$dir/slurm.conf timeout 5 scancel --user="$(id -un)" 2>/dev/null || true
+        wait_for 50 sh -c "[ -z \"\$(SLURM_CONF='$dir/slurm.conf' timeout 2 squeue -h -o %i)\" ]" || true
+    fi
     # Its state is thrown away with the folder, so the daemons need not shut down gently.
     for pidfile in "$dir"/slurmd.pid "$dir"/slurmctld.pid "$dir"/munge/munged.pid; do
         [ -s "$pidfile" ] || continue
