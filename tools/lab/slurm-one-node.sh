@@ -41,7 +41,9 @@ wait_for() {
 start() {
     local dir=$1 cpus=${2:-$(nproc)}
     command -v munged >/dev/null || die "munged is not installed (Debian: munge)"
-    command -v slurmctld >/dev/null && command -v slurmd >/dev/null || die "slurmctld and slurmd are not installed (Debian: slurm-wlm)"
+    if ! command -v slurmctld >/dev/null || ! command -v slurmd >/dev/null; then
+        die "slurmctld and slurmd are not installed (Debian: slurm-wlm)"
+    fi
     [ ! -e "$dir" ] || die "$dir exists: the cluster starts in a fresh folder"
     mkdir -p "$dir"/munge "$dir"/state "$dir"/spool
     chmod 700 "$dir" "$dir"/munge
