@@ -59,13 +59,17 @@ start() {
         { show_logs "$dir"; die "munged did not start"; }
     wait_for 50 sh -c "munge -n -S '$dir/munge/munge.socket' | unmunge -S '$dir/munge/munge.socket'" ||
         { show_logs "$dir"; die "munged does not answer on $dir/munge/munge.socket"; }
+    local ctld_port slurmd_port
+    ctld_port=$(free_port)
+    slurmd_port=$(free_port)
+    while [ "$slurmd_port" = "$ctld_port" ]; do slurmd_port=$(free_port); done
     cat >"$dir/slurm.conf" <<CONF
 ClusterName=ostrellab
 SlurmctldHost=localhost
 SlurmUser=$user
 SlurmdUser=$user
-SlurmctldPort=$(free_port)
-SlurmdPort=$(free_port)
+SlurmctldPort=$ctld_port
+SlurmdPort=$slurmd_port
 AuthType=auth/munge
 CredType=cred/munge
 AuthInfo=socket=$dir/munge/munge.socket

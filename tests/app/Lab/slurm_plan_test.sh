@@ -12,6 +12,8 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+# A stop (ctest's timeout, say) still stops the daemons.
+trap 'exit 1' INT TERM HUP
 fail() {
     echo "FAIL: $*" >&2
     exit 1
