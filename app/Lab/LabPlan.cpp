@@ -196,18 +196,31 @@ int RunGather(const Options& o) {
     const std::optional<LabPlan> plan = LabPlan::Read(dir, error);
     if (!plan) return Fail(2, "--gather: " + error);
     std::vector<fs::path> reports;
-    std::string missing;
-    int missed = 0;
+    std::string missing, unsaved;
+    int missed = 0, failed = 0;
     for (int k = 0; k < plan->players; ++k) {
         reports.push_back(plan->SeedFolder(dir, k));
-        std::error_code ec;
-        if (fs::is_regular_file(reports.back() / "run.json", ec)) continue;
-        if (++missed <= 10) missing += (missing.empty() ? "" : ", ") + std::to_string(k);
+        std::ifstream in(reports.back() / "run.json");
+        if (!in) {
+            if (++missed <= 10) missing += (missing.empty() ? "" : ", ") + std::to_string(k);
+            continue;
+        }
+        // A task whose game could not save failed, as that player of --players would have.
+        const nlohmann::json run = nlohmann::json::parse(in, nullptr, false);
+        const auto saves = run.is_object() ? run.find("failedSaves") : run.end();
+        if (!run.is_object() || saves == run.end() || !saves->is_number_integer() || saves->get<int64_t>() != 0)
+            if (++failed <= 10) unsaved += (unsaved.empty() ? "" : ", ") + std::to_string(k);
     }
     if (missed > 0)
         return Fail(1, "--gather: " + std::to_string(missed) + " of " + std::to_string(plan->players) +
                            " tasks have no report yet (" + missing + (missed > 10 ? ", ..." : "") +
                            "): ostrel-merge --task " + dir.string() + " K plays task K");
+    if (failed > 0)
+        return Fail(1, "--gather: " + std::to_string(failed) + " of " + std::to_string(plan->players) +
+                           " tasks failed (" + unsaved + (failed > 10 ? ", ..." : "") +
+                           "; their game could not save or their run.json is not the lab's): see seed-S/lab.log and "
+                           "play them again with ostrel-merge --task " +
+                           dir.string() + " K");
     Lab::RunDescription run;
     run.player = plan->player;
     run.ads = plan->ads;

@@ -43,6 +43,13 @@ done
 states=$(scontrol -o show job "$job" | grep -o 'JobState=[A-Z_]* .* ExitCode=[0-9:]*' | sed 's/ .* / /' | sort | uniq -c)
 [ "$states" = "      3 JobState=COMPLETED ExitCode=0:0" ] ||
     { cat "$scratch"/slurm-*.out "$scratch"/plan/seed-*/lab.log >&2 || true; fail "the array job: $states"; }
+# A task whose game could not save makes the gather fail, as --players fails on that player.
+seed=$scratch/plan/seed-12/run.json
+cp "$seed" "$scratch/run.json"
+sed -i 's/"failedSaves": 0/"failedSaves": 3/' "$seed"
+if "$bin" --gather "$scratch/plan" 2>"$scratch/unsaved.log"; then fail "--gather took a task that could not save"; fi
+grep -q "1 of 3 tasks failed (1;" "$scratch/unsaved.log" || { cat "$scratch/unsaved.log" >&2; fail "the unsaved task's message"; }
+cp "$scratch/run.json" "$seed"
 "$bin" --gather "$scratch/plan" || fail "--gather"
 
 # Every file of the local report is in the cluster's, the same; the plan's own files and the players' logs aside.
