@@ -21,6 +21,8 @@ SOUND_PACKAGES=(python3 fluidsynth musescore-general-soundfont-small sox vorbis-
 BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core gnuplot-nox
     libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev python3-brotli fonttools "${SOUND_PACKAGES[@]}")
+# The test suite starts a one-node Slurm cluster of its own to play a lab plan as an array job.
+TEST_PACKAGES=(slurm-wlm munge)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The conventions' checks (./setup.sh lint): the formatter that reads .clang-format, Python for the include check.
 LINT_PACKAGES=(clang-format python3)
@@ -94,19 +96,19 @@ case "$cmd" in
         exec ./build/ostrel-merge "$@"
         ;;
     test)
-        ensure_packages "${BASE_PACKAGES[@]}"
+        ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         build build $(werror)
         ctest --test-dir build --output-on-failure -j "$(jobs)"
         # Every test: the web build played in a real browser too.
         "$0" test-web
         ;;
     test-desktop)
-        ensure_packages "${BASE_PACKAGES[@]}"
+        ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         build build $(werror)
         ctest --test-dir build --output-on-failure -j "$(jobs)"
         ;;
     test-sanitize)
-        ensure_packages "${BASE_PACKAGES[@]}"
+        ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         build build-sanitize -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build-sanitize --output-on-failure -j "$(jobs)"

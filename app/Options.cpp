@@ -166,12 +166,14 @@ const OptionRow kOptions[] = {
      Lab | Plays, "with --simulate: calendar days to play (1 to 365, default 7)"},
     {"--player", nullptr, "KIND", 1, false, "--player needs a value",
      [](Options& o, const std::string& v, const std::string&) {
-         if (v != "idle" && v != "casual" && v != "active")
-             return Quoted("--player", v, "is not idle, casual or active");
+         if (v != "idle" && v != "casual" && v != "active" && v != "snacker" && v != "evening")
+             return Quoted("--player", v, "is not idle, casual, active, snacker or evening");
          o.Player = v;
          return std::string();
      },
-     Lab | Plays, "with --simulate: idle, casual or active (default casual)"},
+     Lab | Plays,
+     "with --simulate: idle, casual or active (a fixed clock), snacker or evening\n"
+     "(varying visits) (default casual)"},
     {"--ads", nullptr, "POLICY", 1, false, "--ads needs a value",
      [](Options& o, const std::string& v, const std::string&) {
          if (v != "none" && v != "some" && v != "all") return Quoted("--ads", v, "is not none, some or all");
@@ -229,6 +231,19 @@ const OptionRow kOptions[] = {
          return std::string();
      },
      Lab, "with --compare, once per report in order: its name in legends and tables\n(default: its tuning's name)"},
+    {"--plan", nullptr, "DIR", 1, true, "--plan needs a directory", Text<&Options::Plan>, Lab | Plays,
+     "with --simulate and --players: write the run as numbered tasks into DIR\n"
+     "instead of playing it (--task runs one, --gather builds the report in DIR)"},
+    {"--task", nullptr, "DIR", 2, true, "--task needs a plan's directory and a task number",
+     [](Options& o, const std::string& dir, const std::string& k) {
+         if (!ParseNumber(k, o.TaskIndex) || o.TaskIndex < 0)
+             return Quoted("--task", k, "is not a task number (0 for the first)");
+         o.TaskDir = dir;
+         return std::string();
+     },
+     0, "and a number K after it: play task K (0 for the first) of the plan in DIR"},
+    {"--gather", nullptr, "DIR", 1, true, "--gather needs a plan's directory", Text<&Options::GatherDir>, 0,
+     "the report of the plan in DIR once its tasks are played, written in DIR"},
     {"--ads-consent", nullptr, "STATUS", 1, false, "--ads-consent needs a status",
      [](Options& o, const std::string& v, const std::string&) {
          o.AdsConsent = Sdk::MobileAds::ParseConsentUpdateAnswer(v);
@@ -322,7 +337,11 @@ const char* Help() {
         "  ostrel-merge --compare shipped tuned --out comparison\n"
         "                           the two reports side by side\n"
         "  ostrel-merge --simulate --days 14 --players 50 --sweep shop.priceScale=1:1.2:3 --out dearer\n"
-        "                           50 players at three shop prices: outcomes against the price\n";
+        "                           50 players at three shop prices: outcomes against the price\n"
+        "  ostrel-merge --simulate --days 30 --players 1000 --plan big\n"
+        "  sbatch --array=0-999 --wrap 'ostrel-merge --task big $SLURM_ARRAY_TASK_ID'\n"
+        "  ostrel-merge --gather big\n"
+        "                           the same run as 1000 tasks of a batch system, then its report\n";
     return text.c_str();
 }
 
@@ -381,7 +400,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return result;
     }
     if (!o.Labels.empty()) return fail("--label needs --compare");
+    if (!o.TaskDir.empty() || !o.GatherDir.empty()) {
+        // The plan says what to play and where the report goes.
+        if (given.size() > 1)
+            return fail(std::string(o.TaskDir.empty() ? "--gather" : "--task") +
+                        " takes nothing else (the plan says what to play)");
+        return result;
+    }
     if (!labOption.empty() && !o.Simulate) return fail(labOption + " needs --simulate");
+    if (!o.Plan.empty() && isGiven("--out")) return fail("--plan writes the report into its own folder: no --out");
     if (o.Simulate && anyGiven(kNotWithSimulate))
         return fail("--simulate cannot be combined with " + Listed(kNotWithSimulate));
     for (const auto& [option, needed] : kNeeds)

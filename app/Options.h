@@ -31,7 +31,7 @@ struct Options {
     // The balance lab: a simulated player over days of play, with a report.
     bool Simulate = false;
     int Days = 7;
-    std::string Player = "casual";  // idle, casual or active
+    std::string Player = "casual";  // idle, casual, active, snacker or evening
     std::string Ads = "none";       // none, some or all
     std::string OutDir = "lab-report";
     std::string Tune;  // a tuning of the economy (JSON), empty for the shipped one
@@ -44,6 +44,13 @@ struct Options {
     // --compare: two or more reports side by side instead of a run, named by --label in their order.
     std::vector<std::string> Compare;
     std::vector<std::string> Labels;
+    // A run of many players as independent tasks: --plan writes them, --task plays one, --gather reports.
+    std::string Plan;
+    std::string TaskDir;
+    int TaskIndex = -1;
+    std::string GatherDir;
+    // What the report calls the tuning when not its file's name (a task reads the plan's copy of it).
+    std::string TuneShownAs;
     // What the sandbox ad network's consent updates report (default: not required).
     std::optional<Sdk::MobileAds::ConsentUpdateAnswer> AdsConsent;
 };

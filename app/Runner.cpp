@@ -195,6 +195,8 @@ int Run(int argc, char** argv) {
     }
     ApplyPlatform(o);
     if (!o.Compare.empty()) return RunComparison(o);
+    if (!o.TaskDir.empty()) return RunTask(o);
+    if (!o.GatherDir.empty()) return RunGather(o);
     if (o.Simulate) return RunSimulation(o);
     QuitSignals::Install();
     int code = o.Headless ? RunHeadless(o) : RunPlayer(o);

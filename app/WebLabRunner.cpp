@@ -16,4 +16,18 @@ int RunComparison(const Options&) {
     return 2;
 }
 
+int RunPlan(const Options& options) {
+    return RunSimulation(options);
+}
+
+int RunTask(const Options&) {
+    std::fprintf(stderr, "ostrel-merge: --task runs on the desktop build only\n");
+    return 2;
+}
+
+int RunGather(const Options&) {
+    std::fprintf(stderr, "ostrel-merge: --gather runs on the desktop build only\n");
+    return 2;
+}
+
 }  // namespace App

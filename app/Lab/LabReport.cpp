@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Lab/ReportFiles.h"
+#include "app/Lab/RetentionReport.h"
 #include "content/GameContent.h"
 #include "game/Piece.h"
 #include "game/Progress.h"
@@ -338,6 +339,7 @@ bool LabReport::Write(std::string& error) const {
                                    {"sessions.csv", SessionsCsv()},
                                    {"days.csv", DaysCsv()},
                                    {"shop.csv", ShopCsv()},
+                                   {"returns.csv", RetentionReport::ReturnsCsv(result)},
                                    {"run.json", RunJson()}},
                                   error);
 }

@@ -22,6 +22,7 @@
 
 #include "app/Lab/GreedyPlayer.h"
 #include "app/Lab/LabComparison.h"
+#include "app/Lab/LabPlan.h"
 #include "app/Lab/LabReport.h"
 #include "app/Lab/LabSandbox.h"
 #include "app/Lab/LabSweep.h"
@@ -174,21 +175,9 @@ int RunPlayers(const Options& o, uint32_t firstSeed, const std::optional<Lab::Tu
         std::fprintf(stderr, "ostrel-merge: %d of %d players failed: %s\n", failed, o.Players, firstFailure.c_str());
         return 1;
     }
-    const Lab::RunDescription description = Describe(o, firstSeed, tuning);
-    Lab::PlayerBands bands(out, description, o.Players);
-    std::string error;
-    if (!bands.Read(reports, error)) {
-        std::fprintf(stderr, "ostrel-merge: %s\n", error.c_str());
-        return 1;
-    }
     std::string errors;
-    if (!bands.Write(error)) Lab::ReportFiles::AddError(errors, error);
-    if (!bands.Plot(error)) Lab::ReportFiles::AddError(errors, error);
-    std::vector<Lab::TidyExport::Player> players;
-    for (int i = 0; i < o.Players; ++i)
-        players.push_back({firstSeed + static_cast<uint32_t>(i), reports[static_cast<size_t>(i)]});
-    if (!Lab::TidyExport::Write(out, players, error)) Lab::ReportFiles::AddError(errors, error);
-    if (!errors.empty()) {
+    if (!Lab::LabPlan::WriteReport(out, Describe(o, firstSeed, tuning), o.Players, reports,
+                                   tuning ? tuning->Returns() : Lab::ReturnModel{}, errors)) {
         SayErrors(errors);
         return 1;
     }
@@ -316,6 +305,7 @@ int RunComparison(const Options& o) {
 }
 
 int RunSimulation(const Options& o) {
+    if (!o.Plan.empty()) return RunPlan(o);
     const std::filesystem::path out = o.OutDir;
     Lab::StopSignals::Install();
     bool outCreated = false;
@@ -325,9 +315,10 @@ int RunSimulation(const Options& o) {
         return 2;
     }
     Lab::StopSignals::SetReport(out, outCreated);
-    const std::optional<Lab::PlayerSchedule> schedule = Lab::PlayerSchedule::ForKind(o.Player);
+    std::optional<Lab::PlayerSchedule> schedule = Lab::PlayerSchedule::ForKind(o.Player);
     if (!schedule) {
-        std::fprintf(stderr, "ostrel-merge: --player: '%s' is not idle, casual or active\n", o.Player.c_str());
+        std::fprintf(stderr, "ostrel-merge: --player: '%s' is not %s\n", o.Player.c_str(),
+                     Lab::PlayerSchedule::Kinds().c_str());
         return 2;
     }
     // A tuning is checked whole before anything plays.
@@ -339,6 +330,8 @@ int RunSimulation(const Options& o) {
             std::fprintf(stderr, "ostrel-merge: --tune %s: %s\n", o.Tune.c_str(), error.c_str());
             return 2;
         }
+        if (!o.TuneShownAs.empty()) tuning->Rename(o.TuneShownAs);
+        tuning->AdjustSchedule(*schedule);
     }
     const uint32_t seed = o.Seed.value_or(DefaultSeed);
     if (!o.Sweeps.empty()) return RunSweep(o, seed, tuning);
@@ -361,6 +354,8 @@ int RunSimulation(const Options& o) {
     settings.days = o.Days;
     settings.schedule = *schedule;
     settings.start = start;
+    settings.seed = seed;
+    if (tuning) settings.returns = tuning->Returns();
     Lab::GreedyPlayer player(PolicyOf(o.Ads), seed);
     Lab::Simulation simulation(settings, player);
     Lab::ProgressBar bar(o.Days);

@@ -1,6 +1,7 @@
 #include "app/Lab/PlayerOutcomes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -63,6 +64,18 @@ bool PlayerOutcomes::Read(const std::filesystem::path& report, std::string& erro
         if (value.is_object())
             for (const auto& [inner, number] : value.items())
                 if (number.is_number()) extra.emplace_back(key + "." + inner, number.get<double>());
+    }
+    // A report of many players tells its retention by day: D1, D7 and D30 stand beside the medians.
+    if (std::ifstream retention(report / "retention.csv"); retention) {
+        std::string line;
+        std::getline(retention, line);  // d,players,share
+        while (std::getline(retention, line)) {
+            int day = 0, count = 0;
+            double share = 0;
+            if (std::sscanf(line.c_str(), "%d,%d,%lf", &day, &count, &share) == 3 &&
+                (day == 1 || day == 7 || day == 30))
+                extra.emplace_back("retention D" + std::to_string(day), share);
+        }
     }
     const int count = run.value("players", 1);
     const uint32_t first = run.value("seed", 0u);

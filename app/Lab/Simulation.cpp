@@ -1,10 +1,12 @@
 #include "app/Lab/Simulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 
 #include "app/Lab/Finger.h"
+#include "app/Lab/PlayerDice.h"
 #include "app/Lab/PlayerView.h"
 #include "app/Session.h"
 #include "engine/Backends/Headless/HeadlessBackend.h"
@@ -16,6 +18,7 @@
 #include "game/Game.h"
 #include "game/Progress.h"
 #include "game/Shop.h"
+#include "game/UI/UIOfflineEarnings.h"
 #include "sdk/MobileAds/Sandbox.h"
 
 namespace App::Lab {
@@ -47,19 +50,57 @@ SimulationResult Simulation::Run(const ProgressCallback& onProgress) {
         }
         ~SaveCount() { Engine::PlayerPrefs::SetSavedHook(nullptr); }
     } counting(result);
-    for (int day = 0; day < settings.days; ++day) {
+    PlayerDice visitDice(settings.seed, PlayerDice::Stream::Visits);
+    PlayerDice returnDice(settings.seed, PlayerDice::Stream::Returns);
+    const PlayerSchedule::Variation& vary = settings.schedule.variation;
+    for (int day = 0; day < settings.days && !result.left; ++day) {
         for (const PlayerSchedule::Visit& visit : settings.schedule.visits) {
-            const int64_t begin =
-                settings.start + static_cast<int64_t>((day * Day + visit.start) * Engine::Clock::TicksPerSecond);
+            // Every visit draws its three numbers whether or not they matter to it, so that the draws of a seed
+            // stay the same whatever the variation.
+            const double shift = visitDice.Normal() * vary.startSpreadMinutes * 60.0;
+            const double stretch =
+                std::exp(vary.lengthSpread * visitDice.Normal() - vary.lengthSpread * vary.lengthSpread / 2.0);
+            // The first visit always happens: the player installed the game.
+            if (visitDice.Uniform() < vary.skipChance && !result.sessionRows.empty()) continue;
+            const int64_t begin = settings.start + static_cast<int64_t>((day * Day + visit.start + shift) *
+                                                                        Engine::Clock::TicksPerSecond);
+            if (!result.sessionRows.empty() && !Returns(begin, returnDice.Uniform())) break;
             // Between visits the game is closed and the clock moves on; a visit that would start before the
             // last one ended starts as soon as it can.
             if (begin > Engine::Clock::UtcNow()) Engine::Clock::SetVirtual(begin);
-            PlayVisit(visit.length, onProgress);
+            PlayVisit(visit.length * stretch, onProgress);
         }
     }
     result.calendarSeconds =
         Engine::Clock::ToUnixSeconds(Engine::Clock::UtcNow()) - Engine::Clock::ToUnixSeconds(settings.start);
     return result;
+}
+
+bool Simulation::Returns(int64_t begin, double draw) {
+    SessionRow& last = result.sessionRows.back();
+    ReturnModel::Comeback comeback;
+    comeback.sessions = result.sessions;
+    comeback.offlineShare = last.offlineCoins > 0 ? last.offlineCoins / (last.coinsHeld + last.offlineCoins) : 0.0;
+    comeback.capHit = last.capHit;
+    comeback.boardFull = last.boardFull;
+    comeback.gapDays = static_cast<double>(std::max<int64_t>(begin - Engine::Clock::UtcNow(), 0)) /
+                       Engine::Clock::TicksPerSecond / Day;
+    last.returnChance = settings.returns.Chance(comeback);
+    last.returned = draw < last.returnChance;
+    result.left = !last.returned;
+    return last.returned;
+}
+
+void Simulation::NoteComeback(SessionRow& row) const {
+    Merge::Game* game = RunningGame();
+    if (!game) return;
+    const Merge::GameData& data = game->Data();
+    row.coinsHeld = data.Economy.Coins;
+    if (data.LastCloseDate < 1) return;
+    row.awaySeconds = static_cast<double>(Engine::Clock::UtcNow() - data.LastCloseDate) / Engine::Clock::TicksPerSecond;
+    row.capHit = row.awaySeconds > Merge::Game::EconomyDefs().offline.capSeconds;
+    const Merge::UIOfflineEarnings* popup = Merge::Game::UIOfflineEarnings();
+    if (popup && popup->IsOpen()) row.offlineCoins = popup->PendingOfflineEarnings;
 }
 
 void Simulation::Launch() {
@@ -82,6 +123,7 @@ void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
         static_cast<double>(Engine::Clock::UtcNow() - settings.start) / Engine::Clock::TicksPerSecond;
     const double playedBefore = result.playSeconds;
     Launch();
+    NoteComeback(row);
     ++result.sessions;
     while (visitPlayed < length) {
         const PlayerView view = PlayerView::Look(*finger);
@@ -101,6 +143,7 @@ void Simulation::PlayVisit(double length, const ProgressCallback& onProgress) {
     row.purchases = after.purchases - before.purchases;
     row.interstitials = after.interstitials - before.interstitials;
     row.rewardedAds = after.adsWatched - before.adsWatched;
+    if (Merge::Game* game = RunningGame()) row.boardFull = game->board->TilesFull();
     result.sessionRows.push_back(row);
     // Closing the game: the quit notices save it, then the process is gone.
     session->World().SendApplicationQuit();

@@ -9,6 +9,7 @@
 
 #include "app/Lab/PlayerSchedule.h"
 #include "app/Lab/PlayerStrategy.h"
+#include "app/Lab/ReturnModel.h"
 
 namespace App {
 class Session;
@@ -28,6 +29,10 @@ struct SimulationSettings {
     // carry the remainder of their production timers over and the box fills by the frame's time, so the
     // economy is the same as at 60; touches are always sampled at 1/60 s.
     float restFrameTime = 1.0f / 30.0f;
+    // Whether the player comes back after each session (off: always), and the seed of the draws that vary its
+    // visits and decide its comebacks.
+    ReturnModel returns;
+    uint32_t seed = 0;
 };
 
 // What the player's game showed at the end of one simulated minute of play.
@@ -63,6 +68,17 @@ struct SessionRow {
     int purchases = 0;
     int interstitials = 0;
     int rewardedAds = 0;
+    // What the comeback gave: the time away since the game last saved, the offline earnings it offered for it
+    // (the popup's plain amount), the coins held before collecting them, and whether the time away ran past
+    // the offline cap; whether the board was full at the close.
+    double awaySeconds = 0;
+    double offlineCoins = 0;
+    double coinsHeld = 0;
+    bool capHit = false;
+    bool boardFull = false;
+    // The chance that the player came back for its next visit (negative: no visit followed), and whether it did.
+    double returnChance = -1.0;
+    bool returned = true;
 };
 
 // What the player bought of one shop slot (a piece level).
@@ -101,6 +117,8 @@ struct SimulationResult {
     int64_t frames = 0;
     double playSeconds = 0;
     double calendarSeconds = 0;
+    // The player did not come back after its last session (the return model), and the visits left unplayed.
+    bool left = false;
 };
 
 // Plays the real game headless through a strategy and a finger, session after session, with the game
@@ -118,7 +136,11 @@ public:
 
 private:
     void PlayVisit(double length, const ProgressCallback& onProgress);
+    // What the game gave back at a launch: the time away and its offline earnings.
+    void NoteComeback(SessionRow& row) const;
     void Launch();
+    // Draws whether the player comes back for the visit at begin after its last session; false: it is gone.
+    bool Returns(int64_t begin, double draw);
     void Frame(float dt);
     void Rest(double seconds);
     void Carry(const PlayerAction& action);

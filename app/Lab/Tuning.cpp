@@ -161,12 +161,29 @@ std::optional<Tuning> Tuning::Load(const std::filesystem::path& file, std::strin
     text.resize(static_cast<size_t>(in.gcount()));
     const std::optional<json> document = Parse(text, error);
     if (!document) return std::nullopt;
+    // The lab's own groups are read here and the rest goes to the economy.
+    json economyPart = *document;
+    Tuning tuning;
+    if (economyPart.is_object()) {
+        if (const auto it = economyPart.find("returns"); it != economyPart.end()) {
+            error = ReturnModel::Read(*it, tuning.returns);
+            if (!error.empty()) return std::nullopt;
+            economyPart.erase(it);
+        }
+        if (const auto it = economyPart.find("schedule"); it != economyPart.end()) {
+            PlayerSchedule checked;
+            error = checked.ReadVariation(*it);
+            if (!error.empty()) return std::nullopt;
+            tuning.scheduleGroup = it->dump();
+            economyPart.erase(it);
+        }
+    }
     // Checked against a copy of the shipped economy, so a bad file changes nothing.
     Ostrel::Games::Merge::EconomyDefs economy = Content::GameContent::Get().economy;
     Ostrel::Games::Merge::AchievementDefs achievements = Content::GameContent::Get().achievements;
-    error = Content::EconomyReader(economy, achievements).Read(*document, Content::EconomyReader::Mode::Overrides);
+    error = Content::EconomyReader(economy, achievements).Read(economyPart, Content::EconomyReader::Mode::Overrides);
     if (!error.empty()) return std::nullopt;
-    Tuning tuning;
+    tuning.economy = economyPart.dump();
     tuning.name = file.string();
     tuning.document = document->dump();
     return tuning;
@@ -176,7 +193,12 @@ void Tuning::Apply() const {
     Content::GameContent& content = Content::GameContent::ForTuning();
     // Load has read this document cleanly against the same economy.
     Content::EconomyReader(content.economy, content.achievements)
-        .Read(nlohmann::json::parse(document), Content::EconomyReader::Mode::Overrides);
+        .Read(nlohmann::json::parse(economy), Content::EconomyReader::Mode::Overrides);
+}
+
+void Tuning::AdjustSchedule(PlayerSchedule& schedule) const {
+    // Load has read this group cleanly.
+    if (!scheduleGroup.empty()) schedule.ReadVariation(nlohmann::json::parse(scheduleGroup));
 }
 
 }  // namespace App::Lab

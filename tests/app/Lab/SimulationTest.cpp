@@ -348,7 +348,7 @@ TEST(LabCommandLine, BadOptionsAreRefusedWithStatus2) {
         {{"--simulate", "--days", "366"}, "--days"},
         {{"--simulate", "--days", "two"}, "--days"},
         {{"--simulate", "--days"}, "--days needs"},
-        {{"--simulate", "--player", "pro"}, "idle, casual or active"},
+        {{"--simulate", "--player", "pro"}, "idle, casual, active, snacker or evening"},
         {{"--simulate", "--ads", "maybe"}, "none, some or all"},
         {{"--simulate", "--out", ""}, "--out needs"},
         {{"--simulate", "--console", "--headless"}, "cannot be combined"},

@@ -169,7 +169,7 @@ TEST(LabComparisonText, TuningsReadAsTheirDifferenceFromTheShippedEconomyAndLabe
 TEST(LabComparison, AReportPairedWithItselfMovesByNothingAndEveryRunIsNamed) {
     const fs::path dir = Dir("paired");
     const fs::path many = dir / "many";
-    const auto run = Lab({"--simulate", "--days", "1", "--players", "3", "--jobs", "3", "--out", many.string()});
+    const auto run = Lab({"--simulate", "--days", "2", "--players", "3", "--jobs", "3", "--out", many.string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
     const fs::path same = dir / "same";
     const auto compared = Lab({"--compare", many.string(), many.string(), many.string(), "--label", "shipped",
@@ -192,7 +192,7 @@ TEST(LabComparison, AReportPairedWithItselfMovesByNothingAndEveryRunIsNamed) {
     }
     const std::string md = ReadFile(same / "comparison.md");
     for (const char* label : {"**shipped** (the base)", "## again against shipped", "## it's third against shipped",
-                              "| | shipped | again | it's third |", "coins held"})
+                              "| | shipped | again | it's third |", "coins held", "| retention D1 | 1 | 1 | 1 |"})
         EXPECT_NE(md.find(label), std::string::npos) << label << "\n" << md;
     const std::string gp = ReadFile(same / "plots.gp");
     EXPECT_NE(gp.find("title 'it''s third'"), std::string::npos) << "the label in the legend, quoted";
@@ -208,7 +208,7 @@ TEST(LabComparison, AReportPairedWithItselfMovesByNothingAndEveryRunIsNamed) {
     // Unlike runs are called so.
     const fs::path longer = dir / "longer";
     const auto two =
-        Lab({"--simulate", "--days", "2", "--player", "idle", "--seed", "9", "--no-plots", "--out", longer.string()});
+        Lab({"--simulate", "--days", "3", "--player", "idle", "--seed", "9", "--no-plots", "--out", longer.string()});
     ASSERT_EQ(two.ExitCode, 0) << two.Stderr;
     const auto unlike = Lab({"--compare", many.string(), longer.string(), "--out", (dir / "unlike").string()});
     ASSERT_EQ(unlike.ExitCode, 0) << unlike.Stderr;
