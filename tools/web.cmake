@@ -21,6 +21,15 @@ set_target_properties(OpenSSL::Crypto PROPERTIES
   IMPORTED_LOCATION "${OSTREL_WEB_LIBS}/lib/libcrypto.a"
   INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include")
 
+add_library(ZLIB::ZLIB STATIC IMPORTED)
+set_target_properties(ZLIB::ZLIB PROPERTIES
+  IMPORTED_LOCATION "${OSTREL_WEB_LIBS}/lib/libz.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include")
+add_library(PkgConfig::QRCODEGEN STATIC IMPORTED)
+set_target_properties(PkgConfig::QRCODEGEN PROPERTIES
+  IMPORTED_LOCATION "${OSTREL_WEB_LIBS}/lib/libqrcodegencpp.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include/qrcodegen")
+
 # nlohmann/json is headers only: Debian's own, seen through a folder of its own so that the compiler never
 # meets the rest of the desktop's /usr/include.
 find_path(OSTREL_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)

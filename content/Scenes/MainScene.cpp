@@ -8,6 +8,7 @@
 #include "content/Screens/UIDoubleProduction.h"
 #include "content/Screens/UIInfoPopup.h"
 #include "content/Screens/UILoadingAd.h"
+#include "content/Screens/UIMoveGame.h"
 #include "content/Screens/UINewPiece.h"
 #include "content/Screens/UIOfflineEarnings.h"
 #include "content/Screens/UIRateUsPopup.h"
@@ -73,6 +74,7 @@ void BuildMainScene() {
     game->uiShop = BuildUIShop(s);
     game->uiAchievements = BuildUIAchievements(s);
     game->uiSettings = BuildUISettings(s);
+    game->uiMoveGame = BuildUIMoveGame(s);
     game->uiDoubleProduction = BuildUIDoubleProduction(s);
     game->uiSurpriseBox = BuildUISurpriseBox(s);
     game->uiNewPiece = BuildUINewPiece(s);

@@ -19,6 +19,8 @@ const char* const CreditsText =
     "OpenSSL: Apache License 2.0\n"
     "nlohmann/json: MIT licence\n"
     "libcurl: curl licence\n"
+    "zlib: zlib licence\n"
+    "QR Code generator (Project Nayuki): MIT licence\n"
     "DejaVu fonts: Bitstream Vera and DejaVu font licence\n"
     "MuseScore General SoundFont (music, sounds): MIT licence\n"
     "\n"
@@ -66,7 +68,7 @@ Merge::MergePanel* CreditsPage(Engine::RectTransform* settingsPanel, Merge::Merg
 }  // namespace
 
 Merge::UISettings* BuildUISettings(Transform* parent) {
-    auto* popup = MakePopup<Merge::UISettings>("UISettings", parent, {920.0f, 1500.0f});
+    auto* popup = MakePopup<Merge::UISettings>("UISettings", parent, {920.0f, 1630.0f});
     Engine::RectTransform* panel = popup->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -100.0f}, {700.0f, 120.0f}), "Settings", 84.0f, gold);
     popup->closeButton = CloseCross(panel);
@@ -77,10 +79,11 @@ Merge::UISettings* BuildUISettings(Transform* parent) {
     popup->rateUsButton = WideButton(panel, "rateUsButton", "Rate us", -555.0f, buttonColor);
     popup->privacyPolicyButton = WideButton(panel, "privacyPolicyButton", "Privacy policy", -685.0f, mutedButton);
     popup->creditsButton = WideButton(panel, "creditsButton", "Credits", -815.0f, mutedButton);
+    popup->moveGameButton = WideButton(panel, "moveGameButton", "Move my game", -945.0f, buttonColor);
     // Last, so that nothing gaps while it is hidden (before the player has answered the consent form).
-    popup->privacyChoicesButton = WideButton(panel, "privacyChoicesButton", "Privacy choices", -945.0f, mutedButton);
+    popup->privacyChoicesButton = WideButton(panel, "privacyChoicesButton", "Privacy choices", -1075.0f, mutedButton);
     // Another of our games, under the buttons.
-    BuildCrossPromotionWidget(panel, top, {0.0f, -1175.0f});
+    BuildCrossPromotionWidget(panel, top, {0.0f, -1305.0f});
     popup->versionText = Ui::AddText(Ui::Element("versionText", panel, bottom, {0.0f, 60.0f}, {820.0f, 60.0f}), "",
                                      40.0f, Color{1.0f, 1.0f, 1.0f, 0.6f});
     popup->creditsPanel = CreditsPage(panel, popup->closeCreditsButton);

@@ -5,6 +5,7 @@
 #include "engine/Core/Log.h"
 #include "game/Game.h"
 #include "game/UI/MergeButton.h"
+#include "game/UI/UIMoveGame.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "sdk/MobileAds/ConsentForm.h"
 #include "sdk/MobileAds/ConsentInformation.h"
@@ -22,6 +23,7 @@ void UISettings::Awake() {
     if (creditsButton) creditsButton->OnClick.Subscribe([this] { OnCreditsButtonClick(); });
     if (privacyChoicesButton) privacyChoicesButton->OnClick.Subscribe([this] { OnPrivacyChoicesButtonClick(); });
     if (closeCreditsButton) closeCreditsButton->OnClick.Subscribe([this] { OnCloseCreditsButtonClick(); });
+    if (moveGameButton) moveGameButton->OnClick.Subscribe([this] { OnMoveGameButtonClick(); });
     GetGameObject()->SetActive(false);
     if (creditsPanel) creditsPanel->GetGameObject()->SetActive(false);
     if (versionText) versionText->SetText(Game::Strings().VersionCodeString);
@@ -95,6 +97,10 @@ void UISettings::OnPrivacyChoicesButtonClick() {
 
 void UISettings::OnCloseCreditsButtonClick() {
     if (creditsPanel) creditsPanel->Hide();
+}
+
+void UISettings::OnMoveGameButtonClick() {
+    if (Game::UIMoveGame()) Game::UIMoveGame()->Show();
 }
 
 void UISettings::OnCloseButtonClick() {

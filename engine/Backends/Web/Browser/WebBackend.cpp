@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/Backends/Web/Browser/WebPlayerFiles.h"
 #include "engine/Backends/Web/WebLayout.h"
 #include "engine/Backends/Web/WebStoreSync.h"
 #include "engine/Core/Application.h"
@@ -215,6 +216,8 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     });
 
     if (WebHostAds::HostOffersAds()) Engine::HostAds::SetCurrent(&hostAds);
+    // After the SDL backend too, whose clipboard is the desktop's.
+    WebPlayerFiles::Install();
 
     Application::SetDataDirectory(settings.DataDirectory);
     PlayerPrefs::SetSavedHook([this](bool saved) {
