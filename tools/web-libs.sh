@@ -172,18 +172,17 @@ small_libs() {
     ) >"$work/logs/qrcodegen.log" 2>&1 || { tail -40 "$work/logs/qrcodegen.log" >&2; log "qrcodegen failed"; return 1; }
 }
 
-# SDL2 is the long one; FreeType and libcrypto build beside it.
-cm freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# SDL2 is the long one; FreeType (over the zlib above, not the copy it bundles, whose symbols would clash with it)
+# and libcrypto build beside it.
+small_libs
+cm freetype "$(srcdir freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DBUILD_SHARED_LIBS=OFF &
 p1=$!
 openssl_build &
 p2=$!
-small_libs &
-p3=$!
 cm sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 wait $p1
 wait $p2
-wait $p3
 cm sdl2_ttf "$(srcdir libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_SAMPLES=OFF &
 p1=$!

@@ -46,7 +46,7 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
   IMPORTED_NO_SYSTEM TRUE
   INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include/SDL2;${OSTREL_WEB_LIBS}/include"
-  INTERFACE_LINK_LIBRARIES "${OSTREL_WEB_LIBS}/lib/libSDL2_ttf.a;${OSTREL_WEB_LIBS}/lib/libSDL2_image.a;${OSTREL_WEB_LIBS}/lib/libSDL2_mixer.a;${OSTREL_WEB_LIBS}/lib/libfreetype.a;${OSTREL_WEB_LIBS}/lib/libSDL2.a")
+  INTERFACE_LINK_LIBRARIES "${OSTREL_WEB_LIBS}/lib/libSDL2_ttf.a;${OSTREL_WEB_LIBS}/lib/libSDL2_image.a;${OSTREL_WEB_LIBS}/lib/libSDL2_mixer.a;${OSTREL_WEB_LIBS}/lib/libfreetype.a;${OSTREL_WEB_LIBS}/lib/libz.a;${OSTREL_WEB_LIBS}/lib/libSDL2.a")
 
 # The font travels in the page's data file, under a folder of the page's own file system: the bold one only
 # (the game draws every label with it; the regular one is the desktop's stand-in for a bold font that will not

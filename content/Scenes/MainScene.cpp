@@ -74,12 +74,13 @@ void BuildMainScene() {
     game->uiShop = BuildUIShop(s);
     game->uiAchievements = BuildUIAchievements(s);
     game->uiSettings = BuildUISettings(s);
-    game->uiMoveGame = BuildUIMoveGame(s);
     game->uiDoubleProduction = BuildUIDoubleProduction(s);
     game->uiSurpriseBox = BuildUISurpriseBox(s);
     game->uiNewPiece = BuildUINewPiece(s);
     game->uiRateUsPopup = BuildUIRateUsPopup(s);
     game->uiInfoPopup = BuildUIInfoPopup(s);
+    // Over the welcome: a page opened with a save code's link shows its preview on a new game.
+    game->uiMoveGame = BuildUIMoveGame(s);
     game->uiLoadingAd = BuildUILoadingAd(s);
     game->uiDebug = BuildUIDebug(s);
 }
