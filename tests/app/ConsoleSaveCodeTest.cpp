@@ -40,6 +40,7 @@ protected:
 TEST_F(ConsoleSaveCodeTest, ImportCodeTakesTheExportedGameKeepsTheOneItReplacedAndRestoreBringsThatBackOnce) {
     Merge::GameData first = TestSupport::FullBoardRecord(11, 13, [](std::size_t i) { return 1 + i % 13; });
     first.Economy.Coins = 4242.0f;
+    first.LastCloseDate = Engine::Clock::UtcNow();
     Ask("import " + Merge::ToJsonText(first));
     const nlohmann::json exported = Live();
     const std::string code = Ask("export-code").at("code");
@@ -54,7 +55,7 @@ TEST_F(ConsoleSaveCodeTest, ImportCodeTakesTheExportedGameKeepsTheOneItReplacedA
     const nlohmann::json imported = Ask("import-code " + code).at("imported");
     EXPECT_EQ(imported.at("level"), 11);
     EXPECT_EQ(imported.at("highestPiece"), 13);
-    EXPECT_EQ(imported.at("coins"), exported.at("Economy").at("Coins"));
+    EXPECT_EQ(imported.at("coins").get<float>(), exported.at("Economy").at("Coins").get<float>());
     EXPECT_EQ(Stored(), exported);
     EXPECT_FALSE(OfflineEarningsShown()) << "the day the code waited was not spent away from this game";
 
