@@ -30,13 +30,13 @@ Merge::MergePanel* PreviewPage(Merge::UIMoveGame* popup, Engine::RectTransform* 
     Engine::RectTransform* panel = page->panelTransform;
     Ui::AddText(Ui::Element("title", panel, top, {0.0f, -110.0f}, {860.0f, 120.0f}), "Replace your game?", 72.0f, gold);
     popup->previewText =
-        Ui::AddText(Ui::Element("previewText", panel, top, {0.0f, -460.0f}, {860.0f, 420.0f}), "", 60.0f);
-    Ui::AddText(Ui::Element("keptNote", panel, top, {0.0f, -790.0f}, {860.0f, 200.0f}),
+        Ui::AddText(Ui::Element("previewText", panel, top, {0.0f, -560.0f}, {860.0f, 480.0f}), "", 60.0f);
+    Ui::AddText(Ui::Element("keptNote", panel, top, {0.0f, -960.0f}, {860.0f, 200.0f}),
                 "The game you play now is kept:\n\"Restore my previous game\" brings it back.", 40.0f,
                 Color{1.0f, 1.0f, 1.0f, 0.8f});
     popup->confirmButton =
-        PanelButton(panel, "confirmButton", "Replace my game", {0.0f, -1000.0f}, {700.0f, 130.0f}, buttonColor);
-    popup->cancelButton = PanelButton(panel, "cancelButton", "Cancel", {0.0f, -1160.0f}, {700.0f, 130.0f}, mutedButton);
+        PanelButton(panel, "confirmButton", "Replace my game", {0.0f, -1220.0f}, {700.0f, 130.0f}, buttonColor);
+    popup->cancelButton = PanelButton(panel, "cancelButton", "Cancel", {0.0f, -1390.0f}, {700.0f, 130.0f}, mutedButton);
     return page;
 }
 }  // namespace

@@ -1171,6 +1171,8 @@ def test_a_downloaded_save_file_brings_the_game_to_a_fresh_profile(server):
         b.ok("ads fill interstitial off")
         import_game(b, IDLE)  # the new phone's own first game
         open_move_game(b)
+        # Headless, the chooser would close at once as if cancelled: the test answers it instead.
+        b.driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": True})
         b.tap(b.widget_centre("UIMoveGame/openFileButton"))
         wait_for("the file chooser", lambda: b.js("return document.getElementById('ostrel-file-chooser')"))
         document = b.driver.execute_cdp_cmd("DOM.getDocument", {})
