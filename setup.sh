@@ -20,7 +20,8 @@ cd "$(dirname "$0")"
 SOUND_PACKAGES=(python3 fluidsynth musescore-general-soundfont-small sox vorbis-tools)
 BASE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core gnuplot-nox
-    libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev python3-brotli fonttools "${SOUND_PACKAGES[@]}")
+    libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev python3-brotli fonttools "${SOUND_PACKAGES[@]}"
+    libqrcodegencpp-dev zbar-tools)
 # The test suite starts a one-node Slurm cluster of its own to play a lab plan as an array job.
 TEST_PACKAGES=(slurm-wlm munge)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -90,7 +90,10 @@ Json Console::Execute(std::string_view line) {
             for (const ConsoleCommand& command : group)
                 if (args.Command() == command.name) {
                     if (!session.Running()) throw CommandError("the game is not running");
-                    return command.run(*this, args);
+                    Json answer = command.run(*this, args);
+                    // A screen stored another game to start from (an imported save code).
+                    if (Engine::Application::TakeRestartRequest()) LaunchAndWait();
+                    return answer;
                 }
         throw CommandError("unknown command " + Quote(args.Command()));
     } catch (const CommandError& e) {

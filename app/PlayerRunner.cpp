@@ -12,6 +12,7 @@
 #include "app/Screenshot.h"
 #include "app/Session.h"
 #include "engine/Backends/Sdl/SdlBackend.h"
+#include "engine/Core/Application.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
 #include "game/Game.h"
@@ -52,6 +53,10 @@ int RunPlayer(const Options& o) {
     int64_t statsDrawn = backend.FramesDrawn();
     while ((!o.Frames || frames < *o.Frames) && !QuitSignals::Requested() && backend.Frame(session.World())) {
         ++frames;
+        if (Engine::Application::TakeRestartRequest()) {
+            session.Launch();
+            backend.UseRealClock();
+        }
         if (frameStats) {
             const auto now = std::chrono::steady_clock::now();
             longest = std::max(longest, std::chrono::duration<double, std::milli>(now - lastFrame).count());

@@ -141,14 +141,14 @@ int RunHeadless(const Options& o) {
     if (o.Console) return RunConsole(session);
 
     session.Launch();
-    Engine::HeadlessBackend& backend = session.Backend();
     // A frame budget runs as fast as it can; without one the run keeps the target pace until asked to stop.
     auto next = std::chrono::steady_clock::now();
     const auto frame = std::chrono::microseconds(1'000'000 / 60);
     bool reported = false;
     for (int ran = 0;
          (!o.Frames || ran < *o.Frames) && !QuitSignals::Requested() && !Engine::Application::QuitRequested(); ++ran) {
-        backend.Frame();
+        session.Backend().Frame();
+        if (Engine::Application::TakeRestartRequest()) session.Launch();
         if (!reported && session.GameReady()) {
             reported = true;
             Engine::Log::Info("the main scene is up");

@@ -48,12 +48,11 @@ void CollectOverflowing(const Engine::Canvas& canvas, const Engine::SdlRenderer&
     if (!go->ActiveInHierarchy()) return;
     if (const auto* text = go->GetComponent<Engine::Text>(); text && !text->GetText().empty()) {
         const auto drawn = drawer.DrawnTextSize(*text);
-        Engine::Vector3 corners[4];
-        go->GetRectTransform()->WorldCorners(corners);
-        const Engine::Vector2 a = canvas.CanvasToScreen({corners[0].x, corners[0].y});
-        const Engine::Vector2 b = canvas.CanvasToScreen({corners[2].x, corners[2].y});
-        const float w = std::abs(b.x - a.x);
-        const float h = std::abs(b.y - a.y);
+        // The raster is made at the canvas's scale and then drawn with the scales above the label (a popup fitted
+        // to a small screen): its box is compared at the canvas's scale too.
+        const Engine::Vector2 box = go->GetRectTransform()->ResolvedSize();
+        const float w = std::abs(box.x) * canvas.ScaleFactor();
+        const float h = std::abs(box.y) * canvas.ScaleFactor();
         // Half a pixel for the rounding of the raster's size.
         if (drawn.Width > w + 0.5f || drawn.Height > h + 0.5f)
             out.push_back(

@@ -10,6 +10,7 @@
 #include "app/PlayerRunner.h"
 #include "app/Session.h"
 #include "engine/Backends/Web/Browser/WebBackend.h"
+#include "engine/Core/Application.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/World.h"
@@ -80,6 +81,11 @@ int RunPlayer(const Options& o) {
         },
         [page]() -> Engine::World* { return page->session.Running() ? &page->session.World() : nullptr; },
         [page, &web] {
+            if (Engine::Application::TakeRestartRequest()) {
+                page->session.Launch();
+                page->world = &page->session.World();
+                web.Sdl().UseRealClock();
+            }
             if (!page->reported && page->session.GameReady()) {
                 page->reported = true;
                 Engine::Log::Info("the main scene is up");

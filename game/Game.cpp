@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/MergeCamera.h"
 #include "game/Piece.h"
 #include "game/Progress.h"
+#include "game/SaveTransfer.h"
 #include "game/Shop.h"
 #include "game/ThirdParties/AdsController.h"
 #include "game/ThirdParties/CrossPromotionController.h"
@@ -28,6 +30,7 @@
 #include "game/UI/UIBoard.h"
 #include "game/UI/UIDebug.h"
 #include "game/UI/UIInfoPopup.h"
+#include "game/UI/UIMoveGame.h"
 #include "game/UI/UIOfflineEarnings.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "ostrel/Persistence/JsonSerialization.h"
@@ -114,6 +117,10 @@ void Game::Start() {
     ApplyTextSize();
     CheckOfflineEarnings();
     tutorial->Start();
+    // A page opened with a save code's link shows what it holds; nothing changes before the player confirms.
+    if (const std::string fragment = Engine::Application::TakeLaunchFragment();
+        fragment.starts_with(ImportFragment) && uiMoveGame)
+        uiMoveGame->ShowImport(std::string_view(fragment).substr(ImportFragment.size()));
 }
 
 void Game::Update() {
@@ -153,6 +160,7 @@ void Game::Buzz() {
 
 void Game::SaveData() {
     saveTimer.Saved();
+    if (replaced) return;
     if (!tutorial->IsDone()) return;
     Engine::Log::Info("Saving Data...");
     board->SaveData();
@@ -183,6 +191,31 @@ void Game::OnApplicationPause(bool paused) {
         if (uiDebug) uiDebug->Log("BACK FROM PAUSE");
         CheckOfflineEarnings();
     }
+}
+
+const GameData& Game::LiveData() {
+    board->SaveData();
+    return gameData;
+}
+
+std::string Game::ExportCode() {
+    return SaveTransfer::MakeCode(LiveData(), Engine::Clock::UtcNow());
+}
+
+void Game::ReplaceWith(const GameData& next) {
+    SaveTransfer::KeepPrevious(LiveData());
+    SaveTransfer::StoreImported(next, Engine::Clock::UtcNow());
+    replaced = true;
+    Engine::Application::RequestRestart();
+}
+
+bool Game::RestorePrevious() {
+    const std::optional<GameData> previous = SaveTransfer::TakePrevious();
+    if (!previous) return false;
+    SaveTransfer::StoreImported(*previous, Engine::Clock::UtcNow());
+    replaced = true;
+    Engine::Application::RequestRestart();
+    return true;
 }
 
 void Game::OnApplicationQuit() {

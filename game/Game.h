@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/RectTransform.h"
@@ -34,6 +36,7 @@ class UIAchievements;
 class UISettings;
 class UILoadingAd;
 class UIDoubleProduction;
+class UIMoveGame;
 class TutorialController;
 class Progress;
 class Economy;
@@ -74,8 +77,11 @@ public:
     Merge::UISettings* uiSettings = nullptr;
     Merge::UILoadingAd* uiLoadingAd = nullptr;
     Merge::UIDoubleProduction* uiDoubleProduction = nullptr;
+    Merge::UIMoveGame* uiMoveGame = nullptr;
 
     static constexpr float autosaveInterval = 30.0f;
+    // The page's fragment that carries a save code to import.
+    static constexpr std::string_view ImportFragment = "import=";
 
     // Static accessors; all read the single instance.
     static Game* Instance() { return instance; }
@@ -95,6 +101,7 @@ public:
     static Merge::UISettings* UISettings() { return instance->uiSettings; }
     static Merge::UILoadingAd* UILoadingAd() { return instance->uiLoadingAd; }
     static Merge::UIDoubleProduction* UIDoubleProduction() { return instance->uiDoubleProduction; }
+    static Merge::UIMoveGame* UIMoveGame() { return instance->uiMoveGame; }
     static const Merge::TemplateRefs& Templates() { return *instance->templates; }
     static const Merge::SpriteRefs& Sprites() { return *instance->sprites; }
     static const Merge::StringDefs& Strings() { return *instance->strings; }
@@ -137,6 +144,14 @@ public:
 
     // The live state record (the automation console reads it).
     GameData& Data() { return gameData; }
+    // The same with the board's tiles written into it, as a save would store it.
+    const GameData& LiveData();
+
+    // Moving a game (UIMoveGame): the live game as a save code; another game put in its place, this one kept aside
+    // first so that RestorePrevious brings it back once. Either stores the game and asks the runner to launch anew.
+    std::string ExportCode();
+    void ReplaceWith(const GameData& next);
+    bool RestorePrevious();
     float AspectRatio() const { return aspectRatio; }
 
     void Awake() override;
@@ -179,6 +194,8 @@ private:
     int64_t offlinePaidUntil = 0;
     // The player was told that saving fails; cleared by the next save that succeeds.
     bool saveFailureShown = false;
+    // Another game was stored in this one's place and the scene starts again: this one saves no more.
+    bool replaced = false;
 };
 
 }  // namespace Ostrel::Games::Merge

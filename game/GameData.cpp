@@ -496,6 +496,20 @@ Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data) noexce
     return FromJsonText(text, data, ignored);
 }
 
+std::optional<std::string> ReadOutsideRecord(std::string_view text, GameData& data) {
+    Utils::JsonReadNotes notes;
+    if (const Utils::JsonReadResult read = FromJsonText(text, data, notes); read != Utils::JsonReadResult::Read)
+        return std::string(Utils::Describe(read));
+    // A value the store's reader would not take is a mistake of the text's maker, not a wish for the new-game value.
+    if (!notes.Damaged.empty()) {
+        std::string fields;
+        for (const std::string& field : notes.Damaged) fields += (fields.empty() ? "" : ", ") + field;
+        return fields;
+    }
+    if (data.Economy.Coins < 0.0f) return std::string("Economy.Coins (negative)");
+    return std::nullopt;
+}
+
 std::vector<std::string> ClampToReachable(GameData& d) {
     std::vector<std::string> clamped;
     // Years 1601 to 9999, the range the clock keeps to.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,12 @@ std::string ToJsonTextThroughTree(const GameData& data);
 // damage, those whose value was of no use and records with a key that names no field where one is missing.
 Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data, Utils::JsonReadNotes& notes) noexcept;
 Utils::JsonReadResult FromJsonText(std::string_view text, GameData& data) noexcept;
+
+// Reads a record that comes from outside the game (the console's import, a save code, the kept previous game)
+// through FromJsonText, but strictly: the text must be a JSON object, every field it gives must be one the store's
+// reader takes, and the balance must not be below zero, as no play runs into debt. A missing field starts as in a
+// new game. On success nothing; otherwise what is wrong, and data is unspecified.
+std::optional<std::string> ReadOutsideRecord(std::string_view text, GameData& data);
 
 // Brings every value that no play can reach (a hand-edited or damaged save) to the nearest one that it can, so
 // that counters, levels and dates stay in the ranges the game computes with. Returns what was changed.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the include directions: each layer includes only the layers below it, and the platform libraries
-(SDL, Emscripten, libcurl, OpenSSL) are included only where their code lives.
+(SDL, Emscripten, libcurl, OpenSSL, zlib, qrcodegen) are included only where their code lives.
 
     tools/check-includes.py [ROOT]     (ROOT: the repository, default the one this script is in)
 
@@ -33,6 +33,8 @@ LIBRARIES = [
      ("engine/Backends/Web/Browser/", "bench/web/", "tests/web/")),
     ("libcurl", re.compile(r"^curl/"), ("engine/Platform/", "tests/")),
     ("OpenSSL", re.compile(r"^openssl/"), ("ostrel/Persistence/", "tests/")),
+    ("zlib", re.compile(r"^zlib\.h$"), ("ostrel/Persistence/", "tests/")),
+    ("qrcodegen", re.compile(r"^qrcodegen\.hpp$"), ("ostrel/Extensions/", "tests/")),
 ]
 
 SOURCES = ("*.h", "*.hpp", "*.cpp", "*.cc", "*.c")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer with the stb_vorbis its source
-# ships for the OGG sounds, FreeType, OpenSSL's libcrypto) with Emscripten, from Debian's own source packages,
+# ships for the OGG sounds, FreeType, OpenSSL's libcrypto, zlib and the QR code generator) with Emscripten, from Debian's own source packages,
 # into a cache outside the clone:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-web/<key>/      key = the source versions, the recipe and Emscripten
 # Each key is built once per machine: into a temporary folder beside it, renamed into place when every library
@@ -12,7 +12,7 @@
 set -euo pipefail
 
 # Bump when the recipe below changes, so that a machine builds the new recipe instead of reusing the old one.
-RECIPE=2
+RECIPE=3
 JOBS=${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-web
 mkdir -p "$ROOT"
@@ -21,8 +21,9 @@ log() { echo "web-libs: $*" >&2; }
 
 # Binary package whose source version names the source package to build.
 declare -A FROM=([libsdl2]=libsdl2-dev [libsdl2-image]=libsdl2-image-dev [libsdl2-ttf]=libsdl2-ttf-dev
-    [libsdl2-mixer]=libsdl2-mixer-dev [freetype]=libfreetype-dev [openssl]=libssl-dev)
-SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype openssl)
+    [libsdl2-mixer]=libsdl2-mixer-dev [freetype]=libfreetype-dev [openssl]=libssl-dev [zlib]=zlib1g-dev
+    [qr-code-generator]=libqrcodegencpp-dev)
+SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype openssl zlib qr-code-generator)
 
 emver=$(dpkg-query -W -f='${Version}' emscripten)
 versions=""
@@ -149,8 +150,32 @@ openssl_build() {
     ) >"$work/logs/openssl.log" 2>&1 || { tail -40 "$work/logs/openssl.log" >&2; log "openssl failed"; return 1; }
 }
 
-# SDL2 is the long one; FreeType and libcrypto build beside it.
-cm freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# The save codes' deflate and the QR code generator, each from its C sources and its one C++ file (Debian's zlib
+# source has no Windows resources, which its CMake build wants).
+small_libs() {
+    log "  zlib"
+    (
+        src=$(srcdir zlib) && mkdir -p "$work/b-zlib" "$stage/lib" "$stage/include" &&
+        for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+            uncompr zutil; do
+            emcc -O2 -DHAVE_UNISTD_H -c "$src/$c.c" -o "$work/b-zlib/$c.o" || exit 1
+        done &&
+        emar rcs "$stage/lib/libz.a" "$work"/b-zlib/*.o &&
+        cp "$src/zlib.h" "$src/zconf.h" "$stage/include/"
+    ) >"$work/logs/zlib.log" 2>&1 || { tail -40 "$work/logs/zlib.log" >&2; log "zlib failed"; return 1; }
+    log "  qrcodegen"
+    (
+        src=$(srcdir qr-code-generator)/cpp &&
+        em++ -std=c++17 -O2 -fexceptions -c "$src/qrcodegen.cpp" -o "$work/qrcodegen.o" &&
+        emar rcs "$stage/lib/libqrcodegencpp.a" "$work/qrcodegen.o" &&
+        mkdir -p "$stage/include/qrcodegen" && cp "$src/qrcodegen.hpp" "$stage/include/qrcodegen/"
+    ) >"$work/logs/qrcodegen.log" 2>&1 || { tail -40 "$work/logs/qrcodegen.log" >&2; log "qrcodegen failed"; return 1; }
+}
+
+# SDL2 is the long one; FreeType (over the zlib above, not the copy it bundles, whose symbols would clash with it)
+# and libcrypto build beside it.
+small_libs
+cm freetype "$(srcdir freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DBUILD_SHARED_LIBS=OFF &
 p1=$!
 openssl_build &
@@ -171,7 +196,7 @@ cm sdl2_mixer "$(srcdir libsdl2-mixer)" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VEND
 wait $p1
 wait $p2
 
-for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libcrypto.a; do
+for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libcrypto.a libz.a libqrcodegencpp.a; do
     [ -f "$stage/lib/$lib" ] || { log "missing $lib after the build"; exit 1; }
 done
 echo "$got" >"$stage/.ostrel-sources"

@@ -21,6 +21,15 @@ set_target_properties(OpenSSL::Crypto PROPERTIES
   IMPORTED_LOCATION "${OSTREL_WEB_LIBS}/lib/libcrypto.a"
   INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include")
 
+add_library(ZLIB::ZLIB STATIC IMPORTED)
+set_target_properties(ZLIB::ZLIB PROPERTIES
+  IMPORTED_LOCATION "${OSTREL_WEB_LIBS}/lib/libz.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include")
+add_library(PkgConfig::QRCODEGEN STATIC IMPORTED)
+set_target_properties(PkgConfig::QRCODEGEN PROPERTIES
+  IMPORTED_LOCATION "${OSTREL_WEB_LIBS}/lib/libqrcodegencpp.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include/qrcodegen")
+
 # nlohmann/json is headers only: Debian's own, seen through a folder of its own so that the compiler never
 # meets the rest of the desktop's /usr/include.
 find_path(OSTREL_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
@@ -37,7 +46,7 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
   IMPORTED_NO_SYSTEM TRUE
   INTERFACE_INCLUDE_DIRECTORIES "${OSTREL_WEB_LIBS}/include/SDL2;${OSTREL_WEB_LIBS}/include"
-  INTERFACE_LINK_LIBRARIES "${OSTREL_WEB_LIBS}/lib/libSDL2_ttf.a;${OSTREL_WEB_LIBS}/lib/libSDL2_image.a;${OSTREL_WEB_LIBS}/lib/libSDL2_mixer.a;${OSTREL_WEB_LIBS}/lib/libfreetype.a;${OSTREL_WEB_LIBS}/lib/libSDL2.a")
+  INTERFACE_LINK_LIBRARIES "${OSTREL_WEB_LIBS}/lib/libSDL2_ttf.a;${OSTREL_WEB_LIBS}/lib/libSDL2_image.a;${OSTREL_WEB_LIBS}/lib/libSDL2_mixer.a;${OSTREL_WEB_LIBS}/lib/libfreetype.a;${OSTREL_WEB_LIBS}/lib/libz.a;${OSTREL_WEB_LIBS}/lib/libSDL2.a")
 
 # The font travels in the page's data file, under a folder of the page's own file system: the bold one only
 # (the game draws every label with it; the regular one is the desktop's stand-in for a bold font that will not

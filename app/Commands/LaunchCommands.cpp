@@ -7,12 +7,14 @@
 #include "engine/Core/World.h"
 #include "engine/Platform/Clock.h"
 #include "engine/Platform/PlayerPrefs.h"
+#include "game/Game.h"
 #include "game/GameData.h"
+#include "game/SaveTransfer.h"
 #include "ostrel/Persistence/EncryptionHelper.h"
 #include "ostrel/Persistence/JsonSerialization.h"
 
-// clock, focus, pause, export, prefs, import, relaunch: the wall clock, the application's notices, the save
-// entry and launching the game anew.
+// clock, focus, pause, export, prefs, import, relaunch, export-code, import-code, restore-game: the wall clock,
+// the application's notices, the save entry, launching the game anew and moving a game by its save code.
 namespace App {
 
 namespace {
@@ -102,19 +104,8 @@ Json Import(Console& console, const ConsoleArgs& args) {
         throw CommandError("import: the JSON text is not an object");
     }
     Ostrel::Games::Merge::GameData data;
-    Ostrel::Utils::JsonReadNotes notes;
-    const Ostrel::Utils::JsonReadResult read = FromJsonText(text, data, notes);
-    if (read != Ostrel::Utils::JsonReadResult::Read)
-        throw CommandError("import: " + std::string(Ostrel::Utils::Describe(read)));
-    // A missing field starts as in a new game; one given with a value the store's reader would not take is the
-    // caller's mistake, not a wish for the new-game value.
-    if (!notes.Damaged.empty()) {
-        std::string fields;
-        for (const std::string& field : notes.Damaged) fields += (fields.empty() ? "" : ", ") + field;
-        throw CommandError("import: " + fields);
-    }
-    // A save reads back whatever balance it holds, but no play runs into debt: a negative one given is a mistake.
-    if (data.Economy.Coins < 0.0f) throw CommandError("import: Economy.Coins (negative)");
+    if (const std::optional<std::string> problem = Ostrel::Games::Merge::ReadOutsideRecord(text, data))
+        throw CommandError("import: " + *problem);
     Ostrel::Utils::JsonSerialization::SaveJSON(data);
     // The running game goes without its quit notices, so it cannot write over what was just stored.
     return console.LaunchAndWait();
@@ -132,9 +123,59 @@ Json Relaunch(Console& console, const ConsoleArgs& args) {
     return console.LaunchAndWait();
 }
 
+using Ostrel::Games::Merge::SaveTransfer;
+
+Json PreviewFields(const SaveTransfer::Contents& contents) {
+    Json answer = Ok();
+    answer["level"] = contents.Game.Progress.Level;
+    answer["highestPiece"] = contents.Game.HighestPieceDiscovered;
+    answer["coins"] = contents.Game.Economy.Coins;
+    answer["saved"] = Engine::Clock::ToUnixSeconds(contents.Saved);
+    answer["preview"] = SaveTransfer::Preview(contents);
+    return answer;
+}
+
+Json ExportCode(Console&, const ConsoleArgs& args) {
+    args.Expect(0, 0, "export-code");
+    Json answer = Ok();
+    answer["code"] = RunningGame().ExportCode();
+    return answer;
+}
+
+// As the import screen does it: the code read in full before anything changes, the running game kept aside.
+Json ImportCode(Console& console, const ConsoleArgs& args) {
+    const std::string_view code = args.Rest();
+    if (code.empty()) throw CommandError("usage: import-code CODE");
+    SaveTransfer::Contents contents;
+    if (const std::optional<std::string> problem = SaveTransfer::ReadCode(code, contents))
+        throw CommandError("import-code: " + *problem);
+    SaveTransfer::KeepPrevious(RunningGame().LiveData());
+    SaveTransfer::StoreImported(contents.Game, Engine::Clock::UtcNow());
+    Json preview = PreviewFields(contents);
+    Json answer = console.LaunchAndWait();
+    answer["imported"] = std::move(preview);
+    return answer;
+}
+
+Json RestoreGame(Console& console, const ConsoleArgs& args) {
+    args.Expect(0, 0, "restore-game");
+    const std::optional<Ostrel::Games::Merge::GameData> previous = SaveTransfer::TakePrevious();
+    if (!previous) throw CommandError("restore-game: no previous game is kept");
+    SaveTransfer::StoreImported(*previous, Engine::Clock::UtcNow());
+    return console.LaunchAndWait();
+}
+
 constexpr ConsoleCommand commands[] = {
-    {"clock", ClockCommand}, {"focus", Notice},  {"pause", Notice},      {"export", Export},
-    {"prefs", Prefs},        {"import", Import}, {"relaunch", Relaunch},
+    {"clock", ClockCommand},
+    {"focus", Notice},
+    {"pause", Notice},
+    {"export", Export},
+    {"prefs", Prefs},
+    {"import", Import},
+    {"relaunch", Relaunch},
+    {"export-code", ExportCode},
+    {"import-code", ImportCode},
+    {"restore-game", RestoreGame},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "content/Screens/UIDoubleProduction.h"
 #include "content/Screens/UIInfoPopup.h"
 #include "content/Screens/UILoadingAd.h"
+#include "content/Screens/UIMoveGame.h"
 #include "content/Screens/UINewPiece.h"
 #include "content/Screens/UIOfflineEarnings.h"
 #include "content/Screens/UIRateUsPopup.h"
@@ -81,6 +82,8 @@ void BuildMainScene() {
     game->uiNewPiece = BuildUINewPiece(s);
     game->uiRateUsPopup = BuildUIRateUsPopup(s);
     game->uiInfoPopup = BuildUIInfoPopup(s);
+    // Over the welcome: a page opened with a save code's link shows its preview on a new game.
+    game->uiMoveGame = BuildUIMoveGame(s);
     game->uiLoadingAd = BuildUILoadingAd(s);
     game->uiDebug = BuildUIDebug(s);
     BuildKeyboardFocus(gameObject, canvasObject->GetTransform());

@@ -1,5 +1,7 @@
 #include "content/Screens/UISettings.h"
 
+#include <tuple>
+
 #include "content/Screens/CrossPromotionWidget.h"
 #include "content/Screens/ScreenStyle.h"
 #include "game/UI/MergeButton.h"
@@ -19,6 +21,8 @@ const char* const CreditsText =
     "OpenSSL: Apache License 2.0\n"
     "nlohmann/json: MIT licence\n"
     "libcurl: curl licence\n"
+    "zlib: zlib licence\n"
+    "QR Code generator (Project Nayuki): MIT licence\n"
     "DejaVu fonts: Bitstream Vera and DejaVu font licence\n"
     "MuseScore General SoundFont (music, sounds): MIT licence\n"
     "\n"
@@ -72,6 +76,23 @@ Merge::MergeButton* WideButton(Rows& rows, const char* name, const char* caption
     // A larger text size grows the caption as far as the rim allows, never under its own size.
     FitCaption(button, {40.0f, 12.0f}, 56.0f);
     return button;
+}
+
+// Two short buttons side by side on one row, as wide together as a wide one.
+std::pair<Merge::MergeButton*, Merge::MergeButton*> ButtonPair(Rows& rows, const char* leftName,
+                                                               const char* leftCaption, Color leftColor,
+                                                               const char* rightName, const char* rightCaption,
+                                                               Color rightColor) {
+    constexpr float width = 310.0f;
+    const float y = rows.Next();
+    auto half = [&](const char* name, const char* caption, Color color, float x) {
+        auto* button = Ui::Button<Merge::MergeButton>(name, rows.panel, top, {x, y}, {width, rowHeight},
+                                                      Picture("ui_button", 310, 132), color, caption, 56.0f);
+        FitCaption(button, {24.0f, 12.0f}, 56.0f);
+        return button;
+    };
+    return {half(leftName, leftCaption, leftColor, -(width + 20.0f) / 2.0f),
+            half(rightName, rightCaption, rightColor, (width + 20.0f) / 2.0f)};
 }
 
 // A page over the settings: a panel of its own as large as theirs, fading and scaling on its own.
@@ -130,9 +151,11 @@ Merge::UISettings* BuildUISettings(Transform* parent) {
     popup->soundButton = SwitchRow(rows, "sound", "icon_sound_on", "Sound", popup->soundIconImage);
     popup->musicButton = SwitchRow(rows, "music", "icon_music_on", "Music", popup->musicIconImage);
     popup->accessibilityButton = WideButton(rows, "accessibilityButton", "Accessibility", buttonColor);
-    popup->rateUsButton = WideButton(rows, "rateUsButton", "Rate us", buttonColor);
+    popup->moveGameButton = WideButton(rows, "moveGameButton", "Move my game", buttonColor);
+    // Side by side, so that the panel still fits a small phone whole.
+    std::tie(popup->rateUsButton, popup->creditsButton) =
+        ButtonPair(rows, "rateUsButton", "Rate us", buttonColor, "creditsButton", "Credits", mutedButton);
     popup->privacyPolicyButton = WideButton(rows, "privacyPolicyButton", "Privacy policy", mutedButton);
-    popup->creditsButton = WideButton(rows, "creditsButton", "Credits", mutedButton);
     // Last, so that nothing gaps while it is hidden (before the player has answered the consent form).
     popup->privacyChoicesButton = WideButton(rows, "privacyChoicesButton", "Privacy choices", mutedButton);
     // Another of our games, under the buttons, then the version line; the panel ends below them.

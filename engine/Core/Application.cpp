@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/Core/Log.h"
 #include "engine/Core/ProcessState.h"
@@ -27,6 +28,9 @@ struct ApplicationState {
     bool reducedMotion = false;
     Application::VibrationHandler vibrationHandler;
     int vibrations = 0;
+    std::string pageAddress;
+    std::string launchFragment;
+    bool restart = false;
 };
 
 ApplicationState& State() {
@@ -208,6 +212,26 @@ bool Application::QuitRequested() {
 }
 void Application::ClearQuitRequest() {
     State().quit = false;
+}
+
+const std::string& Application::PageAddress() {
+    return State().pageAddress;
+}
+void Application::SetPageAddress(std::string address) {
+    State().pageAddress = std::move(address);
+}
+std::string Application::TakeLaunchFragment() {
+    return std::exchange(State().launchFragment, std::string());
+}
+void Application::SetLaunchFragment(std::string fragment) {
+    State().launchFragment = std::move(fragment);
+}
+
+void Application::RequestRestart() {
+    State().restart = true;
+}
+bool Application::TakeRestartRequest() {
+    return std::exchange(State().restart, false);
 }
 
 void Application::ResetForTests() {

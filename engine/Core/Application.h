@@ -76,6 +76,18 @@ public:
     static void ClearVibrations();
     static bool CanVibrate();
 
+    // In a browser: the page's address without its fragment, and the fragment it was opened with (without '#'),
+    // which the game takes once. Both empty elsewhere.
+    static const std::string& PageAddress();
+    static void SetPageAddress(std::string address);
+    static std::string TakeLaunchFragment();
+    static void SetLaunchFragment(std::string fragment);
+
+    // Asks the runner to launch the game anew after the current frame, as a new process would start it (the game
+    // stored another saved state to start from). Taken once.
+    static void RequestRestart();
+    static bool TakeRestartRequest();
+
     // Asks the runner to end after the current frame.
     static void Quit();
     static bool QuitRequested();

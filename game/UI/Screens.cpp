@@ -20,6 +20,7 @@ constexpr ScreenEntry screens[] = {
     {"UISettings", {"closeCreditsButton", "closeAccessibilityButton", "closeButton"}, true, {}, 9},
     {"UILoadingAd", {}, true, {}, 10},
     {"UIDoubleProduction", {"closeButton"}, true, {"adButton", "closeButton"}, 6},
+    {"UIMoveGame", {"cancelButton", "closeButton"}, true, {}, 0},
 };
 
 }  // namespace

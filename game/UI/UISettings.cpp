@@ -10,6 +10,7 @@
 #include "game/Board.h"
 #include "game/Game.h"
 #include "game/UI/MergeButton.h"
+#include "game/UI/UIMoveGame.h"
 #include "ostrel/Audio/AudioManager.h"
 #include "sdk/MobileAds/ConsentForm.h"
 #include "sdk/MobileAds/ConsentInformation.h"
@@ -35,6 +36,7 @@ void UISettings::Awake() {
     if (textSizeButton) textSizeButton->OnClick.Subscribe([this] { OnTextSizeButtonClick(); });
     if (vibrationButton) vibrationButton->OnClick.Subscribe([this] { OnVibrationButtonClick(); });
     if (accessibilityPanel) accessibilityPanel->GetGameObject()->SetActive(false);
+    if (moveGameButton) moveGameButton->OnClick.Subscribe([this] { OnMoveGameButtonClick(); });
     GetGameObject()->SetActive(false);
     if (creditsPanel) creditsPanel->GetGameObject()->SetActive(false);
     if (versionText) versionText->SetText(Game::Strings().VersionCodeString);
@@ -168,6 +170,10 @@ void UISettings::OnPrivacyChoicesButtonClick() {
 
 void UISettings::OnCloseCreditsButtonClick() {
     if (creditsPanel) creditsPanel->Hide();
+}
+
+void UISettings::OnMoveGameButtonClick() {
+    if (Game::UIMoveGame()) Game::UIMoveGame()->Show();
 }
 
 void UISettings::OnCloseButtonClick() {

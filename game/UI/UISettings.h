@@ -23,6 +23,8 @@ public:
     MergeButton* creditsButton = nullptr;
     MergeButton* privacyChoicesButton = nullptr;
     MergeButton* closeCreditsButton = nullptr;
+    // Opens "Move my game" over the settings.
+    MergeButton* moveGameButton = nullptr;
     Engine::Image* soundIconImage = nullptr;
     Engine::Image* musicIconImage = nullptr;
     Engine::SpriteRef audioOnSprite;
@@ -58,6 +60,7 @@ public:
     void OnCreditsButtonClick();
     void OnPrivacyChoicesButtonClick();
     void OnCloseCreditsButtonClick();
+    void OnMoveGameButtonClick();
     void SetSoundButton();
     void SetMusicButton();
     void OnAccessibilityButtonClick();

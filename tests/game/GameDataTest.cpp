@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Platform/Clock.h"
+#include "tests/support/FullBoard.h"
 
 using Ostrel::Games::Merge::AchievementData;
 using Ostrel::Games::Merge::FromJsonText;
@@ -23,34 +24,8 @@ using Ostrel::Utils::JsonReadResult;
 
 namespace {
 
-// A game well under way: every field away from its new-game value.
 GameData MidGame() {
-    GameData d;
-    d.Tutorial.State = TutorialState::Done;
-    const int16_t codes[] = {0,   1,   7,   39,  99,  100, 112, 199,       205,
-                             233, 300, 339, 399, 400, 450, -1,  INT16_MIN, INT16_MAX};
-    for (std::size_t i = 0; i < d.Board.Tiles.size(); ++i) d.Board.Tiles[i] = codes[i % std::size(codes)];
-    d.Progress.LevelProgress = 1234;
-    d.Progress.Level = 17;
-    AchievementData* counters[] = {&d.Progress.DiscoveredNewPieces, &d.Progress.ReachedLevel,  &d.Progress.BoughtPieces,
-                                   &d.Progress.MergesDone,          &d.Progress.BoxTapped,     &d.Progress.OpenedBoxes,
-                                   &d.Progress.OpenedMysteryBoxes,  &d.Progress.UpgradedPieces};
-    for (int i = 0; i < 8; ++i) *counters[i] = {1000 * (i + 1) + 7, i % 4, (i + 1) % 4};
-    d.Progress.AchievementsCTA = true;
-    d.Economy.Coins = 123456.789f;
-    for (std::size_t i = 0; i < d.Shop.BoughtPieces.size(); ++i) d.Shop.BoughtPieces[i] = static_cast<int32_t>(i * i);
-    d.Shop.HighestSeenPiece = 21;
-    d.Settings.Sound = false;
-    d.Settings.Music = false;
-    d.Settings.LevelNumbers = true;
-    d.Settings.Motion = SettingsData::MotionReduced;
-    d.Settings.TextSize = 150;
-    d.Settings.Vibration = false;
-    d.DoubleProduction.EndDate = 133'500'000'000'000'000;
-    d.LastCloseDate = 133'499'999'000'000'000;
-    d.HighestPieceDiscovered = 25;
-    d.HighestFreeShopPiece = 9;
-    return d;
+    return TestSupport::MidGameRecord();
 }
 
 GameData RoundTrip(const GameData& d) {

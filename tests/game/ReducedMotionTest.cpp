@@ -40,11 +40,12 @@ void PrintTo(const EndState& s, std::ostream* out) {
 }
 
 // A panel of a popup (or of a page over one) drawn at another size than its own.
-void FindScaledPanels(const Engine::Transform* t, float scale, std::vector<std::string>& out) {
-    scale *= t->LocalScale().x;
-    if (t->GetGameObject()->ActiveInHierarchy() && t->GetGameObject()->Name() == "panel" && scale != 1.0f)
+// A panel's own scale is what its opening and closing move; the area above it may be scaled down to fit a small
+// screen, which stays as it is.
+void FindScaledPanels(const Engine::Transform* t, std::vector<std::string>& out) {
+    if (t->GetGameObject()->ActiveInHierarchy() && t->GetGameObject()->Name() == "panel" && t->LocalScale().x != 1.0f)
         out.push_back(t->Parent() ? t->Parent()->GetGameObject()->Name() + "/panel" : "panel");
-    for (const Engine::Transform* child : t->Children()) FindScaledPanels(child, scale, out);
+    for (const Engine::Transform* child : t->Children()) FindScaledPanels(child, out);
 }
 
 class ReducedMotionTest : public TestSupport::GameTest {
@@ -121,7 +122,7 @@ TEST_F(ReducedMotionTest, EveryScreenEndsAsWithFullMotionAndNoFrameScalesAPopup)
             std::vector<std::string> scaled;
             for (float t = 0.0f; t < c.seconds; t += 1.0f / 60.0f) {
                 Step();
-                if (reduced) FindScaledPanels(Engine::GameObject::Find("Canvas")->GetTransform(), 1.0f, scaled);
+                if (reduced) FindScaledPanels(Engine::GameObject::Find("Canvas")->GetTransform(), scaled);
             }
             EXPECT_TRUE(scaled.empty()) << "a popup grows or shrinks: " << scaled.front();
             ends[reduced ? 1 : 0] = Capture();

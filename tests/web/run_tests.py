@@ -1129,6 +1129,113 @@ def test_idle_board_draws_nothing_and_a_change_is_drawn_right(server):
         b.quit()
 
 
+def qr_text(b, name):
+    """What zbar reads in a picture of the page at its device pixels, which is also kept for a person."""
+    import base64
+    import subprocess
+    import tempfile
+    data = b.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+    with tempfile.NamedTemporaryFile(suffix=".png", delete=False) as f:
+        f.write(base64.b64decode(data))
+    keep_shot(b, name)
+    try:
+        return subprocess.run(["/usr/bin/zbarimg", "--quiet", "--raw", f.name], capture_output=True, text=True,
+                              check=True).stdout.strip()
+    finally:
+        os.unlink(f.name)
+
+
+def open_move_game(b):
+    open_by_touch(b, "UIBoard/settingsButton", "UISettings")
+    open_by_touch(b, "UISettings/moveGameButton", "UIMoveGame")
+
+
+def confirm_import(b, shot):
+    wait_for("the preview", lambda: b.ok("active UIMoveGame/previewPanel").get("active"))
+    time.sleep(0.6)
+    keep_shot(b, shot)
+    b.tap(b.widget_centre("UIMoveGame/confirmButton"))
+    wait_for("the imported game", lambda: "UIMoveGame" not in state(b)["popups"] and tutorial(state(b)) == 6)
+
+
+def played(b):
+    game = state(b)["gameData"]
+    game.pop("LastCloseDate")
+    return game
+
+
+# Boxes only, so that nothing earns or drops while the pages look at it; every record away from a new game's.
+MOVED = {"Tutorial": {"State": 6}, "HighestPieceDiscovered": 9, "HighestFreeShopPiece": 5,
+         "Economy": {"Coins": 73125.5}, "Progress": {"Level": 8, "LevelProgress": 40, "AchievementsCTA": True,
+                                                     "MergesDone": {"Progress": 77, "Milestone": 1, "Redeemed": 1}},
+         "Shop": {"BoughtPieces": [0, 3, 2] + [0] * 37, "HighestSeenPiece": 4}, "Settings": {"Sound": False},
+         "Board": {"Tiles": [101 + i % 4 for i in range(40)]}}
+
+
+def test_a_save_codes_qr_code_is_its_link_which_opens_the_game_on_a_fresh_profile(server):
+    """The export screen's QR code holds the page's link with the code in its fragment; that link opened in a
+    browser that never saw the game shows what the code holds, and confirming plays the exported game."""
+    b = start(server)
+    try:
+        b.ok("ads fill interstitial off")
+        import_game(b, MOVED)
+        exported = played(b)
+        open_move_game(b)
+        link = qr_text(b, "export")
+        shown = b.ok("text UIMoveGame/codeText")["text"].replace("\n", "")
+        assert link == server.url + "#import=" + shown, f"the QR code holds {link!r}"
+    finally:
+        b.quit()
+    b = Browser()
+    try:
+        b.open(link)
+        b.wait_ready()
+        confirm_import(b, "import-preview")
+        assert played(b) == exported, f"{played(b)} is not the exported {exported}"
+        assert "#" not in b.driver.current_url, "the code stays in the address bar"
+    finally:
+        b.quit()
+
+
+def test_a_downloaded_save_file_brings_the_game_to_a_fresh_profile(server):
+    """"Save to a file" downloads ostrel-save-DATE.txt; "Open a file" in a browser that never saw the game takes
+    it, shows what it holds and, confirmed, plays it."""
+    import glob
+    import tempfile
+    downloads = tempfile.mkdtemp(prefix="ostrel-web-downloads-")
+    b = start(server)
+    try:
+        b.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+        b.ok("ads fill interstitial off")
+        import_game(b, MOVED)
+        exported = played(b)
+        open_move_game(b)
+        b.tap(b.widget_centre("UIMoveGame/saveFileButton"))
+        file = wait_for("the download", lambda: glob.glob(os.path.join(downloads, "ostrel-save-*.txt")))[0]
+        assert os.path.basename(file) == time.strftime("ostrel-save-%Y-%m-%d.txt", time.gmtime()), file
+    finally:
+        b.quit()
+    b = start(server)
+    try:
+        b.ok("ads fill interstitial off")
+        import_game(b, IDLE)  # the new phone's own first game
+        open_move_game(b)
+        # Headless, the chooser would close at once as if cancelled: the test answers it instead.
+        b.driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": True})
+        b.tap(b.widget_centre("UIMoveGame/openFileButton"))
+        wait_for("the file chooser", lambda: b.js("return document.getElementById('ostrel-file-chooser')"))
+        document = b.driver.execute_cdp_cmd("DOM.getDocument", {})
+        found = b.driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
+                                                                "selector": "#ostrel-file-chooser"})
+        b.driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [file], "nodeId": found["nodeId"]})
+        confirm_import(b, "file-preview")
+        assert played(b) == exported, f"{played(b)} is not the exported {exported}"
+    finally:
+        b.quit()
+        import shutil
+        shutil.rmtree(downloads, ignore_errors=True)
+
+
 # Run in Firefox and WebKit as well: the first screen, the tutorial, a merge, a reload and the offline start.
 ENGINE_CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merge_by_touch_drag,
                 test_offline_start_after_one_visit]
@@ -1252,7 +1359,9 @@ CASES = [test_first_frame_is_drawn, test_tutorial_and_reload_by_touch, test_merg
          test_a_host_pages_rewarded_ad_is_asked_for_and_its_answer_honoured,
          test_the_sandbox_networks_full_screen_ad_is_silent,
          test_idle_board_draws_nothing_and_a_change_is_drawn_right,
-         test_tutorial_by_keyboard_alone, test_screen_reader_finds_named_buttons_and_hears_the_merge]
+         test_tutorial_by_keyboard_alone, test_screen_reader_finds_named_buttons_and_hears_the_merge,
+         test_a_save_codes_qr_code_is_its_link_which_opens_the_game_on_a_fresh_profile,
+         test_a_downloaded_save_file_brings_the_game_to_a_fresh_profile]
 
 
 def main():

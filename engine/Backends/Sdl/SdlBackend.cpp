@@ -18,6 +18,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/World.h"
+#include "engine/Platform/Clipboard.h"
 
 namespace Engine {
 
@@ -125,6 +126,7 @@ struct SdlBackend::Impl {
     ~Impl() {
         if (MessageBoxPresenter::Current() == &messageBoxes) MessageBoxPresenter::SetCurrent(nullptr);
         if (videoStarted) Application::SetUrlHandler(nullptr);
+        if (videoStarted) Clipboard::SetHandlers(nullptr, nullptr);
         drawer.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -425,6 +427,17 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
         else if (SDL_OpenURL(url.c_str()) != 0)
             Log::Warning("OpenURL: the desktop cannot open " + url + ": " + SDL_GetError());
     });
+    // Copy and paste go through the desktop's clipboard (the page's, in a browser build over the same backend).
+    Clipboard::SetHandlers(
+        [](const std::string& text) {
+            if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning(std::string("clipboard: ") + SDL_GetError());
+        },
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text ? text : "";
+            SDL_free(text);
+            return copy;
+        });
     MessageBoxPresenter::SetCurrent(&impl->messageBoxes);
     impl->origin = Clock::now();
     impl->nextFrame = impl->origin;

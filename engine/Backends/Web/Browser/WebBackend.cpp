@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/Backends/Web/Browser/WebPlayerFiles.h"
 #include "engine/Backends/Web/WebLayout.h"
 #include "engine/Backends/Web/WebStoreSync.h"
 #include "engine/Core/Application.h"
@@ -253,6 +254,8 @@ bool WebBackend::Start(const Settings& settings, std::function<void()> startGame
     if (WebHostAds::HostOffersAds()) Engine::HostAds::SetCurrent(&hostAds);
     Application::SetPrefersReducedMotion(ostrel_js_prefers_reduced_motion() != 0);
     if (ostrel_js_can_vibrate()) Application::SetVibrationHandler([](int ms) { ostrel_js_vibrate(ms); });
+    // After the SDL backend too, whose clipboard is the desktop's.
+    WebPlayerFiles::Install();
 
     Application::SetDataDirectory(settings.DataDirectory);
     PlayerPrefs::SetSavedHook([this](bool saved) {
