@@ -65,7 +65,6 @@ Vector3 Transform::LocalEulerAngles() const {
 }
 
 void Transform::Moved() const {
-    if (hitHolders == 0) return;
     // A UI element, or a plain object inside a UI subtree, moves the UI's hit; anything else the world's.
     for (const Transform* t = this; t; t = t->parent)
         if (t->gameObject->GetRectTransform()) {

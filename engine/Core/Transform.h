@@ -77,17 +77,17 @@ private:
     void AddHitHolders(int count);
 
 protected:
-    // A stored value of the placement changes: a change of its bits forgets what was worked out from it, and a
-    // change of its value counts for the hits it can move.
+    // A stored value of the placement is set: a change of its bits forgets what was worked out from it, and a change
+    // of its value counts for the hits it can move.
     template <class V>
     void Change(V& field, V value) {
         if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
-        const bool moved = !(field == value);
+        const bool moved = hitHolders > 0 && !(field == value);
         field = value;
         Forget();
         if (moved) Moved();
     }
-    // Counts a change of placement for the raycasts it can move: none when nothing below decides a hit.
+    // Counts a change of placement for the raycasts it can move (something below decides a hit).
     void Moved() const;
     // Drops the worked-out placement of this transform and of its subtree. A transform keeps one only while its
     // parent does, so the walk stops where nothing is known.
@@ -106,12 +106,12 @@ protected:
     Vector3 localPosition{};
     Vector3 localEuler{};
     Vector3 localScale{1.0f, 1.0f, 1.0f};
+    // Components on this object and below that decide hits (Component::SetDecidesHits).
+    int hitHolders = 0;
 
 private:
     void ForgetSubtree() const;
 
-    // Components on this object and below that decide hits (Component::SetDecidesHits).
-    int hitHolders = 0;
     // The placement as last worked out. The product up to the root is still formed from this transform upward,
     // one parent at a time, so a kept matrix has the very bits a fresh walk makes (the drawing reads it).
     mutable bool placed = false;
