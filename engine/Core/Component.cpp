@@ -16,7 +16,7 @@ void Component::SetEnabled(bool value) {
     if (enabled == value || dead) return;
     enabled = value;
     if (gameObject)
-        SceneRevision::BumpFor(gameObject->InUISubtree());
+        gameObject->CountChange();
     else
         SceneRevision::Bump();
     if (!gameObject || !gameObject->ActiveInHierarchy() || !awakened) return;
@@ -25,6 +25,12 @@ void Component::SetEnabled(bool value) {
     } else {
         gameObject->GetWorld()->DisableComponent(this);
     }
+}
+
+void Component::SetDecidesHits(bool value) {
+    if (decidesHits == value) return;
+    decidesHits = value;
+    if (gameObject && !dead) gameObject->GetTransform()->AddHitHolders(value ? 1 : -1);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

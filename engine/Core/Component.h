@@ -19,15 +19,22 @@ class Component : public Object {
 public:
     // Kinds that walks over every component ask about, known when the component is made, so that they need no
     // cast to find out.
-    enum Kind : uint8_t {
+    enum Kind : uint16_t {
         GraphicKind = 1,
         CanvasGroupKind = 2,
         ImageKind = 4,
         TextKind = 8,
         SpriteRendererKind = 16,
         TextLabelKind = 32,
+        CanvasKind = 64,
+        // The pointer handler interfaces it implements, found from its type when it is added.
+        PointerEnterKind = 128,
+        PointerExitKind = 256,
+        PointerDownKind = 512,
+        PointerUpKind = 1024,
+        PointerClickKind = 2048,
     };
-    uint8_t Kinds() const { return kinds; }
+    uint16_t Kinds() const { return kinds; }
 
     Component() = default;
     ~Component() override;
@@ -68,12 +75,15 @@ public:
 
 protected:
     void AddKind(Kind kind) { kinds |= kind; }
+    // Whether where this component lies decides what a raycast hits (a collider, a camera, a graphic that takes
+    // raycasts). A change to a subtree that holds none of them moves no hit, so it counts for nothing.
+    void SetDecidesHits(bool value);
 
 private:
     friend class GameObject;
     friend class World;
 
-    uint8_t kinds = 0;
+    uint16_t kinds = 0;
 
     GameObject* gameObject = nullptr;
     bool enabled = true;
@@ -84,7 +94,13 @@ private:
     bool startQueued = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    bool decidesHits = false;
     uint64_t creationIndex = 0;
 };
+
+// The kind that marks exactly the components that are a T, where there is one: a lookup of a T then tells by the
+// kind instead of a cast. Each such type names its kind beside its class.
+template <class T>
+inline constexpr uint16_t KindOf = 0;
 
 }  // namespace Engine

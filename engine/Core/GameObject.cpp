@@ -1,5 +1,6 @@
 #include "engine/Core/GameObject.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Core/Log.h"
@@ -64,6 +65,10 @@ Scene* GameObject::GetScene() const {
     return t->GetGameObject()->scene;
 }
 
+void GameObject::CountChange() const {
+    if (transform->hitHolders > 0) SceneRevision::BumpFor(InUISubtree());
+}
+
 bool GameObject::InUISubtree() const {
     for (const Transform* t = transform.get(); t; t = t->Parent())
         if (t->GetGameObject()->isUI) return true;
@@ -73,7 +78,7 @@ bool GameObject::InUISubtree() const {
 void GameObject::SetActive(bool value) {
     if (pendingDestroy || activeSelf == value) return;
     activeSelf = value;
-    SceneRevision::BumpFor(InUISubtree());
+    CountChange();
     Transform* parent = transform->Parent();
     world->RefreshActive(this, parent ? parent->GetGameObject()->ActiveInHierarchy() : true);
 }
@@ -83,42 +88,95 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     world->Attach(this, std::move(component));
 }
 
+namespace {
+
+// Whether the breadth-first walk of the loaded scenes, which passes no inactive or dying object, reaches it.
+bool Reachable(const GameObject* go) {
+    const Transform* t = go->GetTransform();
+    for (;; t = t->Parent()) {
+        const GameObject* step = t->GetGameObject();
+        if (!step->ActiveInHierarchy() || step->IsDestroyed()) return false;
+        if (!t->Parent()) break;
+    }
+    const Scene* scene = t->GetGameObject()->GetScene();
+    return scene && scene->IsLoaded();
+}
+
+size_t PlaceAmongSiblings(const Transform* t, const World& world) {
+    if (const Transform* parent = t->Parent()) {
+        const auto& siblings = parent->Children();
+        return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin());
+    }
+    // A root: its scene's place among the world's scenes, then its place among the scene's roots.
+    const Scene* scene = t->GetGameObject()->GetScene();
+    const auto& scenes = world.Scenes();
+    const auto sceneAt =
+        std::find_if(scenes.begin(), scenes.end(), [scene](const auto& s) { return s.get() == scene; });
+    const auto& roots = scene->RootObjects();
+    const size_t root = static_cast<size_t>(std::find(roots.begin(), roots.end(), t->GetGameObject()) - roots.begin());
+    return (static_cast<size_t>(sceneAt - scenes.begin()) << 32) + root;
+}
+
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (; t->Parent(); t = t->Parent()) ++depth;
+    return depth;
+}
+
+// Whether the breadth-first walk meets a before b: the shallower first, and of two as deep the one whose parent it
+// met first, or of siblings the earlier one.
+bool MetEarlier(const Transform* a, const Transform* b, const World& world) {
+    const int depthA = Depth(a), depthB = Depth(b);
+    if (depthA != depthB) return depthA < depthB;
+    while (a->Parent() != b->Parent()) {
+        a = a->Parent();
+        b = b->Parent();
+    }
+    return PlaceAmongSiblings(a, world) < PlaceAmongSiblings(b, world);
+}
+
+}  // namespace
+
 GameObject* GameObject::Find(std::string_view path) {
     World* world = World::Current();
     if (!world || path.empty()) return nullptr;
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::vector<GameObject*>* named = world->Named(first);
+    if (!named) return nullptr;
 
-    // Breadth first, so the shallowest object of that name wins. The queue is kept between calls (nothing
-    // inside calls back out), so that a search asked every frame allocates nothing once it has grown.
-    static thread_local std::vector<Transform*> queue;
-    queue.clear();
-    for (const auto& scene : world->Scenes())
-        if (scene->IsLoaded())
-            for (GameObject* root : scene->RootObjects())
-                if (root->ActiveInHierarchy() && !root->IsDestroyed()) queue.push_back(root->GetTransform());
-    for (size_t next = 0; next < queue.size(); ++next) {
-        Transform* t = queue[next];
-        GameObject* go = t->GetGameObject();
-        if (go->Name() == first) {
-            Transform* current = t;
-            std::string_view remaining = rest;
-            while (current && !remaining.empty()) {
-                size_t s = remaining.find('/');
-                std::string_view step = remaining.substr(0, s);
-                remaining = s == std::string_view::npos ? std::string_view{} : remaining.substr(s + 1);
-                if (step.empty()) continue;
-                current = current->FindDeep(step);
-                if (current && !current->GetGameObject()->ActiveInHierarchy()) current = nullptr;
-            }
-            if (current) return current->GetGameObject();
+    // The objects of the first name that a breadth-first walk of the loaded scenes reaches, in the order it
+    // would meet them: the shallowest first. The list is kept between calls (nothing inside calls back out), so
+    // that a search asked every frame allocates nothing once it has grown.
+    static thread_local std::vector<Transform*> met;
+    met.clear();
+    for (GameObject* go : *named)
+        if (Reachable(go)) met.push_back(go->GetTransform());
+    if (met.size() > 1)
+        std::sort(met.begin(), met.end(),
+                  [world](const Transform* a, const Transform* b) { return MetEarlier(a, b, *world); });
+    for (Transform* t : met) {
+        Transform* current = t;
+        std::string_view remaining = rest;
+        while (current && !remaining.empty()) {
+            size_t s = remaining.find('/');
+            std::string_view step = remaining.substr(0, s);
+            remaining = s == std::string_view::npos ? std::string_view{} : remaining.substr(s + 1);
+            if (step.empty()) continue;
+            current = current->FindDeep(step);
+            if (current && !current->GetGameObject()->ActiveInHierarchy()) current = nullptr;
         }
-        for (Transform* child : t->Children())
-            if (child->GetGameObject()->ActiveInHierarchy() && !child->GetGameObject()->IsDestroyed())
-                queue.push_back(child);
+        if (current) return current->GetGameObject();
     }
     return nullptr;
+}
+
+void GameObject::SetName(std::string value) {
+    if (value == name) return;
+    world->RemoveName(this);
+    name = std::move(value);
+    world->AddName(this);
 }
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/RectTransform.h"
 #include "engine/Core/Transform.h"
+#include "engine/UI/PointerEvents.h"
 
 namespace Engine {
 
@@ -37,7 +38,7 @@ public:
     static GameObject* Find(std::string_view path);
 
     const std::string& Name() const { return name; }
-    void SetName(std::string value) { name = std::move(value); }
+    void SetName(std::string value);
 
     Transform* GetTransform() const { return transform.get(); }
     // Null for objects outside the UI canvas.
@@ -45,6 +46,9 @@ public:
 
     // A UI element, or any object under one: what happens to it can move the UI's raycast answer.
     bool InUISubtree() const;
+    // Counts a change to this object (its activity, components, order) for the side it is on, when something at or
+    // below it decides a hit: a change to a subtree of plain objects moves none.
+    void CountChange() const;
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
@@ -61,15 +65,22 @@ public:
         T* raw = component.get();
         component->hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         component->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        component->kinds |= PointerHandlerKinds<T>();
         Attach(std::move(component));
         return raw;
     }
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components)
-            if (!c->dead)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (KindOf<T> != 0) {
+            if (!(componentKinds & KindOf<T>)) return nullptr;
+            for (const auto& c : components)
+                if (!c->dead && (c->kinds & KindOf<T>)) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components)
+                if (!c->dead)
+                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
 
@@ -84,7 +95,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
     // Every kind a component of this object has had (Component::Kind bits); one that went away may linger.
-    uint8_t ComponentKinds() const { return componentKinds; }
+    uint16_t ComponentKinds() const { return componentKinds; }
 
 private:
     friend class World;
@@ -102,7 +113,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool pendingDestroy = false;
-    uint8_t componentKinds = 0;
+    uint16_t componentKinds = 0;
     uint64_t creationIndex = 0;
 };
 

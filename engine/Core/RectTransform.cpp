@@ -57,13 +57,18 @@ void RectTransform::SetCanvasRoot(Vector2 canvasSize) {
     SceneRevision::BumpUI();
     canvasRoot = true;
     rootSize = canvasSize;
+    Forget();
+}
+
+void RectTransform::Place() const {
+    const RectTransform* p = ParentRect();
+    resolvedSize = canvasRoot ? rootSize : p ? Mul(anchorMax - anchorMin, p->resolvedSize) + sizeDelta : sizeDelta;
+    Transform::Place();
 }
 
 Vector2 RectTransform::ResolvedSize() const {
-    if (canvasRoot) return rootSize;
-    const RectTransform* p = ParentRect();
-    if (!p) return sizeDelta;
-    return Mul(anchorMax - anchorMin, p->ResolvedSize()) + sizeDelta;
+    EnsurePlaced();
+    return resolvedSize;
 }
 
 Vector2 RectTransform::ResolvedSizeWithin(const RectTransform* p, Vector2 parentSize) const {

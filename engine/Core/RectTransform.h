@@ -65,12 +65,12 @@ public:
     void SetCanvasRoot(Vector2 canvasSize);
     bool IsCanvasRoot() const { return canvasRoot; }
 
+protected:
+    void Place() const override;
+
 private:
     RectTransform* ParentRect() const;
-    static void Set(Vector2& field, Vector2 value) {
-        if (!(field == value)) SceneRevision::BumpUI();
-        field = value;
-    }
+    void Set(Vector2& field, Vector2 value) { Change(field, value); }
 
     bool canvasRoot = false;
     Vector2 rootSize{};
@@ -79,6 +79,7 @@ private:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{};
     Vector2 sizeDelta{100.0f, 100.0f};
+    mutable Vector2 resolvedSize{};  // kept with the rest of the placement
 };
 
 }  // namespace Engine

@@ -11,7 +11,8 @@ namespace Engine {
 // Changes that can only move the UI's answer (a rectangle, a raycast flag, a group) count for the UI, those that
 // can only move the world's (a collider, the camera, a world transform) for the world; a change to one object (its
 // activity, components, place among its siblings) counts for the side it is on, and a move to another parent
-// for the sides it leaves and joins. A set to the value already there is no change.
+// for the sides it leaves and joins. A set to the value already there is no change, and neither is a change to a
+// subtree that holds nothing deciding a hit (Component::SetDecidesHits), a move to another parent excepted.
 // They only ever count up; a change counted that changed nothing costs one needless look.
 class SceneRevision {
 public:

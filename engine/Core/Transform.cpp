@@ -74,8 +74,34 @@ void Transform::Moved() const {
     SceneRevision::BumpWorld();
 }
 
-Transform::Matrix Transform::LocalMatrix() const {
-    return LocalMatrixAt(LocalPosition());
+void Transform::ForgetSubtree() const {
+    placed = false;
+    for (const Transform* child : children) child->Forget();
+}
+
+void Transform::AddHitHolders(int count) {
+    for (Transform* t = this; t; t = t->parent) t->hitHolders += count;
+}
+
+void Transform::EnsurePlaced() const {
+    if (placed) return;
+    if (parent) parent->EnsurePlaced();
+    Place();
+    placed = true;
+}
+
+void Transform::Place() const {
+    const Vector3 local = LocalPosition();
+    localMatrix = LocalMatrixAt(local);
+    Matrix m = localMatrix;
+    Vector3 s = localScale;
+    for (const Transform* t = parent; t; t = t->parent) {
+        m = Multiply(t->localMatrix, m);
+        s = Vector3::Scale(s, t->localScale);
+    }
+    worldMatrix = m;
+    lossyScale = s;
+    worldPosition = parent ? parent->worldMatrix.MultiplyPoint(local) : local;
 }
 
 Transform::Matrix Transform::Compose(const Matrix& outer, const Matrix& inner) {
@@ -125,14 +151,13 @@ Transform::Matrix Transform::LocalMatrixAt(Vector3 p) const {
 }
 
 Transform::Matrix Transform::LocalToWorldMatrix() const {
-    Matrix m = LocalMatrix();
-    for (const Transform* t = parent; t; t = t->parent) m = Multiply(t->LocalMatrix(), m);
-    return m;
+    EnsurePlaced();
+    return worldMatrix;
 }
 
 Vector3 Transform::Position() const {
-    if (!parent) return LocalPosition();
-    return parent->LocalToWorldMatrix().MultiplyPoint(LocalPosition());
+    EnsurePlaced();
+    return worldPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -144,9 +169,8 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Vector3 Transform::LossyScale() const {
-    Vector3 s = localScale;
-    for (const Transform* t = parent; t; t = t->parent) s = Vector3::Scale(s, t->localScale);
-    return s;
+    EnsurePlaced();
+    return lossyScale;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -174,13 +198,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent->AddHitHolders(-hitHolders);
     } else {
         world->RemoveRoot(gameObject);
     }
     Scene* scene = gameObject->GetScene();
+    Forget();
     parent = newParent;
     if (parent) {
         parent->children.push_back(this);
+        parent->AddHitHolders(hitHolders);
         gameObject->scene = nullptr;
     } else {
         world->AddRoot(scene ? scene : world->activeScene, gameObject);
@@ -193,6 +220,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
         localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                       safeDiv(worldScale.z, parentScale.z)};
+        Forget();
     }
     world->RefreshActive(gameObject, parent ? parent->gameObject->ActiveInHierarchy() : true);
 }
@@ -224,7 +252,7 @@ void Transform::SetSiblingIndex(int index) {
         if (old != list.end()) list.erase(old);
         index = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + index, item);
-        if (index != from) SceneRevision::BumpFor(gameObject->InUISubtree());
+        if (index != from) gameObject->CountChange();
     };
     if (parent) {
         place(parent->children, this);

@@ -39,6 +39,7 @@ World::~World() {
     updaters.clear();
     lateUpdaters.clear();
     startQueue.clear();
+    named.clear();
     objects.clear();
     std::vector<World*>& live = LiveWorlds();
     std::erase(live, this);
@@ -58,6 +59,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool ui
     GameObject* raw = go.get();
     raw->creationIndex = nextCreationIndex++;
     objects.push_back(std::move(go));
+    AddName(raw);
     if (parent) {
         raw->transform->parent = parent;
         parent->children.push_back(raw->transform.get());
@@ -65,7 +67,6 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool ui
     } else {
         AddRoot(buildingScene ? buildingScene : activeScene, raw);
     }
-    SceneRevision::BumpFor(raw->InUISubtree());
     return raw;
 }
 
@@ -75,9 +76,10 @@ void World::Attach(GameObject* go, std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject = go;
     go->componentKinds |= c->kinds;
-    SceneRevision::BumpFor(go->InUISubtree());
     c->creationIndex = nextCreationIndex++;
     go->components.push_back(std::move(component));
+    if (c->decidesHits) go->transform->AddHitHolders(1);
+    go->CountChange();
     if (c->hasUpdate) updaters.push_back(c);
     if (c->hasLateUpdate) lateUpdaters.push_back(c);
     if (!go->activeInHierarchy || go->pendingDestroy) return;
@@ -98,7 +100,7 @@ void World::Wake(Component* c) {
 void World::EnableComponent(Component* c) {
     if (c->behaving || c->dead) return;
     c->behaving = true;
-    SceneRevision::BumpFor(c->gameObject->InUISubtree());
+    c->gameObject->CountChange();
     c->OnEnable();
     if (!c->started && !c->startQueued) {
         c->startQueued = true;
@@ -109,7 +111,7 @@ void World::EnableComponent(Component* c) {
 void World::DisableComponent(Component* c) {
     if (!c->behaving) return;
     c->behaving = false;
-    SceneRevision::BumpFor(c->gameObject->InUISubtree());
+    c->gameObject->CountChange();
     c->OnDisable();
 }
 
@@ -117,7 +119,7 @@ void World::RefreshActive(GameObject* go, bool parentActive) {
     const bool now = parentActive && go->activeSelf && !go->pendingDestroy;
     if (now == go->activeInHierarchy) return;
     go->activeInHierarchy = now;
-    SceneRevision::BumpFor(go->InUISubtree());
+    go->CountChange();
     // Index loops: a lifecycle step may add components to this object.
     for (size_t i = 0; i < go->components.size(); ++i) {
         Component* c = go->components[i].get();
@@ -165,21 +167,21 @@ void World::MarkDestroy(GameObject* go) {
         Transform* t = stack.back();
         stack.pop_back();
         t->GetGameObject()->pendingDestroy = true;
-        SceneRevision::BumpFor(t->GetGameObject()->InUISubtree());
+        t->GetGameObject()->CountChange();
         for (Transform* child : t->children) stack.push_back(child);
     }
 }
 
 void World::MarkDestroy(Component* c) {
     if (c->dead) return;
-    SceneRevision::BumpFor(c->gameObject->InUISubtree());
+    c->gameObject->CountChange();
     if (std::find(componentDestroyQueue.begin(), componentDestroyQueue.end(), c) == componentDestroyQueue.end())
         componentDestroyQueue.push_back(c);
 }
 
 void World::DestroyNow(GameObject* go) {
     if (!go || go->creationIndex == 0) return;
-    SceneRevision::BumpFor(go->InUISubtree());
+    go->CountChange();
     // Notices go parent first, as activation does; children follow.
     go->pendingDestroy = true;
     for (size_t i = 0; i < go->components.size(); ++i) {
@@ -192,11 +194,11 @@ void World::DestroyNow(GameObject* go) {
         Component* c = go->components[i].get();
         if (c->dead) continue;
         if (c->awakened) c->OnDestroy();
-        c->dead = true;
-        anyDead = true;
+        Bury(c);
     }
     const std::vector<Transform*> children = go->transform->children;
     for (Transform* child : children) DestroyNow(child->GetGameObject());
+    go->transform->Forget();
     if (Transform* parent = go->transform->parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), go->transform.get()), siblings.end());
@@ -204,8 +206,15 @@ void World::DestroyNow(GameObject* go) {
     } else {
         RemoveRoot(go);
     }
+    RemoveName(go);
     go->creationIndex = 0;  // marks "gone" for the compaction below
     anyDead = true;
+}
+
+void World::Bury(Component* c) {
+    c->dead = true;
+    anyDead = true;
+    if (c->decidesHits) c->gameObject->transform->AddHitHolders(-1);
 }
 
 void World::FlushDestroyed() {
@@ -217,9 +226,8 @@ void World::FlushDestroyed() {
             StopRoutinesOf(c);
             DisableComponent(c);
             if (c->awakened) c->OnDestroy();
-            c->dead = true;
-            anyDead = true;
-            SceneRevision::BumpFor(c->gameObject->InUISubtree());
+            c->gameObject->CountChange();
+            Bury(c);
         }
         std::vector<GameObject*> gos;
         gos.swap(destroyQueue);
@@ -238,6 +246,26 @@ void World::FlushDestroyed() {
         std::erase_if(go->components, [](const std::unique_ptr<Component>& c) { return c->dead; });
     }
     std::erase_if(objects, [](const std::unique_ptr<GameObject>& go) { return go->creationIndex == 0; });
+}
+
+// ---- names ---------------------------------------------------------------------------------
+
+const std::vector<GameObject*>* World::Named(std::string_view name) const {
+    const auto it = named.find(name);
+    return it == named.end() ? nullptr : &it->second;
+}
+
+void World::AddName(GameObject* go) {
+    auto it = named.find(go->name);
+    if (it == named.end()) it = named.emplace(go->name, std::vector<GameObject*>{}).first;
+    it->second.push_back(go);
+}
+
+void World::RemoveName(GameObject* go) {
+    const auto it = named.find(go->name);
+    if (it == named.end()) return;
+    std::erase(it->second, go);
+    if (it->second.empty()) named.erase(it);
 }
 
 // ---- frame ---------------------------------------------------------------------------------
@@ -423,7 +451,7 @@ void World::AddRoot(Scene* scene, GameObject* go, int index) {
         scene = activeScene;
     }
     go->scene = scene;
-    SceneRevision::BumpFor(go->InUISubtree());
+    go->CountChange();
     if (index < 0 || index >= static_cast<int>(scene->roots.size())) {
         scene->roots.push_back(go);
     } else {

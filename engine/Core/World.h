@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     Scene* ActiveScene() const { return activeScene; }
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes; }
     size_t ObjectCount() const { return objects.size(); }
+    // The objects of that name, alive or on their way out, in no particular order (GameObject::Find starts from
+    // them instead of walking the scenes).
+    const std::vector<GameObject*>* Named(std::string_view name) const;
 
     void SetEventSystem(EventSystem* system) { eventSystem = system; }
     EventSystem* GetEventSystem() const { return eventSystem; }
@@ -96,6 +100,8 @@ private:
     void MarkDestroy(GameObject* go);
     void MarkDestroy(Component* c);
     void DestroyNow(GameObject* go);
+    // Marks a component gone, to be dropped at the end of the frame.
+    void Bury(Component* c);
     void FlushDestroyed();
 
     // Routines.
@@ -114,10 +120,19 @@ private:
     void RemoveRoot(GameObject* go);
     void AddRoot(Scene* scene, GameObject* go, int index = -1);
 
+    // Names.
+    void AddName(GameObject* go);
+    void RemoveName(GameObject* go);
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     static World* current;
 
     std::vector<std::unique_ptr<GameObject>> objects;  // creation order
-    std::vector<Component*> updaters;                  // components with an Update, creation order
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> named;
+    std::vector<Component*> updaters;  // components with an Update, creation order
     std::vector<Component*> lateUpdaters;
     std::vector<Component*> startQueue;
     std::vector<Component*> startQueueScratch;

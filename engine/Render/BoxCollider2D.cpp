@@ -15,7 +15,9 @@ Detail::EnabledRegistry<BoxCollider2D>& Colliders() {
 }
 }  // namespace
 
-BoxCollider2D::BoxCollider2D() : serial(Detail::NextCreationSerial()) {}
+BoxCollider2D::BoxCollider2D() : serial(Detail::NextCreationSerial()) {
+    SetDecidesHits(true);
+}
 
 BoxCollider2D::~BoxCollider2D() {
     Colliders().Remove(this);

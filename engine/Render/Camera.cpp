@@ -29,7 +29,9 @@ View VisibleArea(float orthographicSize) {
 }
 }  // namespace
 
-Camera::Camera() : serial(Detail::NextCreationSerial()) {}
+Camera::Camera() : serial(Detail::NextCreationSerial()) {
+    SetDecidesHits(true);
+}
 
 Camera::~Camera() {
     Cameras().Remove(this);

@@ -21,7 +21,9 @@ float ScreenSide(int pixels) {
 }
 }  // namespace
 
-Canvas::Canvas() : serial(Detail::NextCreationSerial()) {}
+Canvas::Canvas() : serial(Detail::NextCreationSerial()) {
+    AddKind(CanvasKind);
+}
 
 Canvas::~Canvas() {
     Canvases().Remove(this);

@@ -66,4 +66,7 @@ private:
     uint64_t serial;  // creation order, for Main()
 };
 
+template <>
+inline constexpr uint16_t KindOf<Canvas> = Component::CanvasKind;
+
 }  // namespace Engine

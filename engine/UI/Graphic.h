@@ -10,13 +10,17 @@ namespace Engine {
 // Something drawn on the canvas inside its RectTransform; a raycast target takes pointer events.
 class Graphic : public Component {
 public:
-    Graphic() { AddKind(GraphicKind); }
+    Graphic() {
+        AddKind(GraphicKind);
+        SetDecidesHits(raycastTarget);
+    }
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
     bool RaycastTarget() const { return raycastTarget; }
     void SetRaycastTarget(bool value) {
         if (value != raycastTarget) SceneRevision::BumpUI();
         raycastTarget = value;
+        SetDecidesHits(value);
     }
     // How far beyond its rectangle a raycast target still takes the pointer on each side, in canvas units: a small
     // control's touch area grown to a finger's size without drawing it larger.

@@ -22,8 +22,10 @@ bool Reachable(const GameObject* go) {
 
 template <class... Handlers>
 bool HasHandler(const GameObject* go) {
+    constexpr uint16_t kinds = (... | PointerHandlerKind<Handlers>());
+    if (!(go->ComponentKinds() & kinds)) return false;
     for (const auto& c : go->Components())
-        if (c->IsActiveAndEnabled() && (... || (dynamic_cast<const Handlers*>(c.get()) != nullptr))) return true;
+        if ((c->Kinds() & kinds) && c->IsActiveAndEnabled()) return true;
     return false;
 }
 
@@ -42,7 +44,7 @@ void Send(GameObject* target, Call&& call) {
     const auto& components = target->Components();
     for (size_t i = 0; i < components.size() && Reachable(target); ++i) {
         Component* c = components[i].get();
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!(c->Kinds() & PointerHandlerKind<Handler>()) || !c->IsActiveAndEnabled()) continue;
         if (auto* handler = dynamic_cast<Handler*>(c)) call(*handler);
     }
 }

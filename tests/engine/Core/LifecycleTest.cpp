@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Messages.h"
@@ -176,6 +179,95 @@ TEST_F(LifecycleTest, FindByPath) {
     EXPECT_EQ(GameObject::Find("UIBoard/missing"), nullptr);
     panel->SetActive(false);
     EXPECT_EQ(GameObject::Find("UIBoard/boxButton"), nullptr) << "inactive objects are not found";
+}
+
+// Of several objects that bear a path's first name, Find takes the one a breadth-first walk of the loaded scenes
+// meets first (and whose path goes on from it).
+TEST_F(LifecycleTest, FindTakesTheObjectAWalkOfTheScenesMeetsFirst) {
+    struct Case {
+        const char* Name;
+        const char* Path;
+        // Makes the objects; returns the one that must be found (null: none).
+        std::function<GameObject*(Engine::World&)> Make;
+    };
+    const auto make = [](Engine::World& w, const char* name, GameObject* parent = nullptr) {
+        return w.CreateGameObject(name, parent ? parent->GetTransform() : nullptr);
+    };
+    const Case cases[] = {
+        {"the shallower, though made later", "x",
+         [make](Engine::World& w) {
+             make(w, "x", make(w, "a"));
+             return make(w, "x");
+         }},
+        {"of two as deep, the one under the root met first", "x",
+         [make](Engine::World& w) {
+             GameObject* a = make(w, "a");
+             GameObject* b = make(w, "b");
+             make(w, "x", b);
+             return make(w, "x", a);
+         }},
+        {"of two as deep, the one whose parent is met first, after the roots are reordered", "x",
+         [make](Engine::World& w) {
+             GameObject* a = make(w, "a");
+             GameObject* b = make(w, "b");
+             GameObject* under = make(w, "x", make(w, "p", b));
+             make(w, "x", make(w, "q", b));
+             make(w, "x", make(w, "q", a))->SetActive(false);
+             b->GetTransform()->SetSiblingIndex(0);
+             return under;
+         }},
+        {"of siblings, the one placed first", "x",
+         [make](Engine::World& w) {
+             GameObject* parent = make(w, "p");
+             make(w, "x", parent);
+             GameObject* later = make(w, "x", parent);
+             later->GetTransform()->SetSiblingIndex(0);
+             return later;
+         }},
+        {"a root kept across loads before the scene's own", "x",
+         [make](Engine::World& w) {
+             make(w, "x");
+             GameObject* kept = make(w, "x");
+             GameObject::DontDestroyOnLoad(kept);
+             return kept;
+         }},
+        {"past a hidden one and one under a hidden parent", "x",
+         [make](Engine::World& w) {
+             make(w, "x")->SetActive(false);
+             GameObject* hidden = make(w, "h");
+             make(w, "x", hidden);
+             hidden->SetActive(false);
+             return make(w, "x", make(w, "a"));
+         }},
+        {"past one on its way out", "x",
+         [make](Engine::World& w) {
+             GameObject::Destroy(make(w, "x"));
+             return make(w, "x", make(w, "a"));
+         }},
+        {"past one whose path does not go on", "x/y",
+         [make](Engine::World& w) {
+             make(w, "x");
+             GameObject* x = make(w, "x", make(w, "a"));
+             return make(w, "y", x);
+         }},
+        {"by its new name, not its old", "renamed",
+         [make](Engine::World& w) {
+             GameObject* go = make(w, "old");
+             go->SetName("renamed");
+             return go;
+         }},
+        {"nothing by an old name", "old",
+         [make](Engine::World& w) -> GameObject* {
+             make(w, "old")->SetName("renamed");
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto fresh = std::make_unique<Engine::World>();
+        GameObject* want = c.Make(*fresh);
+        EXPECT_EQ(GameObject::Find(c.Path), want);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Random.h"
+#include "engine/Core/RectTransform.h"
 #include "engine/Core/SceneRevision.h"
 #include "tests/support/WorldFixture.h"
 
@@ -72,6 +77,161 @@ TEST_F(TransformTest, AReparentingCountsForTheSidesItLeavesAndJoins) {
         item->GetTransform()->SetParent(to->GetTransform(), false);
         EXPECT_EQ(SceneRevision::UI() != ui, c.UIMoves);
         EXPECT_EQ(SceneRevision::World() != worldCount, c.WorldMoves);
+    }
+}
+
+// A placement worked out from the stored values alone, the way a walk up from the transform makes it: the
+// rectangles' sizes carried down from the root, the product formed from the transform upward.
+struct Placement {
+    Engine::Transform::Matrix Matrix;
+    Vector3 Position, Scale;
+    Engine::Vector2 Size;
+};
+Placement WorkedOut(const Engine::Transform* t) {
+    using Engine::Transform;
+    std::vector<const Transform*> line;
+    for (const Transform* p = t; p; p = p->Parent()) line.insert(line.begin(), p);
+    std::vector<Transform::Matrix> locals;
+    std::vector<Vector3> positions;
+    const Engine::RectTransform* parentRect = nullptr;
+    Engine::Vector2 size{};
+    for (const Transform* p : line) {
+        const Engine::RectTransform* rect = p->GetGameObject()->GetRectTransform();
+        positions.push_back(rect ? rect->LocalPositionWithin(parentRect, size) : p->LocalPosition());
+        locals.push_back(p->LocalMatrixAt(positions.back()));
+        if (rect) size = rect->ResolvedSizeWithin(parentRect, size);
+        parentRect = rect;
+    }
+    const auto upward = [&](size_t last) {
+        Transform::Matrix m = locals[last];
+        for (size_t i = last; i-- > 0;) m = Transform::Compose(locals[i], m);
+        return m;
+    };
+    Placement r{upward(line.size() - 1), positions.back(), t->LocalScale(), size};
+    if (line.size() > 1) r.Position = upward(line.size() - 2).MultiplyPoint(positions.back());
+    for (const Transform* p = t->Parent(); p; p = p->Parent()) r.Scale = Vector3::Scale(r.Scale, p->LocalScale());
+    return r;
+}
+
+// Every change above a kept placement makes it work out anew: on a chain (a canvas root, a panel, an element and a
+// plain child; or four plain objects) read before the change, each placement reads afterwards exactly what the
+// stored values give.
+TEST_F(TransformTest, AKeptPlacementFollowsEveryChangeAboveIt) {
+    using Engine::RectTransform;
+    using Engine::Transform;
+    struct Chain {
+        Transform* Line[4];  // root, middle, leaf and a plain child of the leaf
+        Transform* Elsewhere;
+    };
+    struct Case {
+        const char* Name;
+        bool UI;
+        std::function<void(const Chain&)> Change;
+    };
+    const auto rect = [](Transform* t) { return static_cast<RectTransform*>(t); };
+    const Case cases[] = {
+        {"the root moves", false,
+         [](const Chain& c) {
+             c.Line[0]->SetLocalPosition({3.0f, -2.0f, 1.0f});
+         }},
+        {"the root grows", false,
+         [](const Chain& c) {
+             c.Line[0]->SetLocalScale({2.0f, 0.5f, 1.0f});
+         }},
+        {"the middle turns", false,
+         [](const Chain& c) {
+             c.Line[1]->SetLocalEulerAngles({0.0f, 0.0f, 33.0f});
+         }},
+        {"the middle turns out of the plane", false,
+         [](const Chain& c) {
+             c.Line[1]->SetLocalEulerAngles({20.0f, 10.0f, 0.0f});
+         }},
+        {"the leaf moves in the world", false,
+         [](const Chain& c) {
+             c.Line[2]->SetPosition({7.0f, 1.0f, 0.0f});
+         }},
+        {"the middle goes elsewhere", false, [](const Chain& c) { c.Line[1]->SetParent(c.Elsewhere, false); }},
+        {"the leaf goes elsewhere and keeps its place", false,
+         [](const Chain& c) { c.Line[2]->SetParent(c.Elsewhere, true); }},
+        {"the canvas is resized", true,
+         [rect](const Chain& c) {
+             rect(c.Line[0])->SetCanvasRoot({800.0f, 1600.0f});
+         }},
+        {"the panel is resized", true,
+         [rect](const Chain& c) {
+             rect(c.Line[1])->SetSizeDelta({-100.0f, 40.0f});
+         }},
+        {"the panel's pivot moves", true,
+         [rect](const Chain& c) {
+             rect(c.Line[1])->SetPivot({0.0f, 1.0f});
+         }},
+        {"the panel's anchors move", true,
+         [rect](const Chain& c) {
+             rect(c.Line[1])->SetAnchors({0.1f, 0.2f}, {0.6f, 0.9f});
+         }},
+        {"the panel's offsets move", true,
+         [rect](const Chain& c) {
+             rect(c.Line[1])->SetOffsetMin({15.0f, 25.0f});
+         }},
+        {"the element moves", true,
+         [rect](const Chain& c) {
+             rect(c.Line[2])->SetAnchoredPosition({-30.0f, 12.0f});
+         }},
+        {"the element is placed anew", true,
+         [rect](const Chain& c) {
+             rect(c.Line[2])->Place({1.0f, 0.0f}, {50.0f, 60.0f}, {5.0f, 5.0f}, {0.0f, 0.0f});
+         }},
+        {"the element is stretched", true,
+         [rect](const Chain& c) {
+             rect(c.Line[2])->Stretch({10.0f, 10.0f});
+         }},
+        {"the element's local position is set", true,
+         [](const Chain& c) {
+             c.Line[2]->SetLocalPosition({4.0f, 9.0f, 2.0f});
+         }},
+    };
+    const auto build = [this, rect](bool ui) {
+        const auto make = [this, ui](const char* name, Transform* parent) {
+            return world->CreateGameObject(name, parent, ui)->GetTransform();
+        };
+        Chain c;
+        c.Line[0] = make("root", nullptr);
+        c.Line[1] = make("middle", c.Line[0]);
+        c.Line[2] = make("leaf", c.Line[1]);
+        c.Line[3] = world->CreateGameObject("child", c.Line[2])->GetTransform();
+        c.Elsewhere = make("elsewhere", nullptr);
+        if (ui) {
+            rect(c.Line[0])->SetCanvasRoot({1080.0f, 1920.0f});
+            rect(c.Line[1])->SetAnchors({0.0f, 0.0f}, {1.0f, 0.5f});
+            rect(c.Line[2])->SetPivot({0.25f, 0.75f});
+        }
+        c.Elsewhere->SetLocalPosition({-5.0f, 4.0f, 0.0f});
+        c.Elsewhere->SetLocalScale({1.5f, 1.5f, 1.0f});
+        c.Line[0]->SetLocalScale({1.25f, 1.25f, 1.0f});
+        c.Line[1]->SetLocalPosition({1.0f, 2.0f, 0.0f});
+        c.Line[2]->SetLocalEulerAngles({0.0f, 0.0f, 10.0f});
+        c.Line[3]->SetLocalPosition({0.3f, 0.7f, 0.0f});
+        return c;
+    };
+    const auto expectKeptAsWorkedOut = [](const Chain& chain) {
+        for (const Transform* t : chain.Line) {
+            SCOPED_TRACE(t->GetGameObject()->Name());
+            const Placement want = WorkedOut(t);
+            const Transform::Matrix m = t->LocalToWorldMatrix();
+            EXPECT_EQ(std::memcmp(&m, &want.Matrix, sizeof m), 0);
+            EXPECT_EQ(t->Position(), want.Position);
+            EXPECT_EQ(t->LossyScale(), want.Scale);
+            if (const RectTransform* r = t->GetGameObject()->GetRectTransform()) {
+                EXPECT_EQ(r->ResolvedSize(), want.Size);
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Chain chain = build(c.UI);
+        expectKeptAsWorkedOut(chain);
+        c.Change(chain);
+        expectKeptAsWorkedOut(chain);
     }
 }
 

@@ -516,4 +516,91 @@ TEST_F(EventSystemWorldTest, TheColliderNearestTheCameraIsHit) {
     EXPECT_EQ(events->RaycastAt(Centre), back);
 }
 
+TEST_F(EventSystemWorldTest, UnderAStillPointerOnlyWhatDecidesAHitCostsALook) {
+    struct Case {
+        const char* Name;
+        // Changes things while the still pointer rests on Tile, a collider under Board; Hand is a UI element with a
+        // picture that takes no raycasts (a hand pointing at a button).
+        std::function<void(GameObject* tile, GameObject* board, GameObject* hand)> Change;
+        bool Looks;
+    };
+    const auto plain = [this](const char* name, GameObject* parent) {
+        return world->CreateGameObject(name, parent->GetTransform());
+    };
+    const Case cases[] = {
+        {"a floating text moves, grows and turns",
+         [plain](GameObject*, GameObject* board, GameObject*) {
+             Engine::Transform* text = plain("Text", board)->GetTransform();
+             text->SetLocalPosition({0.5f, 0.5f, 0.0f});
+             text->SetLocalScale({2.0f, 2.0f, 1.0f});
+             text->SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+         },
+         false},
+        {"a piece on the tile grows",
+         [plain](GameObject* tile, GameObject*, GameObject*) {
+             plain("Piece", tile)->GetTransform()->SetLocalScale({1.2f, 1.2f, 1.0f});
+         },
+         false},
+        {"a floating text goes away and comes back",
+         [plain](GameObject*, GameObject* board, GameObject*) {
+             GameObject* text = plain("Text", board);
+             text->SetActive(false);
+             text->SetActive(true);
+             GameObject::Destroy(text);
+         },
+         false},
+        {"the hand moves and hides",
+         [](GameObject*, GameObject*, GameObject* hand) {
+             hand->GetTransform()->SetLocalScale({0.9f, 0.9f, 1.0f});
+             hand->SetActive(false);
+         },
+         false},
+        {"the tile moves",
+         [](GameObject* tile, GameObject*, GameObject*) {
+             tile->GetTransform()->SetLocalPosition({0.1f, 0.0f, 0.0f});
+         },
+         true},
+        {"the board under it grows",
+         [](GameObject*, GameObject* board, GameObject*) {
+             board->GetTransform()->SetLocalScale({1.5f, 1.5f, 1.0f});
+         },
+         true},
+        {"the camera moves",
+         [](GameObject*, GameObject*, GameObject*) {
+             Engine::Camera::Main()->GetTransform()->SetLocalPosition({0.1f, 0.0f, -10.0f});
+         },
+         true},
+        {"the hand's picture starts taking raycasts",
+         [](GameObject*, GameObject*, GameObject* hand) {
+             hand->GetComponent<Engine::Image>()->SetRaycastTarget(true);
+         },
+         true},
+        {"a collider comes under the board",
+         [plain](GameObject*, GameObject* board, GameObject*) {
+             plain("Other", board)->AddComponent<Engine::BoxCollider2D>();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameObject* board = world->CreateGameObject("Board");
+        GameObject* tile = Collider("Tile", 0.0f);
+        tile->GetTransform()->SetParent(board->GetTransform());
+        GameObject* hand = Picture("Hand", nullptr, Corner);
+        hand->GetComponent<Engine::Image>()->SetRaycastTarget(false);
+        MoveTo(Centre);
+        MoveTo(Centre);
+        EXPECT_EQ(Take(), (Journal{"Tile:Enter"}));
+        const int64_t looks = events->Looks();
+        c.Change(tile, board, hand);
+        Step();
+        Step();
+        EXPECT_EQ(events->Looks() != looks, c.Looks);
+        GameObject::Destroy(board);
+        GameObject::Destroy(hand);
+        MoveTo(Corner);
+        Take();
+    }
+}
+
 }  // namespace
