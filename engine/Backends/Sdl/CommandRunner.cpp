@@ -158,7 +158,7 @@ void CommandRunner::Run(const DrawRecording& recording, const DrawCommand& c) {
 
 bool CommandRunner::CopiedByHand(SDL_Texture* texture, const DrawCommand& c, SDL_Color colour) {
     const bool modulated = (colour.r & colour.g & colour.b) != 255 || colour.a != 255;
-    if (!turned.Software() || (!modulated && c.Exact)) return false;
+    if (!turned.Software() || (!modulated && c.Exact && !ScreenCopies::TakesPlainCopies)) return false;
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetScale(renderer, &sx, &sy);
     if (sx != 1.0f || sy != 1.0f) return false;

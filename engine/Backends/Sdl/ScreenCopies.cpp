@@ -63,7 +63,7 @@ bool ScreenCopies::BlendInto(const Screen& screen, SDL_Texture* texture, const S
     if (SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND) return false;
     const bool modulated = (mod.r & mod.g & mod.b) != 255 || mod.a != 255;
     const bool scaled = src.w != dst.w || src.h != dst.h;
-    if (!modulated && !scaled) return false;
+    if (!modulated && !scaled && !TakesPlainCopies) return false;
     if (screen.Empty) return true;
     const SDL_Rect placed{dst.x + screen.Origin.x, dst.y + screen.Origin.y, dst.w, dst.h};
     const SDL_Rect bounds{0, 0, target->w, target->h};

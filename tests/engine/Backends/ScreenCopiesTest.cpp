@@ -59,6 +59,10 @@ TEST(ScreenCopiesTest, BlendsAsSdlsOwnCopyDoes) {
         {SDL_PIXELFORMAT_ARGB8888, tinted, {0, 0, w, h}, {30, 25, w, h}, {40, 30, 21, 17}},
         {SDL_PIXELFORMAT_RGB888, {255, 255, 255, 77}, {0, 0, w, h}, {125, 110, w, h}, {}},
         {SDL_PIXELFORMAT_RGB888, {200, 100, 50, 255}, {2, 2, 40, 30}, {0, 0, 40, 30}, {10, 0, 3, 30}},
+        // Plain: the x86 blit's sums, clipped too.
+        {SDL_PIXELFORMAT_ARGB8888, plain, {0, 0, w, h}, {20, 15, w, h}, {}},
+        {SDL_PIXELFORMAT_RGB888, plain, {4, 1, 40, 36}, {-5, 110, 40, 36}, {}},
+        {SDL_PIXELFORMAT_ARGB8888, plain, {0, 0, w, h}, {30, 25, w, h}, {40, 30, 21, 17}},
         // Scaled: grown, shrunk, by unlike factors on each axis, faded and not.
         {SDL_PIXELFORMAT_ARGB8888, plain, {0, 0, w, h}, {10, 12, 113, 97}, {}},
         {SDL_PIXELFORMAT_ARGB8888, {255, 255, 255, 200}, {0, 0, w, h}, {10, 12, 29, 17}, {}},
@@ -100,8 +104,9 @@ TEST(ScreenCopiesTest, BlendsAsSdlsOwnCopyDoes) {
         SDL_IntersectRect(&placed, &screen->Clip, &drawn);
         const bool cut = drawn.x != placed.x || drawn.y != placed.y || drawn.w != placed.w || drawn.h != placed.h;
         const bool scaled = c.src.w != c.dst.w || c.src.h != c.dst.h;
-        if (scaled && cut) {
-            // Left to SDL, which picks a cut scaled copy's texels by where it is cut.
+        const bool modulated = (c.mod.r & c.mod.g & c.mod.b) != 255 || c.mod.a != 255;
+        if ((scaled && cut) || (!scaled && !modulated && !ScreenCopies::TakesPlainCopies)) {
+            // Left to SDL: a cut scaled copy's texels are picked by where it is cut.
             EXPECT_FALSE(ScreenCopies::BlendInto(*screen, mine, c.src, c.dst, c.mod));
             SDL_RenderCopy(ours.renderer, mine, &c.src, &c.dst);
             SDL_RenderFlush(ours.renderer);
@@ -125,8 +130,8 @@ TEST(ScreenCopiesTest, BlendsAsSdlsOwnCopyDoes) {
     }
 }
 
-// Copies SDL already makes fast, and ones that cannot be read, are left to it.
-TEST(ScreenCopiesTest, LeavesToSdlWhatItCopiesFastOrCannotBeRead) {
+// Pictures that cannot be read, and plain copies where SDL's plain blit is not the one copied, are left to SDL.
+TEST(ScreenCopiesTest, LeavesToSdlWhatItCannotCopyAsSdlDoes) {
     Target target(64, 64, SDL_PIXELFORMAT_ARGB8888);
     std::vector<uint32_t> pixels(16 * 16, 0x80FF0000u);
     SdlDetail::SurfacePtr s(
@@ -138,7 +143,8 @@ TEST(ScreenCopiesTest, LeavesToSdlWhatItCopiesFastOrCannotBeRead) {
     const auto screen = ScreenCopies::Find(target.renderer, target.surface);
     ASSERT_TRUE(screen.has_value());
     const SDL_Rect src{0, 0, 16, 16}, dst{4, 4, 16, 16};
-    EXPECT_FALSE(ScreenCopies::BlendInto(*screen, readable, src, dst, {255, 255, 255, 255}));
+    EXPECT_EQ(ScreenCopies::BlendInto(*screen, readable, src, dst, {255, 255, 255, 255}),
+              ScreenCopies::TakesPlainCopies);
     EXPECT_FALSE(ScreenCopies::BlendInto(*screen, fixed, src, dst, {255, 255, 255, 100}));
     EXPECT_TRUE(ScreenCopies::BlendInto(*screen, readable, src, dst, {255, 255, 255, 100}));
     SDL_DestroyTexture(readable);
