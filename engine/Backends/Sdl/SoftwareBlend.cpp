@@ -19,6 +19,8 @@ void SoftwareBlend::Run(const uint32_t* src, uint32_t* dst, int n) const {
                       static_cast<short>(A), static_cast<short>(R), static_cast<short>(G), static_cast<short>(B));
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i keep = _mm_set1_epi32(ClearsAlpha() ? 0x00FFFFFF : -1);
+    // A modulation that changes nothing (a scaled copy's): opaque texels come through as they are.
+    const bool unchanged = (R & G & B & A) == 255;
     const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
     // x / 255, exact for every product of two bytes.
     const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, by255), 7); };
@@ -49,7 +51,9 @@ void SoftwareBlend::Run(const uint32_t* src, uint32_t* dst, int n) const {
         const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
         const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
         __m128i out;
-        if (Modulated) {
+        if (Modulated && unchanged && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaMask)) == 0xFFFF) {
+            out = _mm_and_si128(s, keep);
+        } else if (Modulated) {
             out = _mm_and_si128(_mm_packus_epi16(modulated(slo, dlo), modulated(shi, dhi)), keep);
         } else {
             const __m128i full = _mm_cmpeq_epi32(sa, alphaMask);

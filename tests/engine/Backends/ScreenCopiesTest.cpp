@@ -41,7 +41,8 @@ TEST(ScreenCopiesTest, BlendsAsSdlsOwnCopyDoes) {
     // Every alpha, clear and opaque texels among them, under colours that differ from texel to texel.
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     for (int i = 0; i < w * h; ++i) {
-        const uint32_t a = i % 7 == 0 ? 0u : (i % 11 == 0 ? 255u : static_cast<uint32_t>(i * 37) & 255u);
+        const bool opaqueRow = (i / w) % 10 == 5;  // runs of opaque texels, as most of a panel's
+        const uint32_t a = opaqueRow || i % 11 == 0 ? 255u : (i % 7 == 0 ? 0u : static_cast<uint32_t>(i * 37) & 255u);
         pixels[static_cast<size_t>(i)] = a << 24 | static_cast<uint32_t>(i * 2654435761u) >> 8;
     }
     struct Case {
