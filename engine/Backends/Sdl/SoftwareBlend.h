@@ -8,7 +8,7 @@ namespace Engine {
 // per-pixel alpha blit when nothing modulates (the x86 one: each channel as s * a / 256 + d * (255 - a) / 256,
 // the source's alpha counted as 255, a clear texel leaving the pixel be and an opaque one copied), its generated
 // modulating blit otherwise (colour and alpha scaled by the modulation over 255, the colour then by its alpha,
-// the target's alpha kept only where it has one).
+// the target's alpha kept only where it has one), which is also its scaled blit's with the modulation at 255.
 struct SoftwareBlend {
     bool Modulated;
     bool TargetAlpha;
