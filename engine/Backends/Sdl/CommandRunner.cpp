@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Backends/Sdl/ScreenCopies.h"
+
 namespace Engine {
 
 using namespace PixelRects;
@@ -123,24 +125,20 @@ void CommandRunner::Run(const DrawRecording& recording, const DrawCommand& c) {
             SDL_SetRenderDrawColor(renderer, c.Colour.r, c.Colour.g, c.Colour.b, c.Colour.a);
             SDL_RenderFillRectF(renderer, &c.FDst);
             break;
-        case DrawCommand::Kind::Copy:
+        case DrawCommand::Kind::Copy: {
             // Made on first use in the frame, so a fading label under an opaque popup costs nothing.
-            if (SDL_Texture* faded = c.FadedLabel ? texts.Faded(c.FadedLabel, c.Colour.a) : nullptr) {
-                SDL_SetTextureColorMod(faded, c.Colour.r, c.Colour.g, c.Colour.b);
-                SDL_SetTextureAlphaMod(faded, 255);
-                if (c.Exact)
-                    SDL_RenderCopy(renderer, faded, &c.Src, &c.Dst);
-                else
-                    SDL_RenderCopyF(renderer, faded, &c.Src, &c.FDst);
-                break;
-            }
-            SDL_SetTextureColorMod(c.Texture, c.Colour.r, c.Colour.g, c.Colour.b);
-            SDL_SetTextureAlphaMod(c.Texture, c.Colour.a);
+            SDL_Texture* faded = c.FadedLabel ? texts.Faded(c.FadedLabel, c.Colour.a) : nullptr;
+            SDL_Texture* texture = faded ? faded : c.Texture;
+            const SDL_Color colour{c.Colour.r, c.Colour.g, c.Colour.b, faded ? Uint8{255} : c.Colour.a};
+            SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+            SDL_SetTextureAlphaMod(texture, colour.a);
+            if (CopiedByHand(texture, c, colour)) break;
             if (c.Exact)
-                SDL_RenderCopy(renderer, c.Texture, &c.Src, &c.Dst);
+                SDL_RenderCopy(renderer, texture, &c.Src, &c.Dst);
             else
-                SDL_RenderCopyF(renderer, c.Texture, &c.Src, &c.FDst);
+                SDL_RenderCopyF(renderer, texture, &c.Src, &c.FDst);
             break;
+        }
         case DrawCommand::Kind::Turned:
             turned.Run(c, screen, frame);
             break;
@@ -156,6 +154,17 @@ void CommandRunner::Run(const DrawRecording& recording, const DrawCommand& c) {
                                static_cast<int>(c.IndexCount));
             break;
     }
+}
+
+bool CommandRunner::CopiedByHand(SDL_Texture* texture, const DrawCommand& c, SDL_Color colour) {
+    const bool modulated = (colour.r & colour.g & colour.b) != 255 || colour.a != 255;
+    if (!turned.Software() || (!modulated && c.Exact && !ScreenCopies::TakesPlainCopies)) return false;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f) return false;
+    const auto into = ScreenCopies::Find(renderer, screen);
+    return into &&
+           ScreenCopies::BlendInto(*into, texture, c.Src, c.Exact ? c.Dst : ScreenCopies::Placed(c.FDst), colour);
 }
 
 }  // namespace Engine

@@ -44,6 +44,8 @@ public:
 private:
     void Run(const DrawRecording& recording, const DrawCommand& c);
     bool EnsureBase(int w, int h);
+    // A faded or scaled copy blended by hand into the screen's pixels, when it is one ScreenCopies takes.
+    bool CopiedByHand(SDL_Texture* texture, const DrawCommand& c, SDL_Color colour);
     // Draws commands [0, end) into the rectangle d of the current target, from the last that covers it opaquely
     // on, or from a copy of the base where that holds more (commands [0, fromBase)).
     void DrawRect(const SDL_Rect& d, uint32_t end, uint32_t fromBase);

@@ -368,7 +368,8 @@ TextCache::Block TextCache::Get(const Request& request, int64_t frame) {
         static_cast<uint8_t*>(block->pixels) + static_cast<ptrdiff_t>(entry.Ink.y) * block->pitch + entry.Ink.x * 4,
         entry.Ink.w, entry.Ink.h, 32, block->pitch, SDL_PIXELFORMAT_ARGB8888));
     if (!ink) return {};
-    entry.Texture.reset(SDL_CreateTextureFromSurface(renderer, ink.get()));
+    // Readable on the software renderer, whose copies of it are then blended by hand.
+    entry.Texture.reset(SdlDetail::TextureOf(renderer, ink.get(), SoftwareRenderer(renderer)));
     if (SoftwareRenderer(renderer)) entry.Pixels.reset(SDL_DuplicateSurface(ink.get()));
     SdlDetail::GiveSerial(entry.Texture.get());
     if (!entry.Texture) return {};

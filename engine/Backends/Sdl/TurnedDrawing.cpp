@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Backends/Sdl/ScreenCopies.h"
+
 namespace Engine {
 
 std::optional<TurnedDrawing::Placement> TurnedDrawing::Place(const Quad& quad) {
@@ -57,26 +59,10 @@ bool TurnedDrawing::IntoScreen(const DrawCommand& c, SDL_Surface* screen, int64_
     // A render target's pixels cannot be reached: the kept layers take the turned texture's copy, which gives
     // the same pixels.
     if (!software || SDL_GetRenderTarget(renderer)) return false;
-    // What is queued goes under it.
-    SDL_RenderFlush(renderer);
-    SDL_Surface* target = screen;
-    if (!target) {
-        SDL_Window* window = SDL_RenderGetWindow(renderer);
-        target = window ? SDL_GetWindowSurface(window) : nullptr;
-    }
-    if (!target) return false;
-    // Where the software renderer clips: the clip rectangle within the viewport, or the viewport.
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer, &viewport);
-    SDL_Rect clip = viewport;
-    if (SDL_RenderIsClipEnabled(renderer)) {
-        SDL_Rect r{};
-        SDL_RenderGetClipRect(renderer, &r);
-        r.x += viewport.x;
-        r.y += viewport.y;
-        if (!SDL_IntersectRect(&viewport, &r, &clip)) return true;
-    }
-    return pictures.BlendInto(target, clip, {viewport.x, viewport.y}, TurnOf(c), c.Colour, frame);
+    const auto into = ScreenCopies::Find(renderer, screen);
+    if (!into) return false;
+    if (into->Empty) return true;
+    return pictures.BlendInto(into->Surface, into->Clip, into->Origin, TurnOf(c), c.Colour, frame);
 }
 
 }  // namespace Engine

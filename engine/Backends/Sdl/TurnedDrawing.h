@@ -35,6 +35,7 @@ public:
     // Draws a Turned command into the current target (`screen`: the surface the renderer draws to, if known).
     void Run(const DrawCommand& c, SDL_Surface* screen, int64_t frame);
 
+    bool Software() const { return software; }
     TurnedPictures& Pictures() { return pictures; }
     const TurnedPictures& Pictures() const { return pictures; }
 

@@ -6,9 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/Backends/Sdl/ScreenCopies.h"
+#include "engine/Backends/Sdl/SoftwareBlend.h"
 
 namespace Engine {
 
@@ -125,99 +124,6 @@ struct Texels {
     }
 };
 
-// SDL's blending copy of an ARGB8888 picture onto a 32-bit target of the same channel order, to the bit: its
-// per-pixel alpha blit when nothing modulates (the x86 one: each channel as s * a / 256 + d * (255 - a) / 256,
-// the source's alpha counted as 255, a clear texel leaving the pixel be and an opaque one copied), its generated
-// modulating blit otherwise (colour and alpha scaled by the modulation over 255, the colour then by its alpha,
-// the target's alpha kept only where it has one).
-struct Mix {
-    bool Modulated;
-    bool TargetAlpha;
-    uint32_t R, G, B, A;
-
-    uint32_t Pixel(uint32_t s, uint32_t d) const {
-        if (!Modulated) {
-            const uint32_t a = s >> 24;
-            if (a == 0) return d;
-            if (a == 255) return s;
-            uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const uint32_t sc = (s >> shift) & 255u, dc = (d >> shift) & 255u;
-                out |= (((sc * (shift == 24 ? 255u : a)) >> 8) + ((dc * (255u - a)) >> 8)) << shift;
-            }
-            return out;
-        }
-        const uint32_t a = (s >> 24) * A / 255u, inv = 255u - a;
-        const auto channel = [&](int shift, uint32_t mod) {
-            const uint32_t c = ((s >> shift) & 255u) * mod / 255u * a / 255u;
-            return (c + inv * ((d >> shift) & 255u) / 255u) << shift;
-        };
-        uint32_t out = channel(16, R) | channel(8, G) | channel(0, B);
-        if (TargetAlpha) out |= (a + inv * (d >> 24) / 255u) << 24;
-        return out;
-    }
-
-    // The modulating blit onto a target without alpha writes every pixel's alpha byte as 0, a clear texel's too.
-    bool ClearsAlpha() const { return Modulated && !TargetAlpha; }
-    uint32_t Clear(uint32_t d) const { return ClearsAlpha() ? d & 0x00FFFFFFu : d; }
-
-    void Run(const uint32_t* src, uint32_t* dst, int n) const {
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i all = _mm_set1_epi16(255);
-        // 16-bit lanes, two pixels a register: B G R A B G R A from the lowest.
-        const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-        const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-        const __m128i mod =
-            _mm_set_epi16(static_cast<short>(A), static_cast<short>(R), static_cast<short>(G), static_cast<short>(B),
-                          static_cast<short>(A), static_cast<short>(R), static_cast<short>(G), static_cast<short>(B));
-        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i keep = _mm_set1_epi32(ClearsAlpha() ? 0x00FFFFFF : -1);
-        const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
-        // x / 255, exact for every product of two bytes.
-        const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, by255), 7); };
-        const auto alphaOf = [](__m128i x) {
-            return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        };
-        const auto modulated = [&](__m128i s16, __m128i d16) {
-            const __m128i t = div255(_mm_mullo_epi16(s16, mod));
-            const __m128i a = alphaOf(t);
-            const __m128i c = div255(_mm_mullo_epi16(t, _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLane)));
-            return _mm_add_epi16(c, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(all, a))));
-        };
-        const auto plain = [&](__m128i s16, __m128i d16) {
-            const __m128i a = alphaOf(s16);
-            const __m128i c = _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a, alphaLane)), 8);
-            return _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a, all)), 8));
-        };
-        for (; i + 4 <= n; i += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
-            const __m128i d = _mm_loadu_si128(at);
-            const __m128i sa = _mm_and_si128(s, alphaMask);
-            const __m128i clear = _mm_cmpeq_epi32(sa, zero);
-            if (_mm_movemask_epi8(clear) == 0xFFFF) {  // the gaps between a picture's shapes
-                if (ClearsAlpha()) _mm_storeu_si128(at, _mm_and_si128(d, keep));
-                continue;
-            }
-            const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-            const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-            __m128i out;
-            if (Modulated) {
-                out = _mm_and_si128(_mm_packus_epi16(modulated(slo, dlo), modulated(shi, dhi)), keep);
-            } else {
-                const __m128i full = _mm_cmpeq_epi32(sa, alphaMask);
-                const __m128i mixed = _mm_packus_epi16(plain(slo, dlo), plain(shi, dhi));
-                out = _mm_or_si128(_mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(full, s)),
-                                   _mm_andnot_si128(_mm_or_si128(clear, full), mixed));
-            }
-            _mm_storeu_si128(at, out);
-        }
-#endif
-        for (; i < n; ++i) dst[i] = Pixel(src[i], dst[i]);
-    }
-};
 }  // namespace
 
 float TurnedPictures::InkRadius(const uint32_t* pixels, int pitchPixels, const SDL_Rect& src) {
@@ -256,18 +162,10 @@ void TurnedPictures::Draw(const uint32_t* texels, int pitchPixels, const Turn& t
 }
 
 std::optional<TurnedPictures::Source> TurnedPictures::Lock(const Turn& turn) {
-    if (!turn.Source || turn.Src.w <= 0 || turn.Src.h <= 0 || !(turn.Dst.w >= 1.0f) || !(turn.Dst.h >= 1.0f))
-        return std::nullopt;
-    uint32_t format = 0;
-    int access = 0, tw = 0, th = 0;
-    if (SDL_QueryTexture(turn.Source, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-        access != SDL_TEXTUREACCESS_STREAMING || turn.Src.x < 0 || turn.Src.y < 0 || turn.Src.x + turn.Src.w > tw ||
-        turn.Src.y + turn.Src.h > th)
-        return std::nullopt;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(turn.Source, nullptr, &pixels, &pitch) != 0) return std::nullopt;
-    return Source{static_cast<const uint32_t*>(pixels), pitch / static_cast<int>(sizeof(uint32_t))};
+    if (!(turn.Dst.w >= 1.0f) || !(turn.Dst.h >= 1.0f)) return std::nullopt;
+    const auto pixels = ScreenCopies::Lock(turn.Source, turn.Src);
+    if (!pixels) return std::nullopt;
+    return Source{pixels->Texels, pixels->PitchPixels};
 }
 
 TurnedPictures::Ink* TurnedPictures::FindInk(const Turn& turn, int64_t frame) {
@@ -326,7 +224,7 @@ bool TurnedPictures::BlendInto(SDL_Surface* target, const SDL_Rect& clip, SDL_Po
         SDL_UnlockTexture(turn.Source);
         return true;
     }
-    const Mix mix{modulated, target->format->format == SDL_PIXELFORMAT_ARGB8888, mod.r, mod.g, mod.b, mod.a};
+    const SoftwareBlend mix{modulated, target->format->format == SDL_PIXELFORMAT_ARGB8888, mod.r, mod.g, mod.b, mod.a};
     const Texels texels(source->Texels, source->PitchPixels, turn.Src);
     const bool locked = SDL_MUSTLOCK(target);
     if (locked && SDL_LockSurface(target) != 0) {
