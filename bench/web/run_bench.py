@@ -17,7 +17,7 @@
              a rewarded ad's opening and closing), ROUNDS
              times over (OSTREL_BENCH_ROUNDS, default 3) on a fresh page: worst frame, 99th percentile and the
              lowest fps of any 0.25 s on a 60 Hz display, over all rounds and for the first one alone (a popup's
-             first opening, the one a player sees)
+             first opening, the one a player sees), each round WARMING_SECONDS after the board is set
 """
 import importlib.machinery
 import json
@@ -441,6 +441,9 @@ TRANSITIONS = [
 ]
 
 
+WARMING_SECONDS = 8
+
+
 def lowest_window_fps(ms):
     """The lowest frame rate over any 0.25 s of the frames as a 60 Hz display shows them (a frame longer than a
     vsync holds the screen for the vsyncs it missed), as the desktop's transition benchmark counts it."""
@@ -474,7 +477,8 @@ def bench_transitions(folder, rounds):
         for r in range(rounds):
             # Afresh each round: the last round's ad left the boost running, which keeps its popup shut.
             b.ok("import " + json.dumps(FULL_BOARD))
-            time.sleep(3)
+            # The first seconds on the board, in which the page makes the hidden popups' pictures ahead.
+            time.sleep(WARMING_SECONDS)
             for name, before, start, seconds, after in TRANSITIONS:
                 for line in before:
                     b.ok(line.format(round=r))
@@ -500,7 +504,7 @@ def report_transitions(folder):
     results = bench_transitions(folder, rounds)
     print(f"transitions on the page ({rounds} rounds; frame callback ms; fps: the lowest 0.25 s on a 60 Hz display):")
     print(f"  {'transition':20s} {'worst':>7s} {'p99':>7s} {'low fps':>8s}   {'first: worst':>12s} {'low fps':>8s}"
-          f"  frames")
+          f"  worst by round; frames by round")
     for name, per_round in results.items():
         every = [t for times in per_round for t in times]
         if not every:
@@ -509,7 +513,8 @@ def report_transitions(folder):
         first = per_round[0] or [0.0]
         low = min(lowest_window_fps(times) for times in per_round if times)
         print(f"  {name:20s} {max(every):7.1f} {percentile(every, 99):7.1f} {low:8.1f}   {max(first):12.1f}"
-              f" {lowest_window_fps(first):8.1f}  {'/'.join(str(len(t)) for t in per_round)}")
+              f" {lowest_window_fps(first):8.1f}  {'/'.join(f'{max(t or [0]):.0f}' for t in per_round)};"
+              f" {'/'.join(str(len(t)) for t in per_round)}")
 
 
 def main():

@@ -215,7 +215,7 @@ private:
         int NextRow;
         SdlDetail::SurfacePtr Surface;
     };
-    static constexpr double sliceBudgetMs = 3.0;
+    static constexpr double sliceBudgetMs = 6.0;
     std::deque<Slicing> slicing;
     int64_t slicedFrame = -1;
     // Bands of the pictures asked for ahead, for at most budgetMs of this frame.
