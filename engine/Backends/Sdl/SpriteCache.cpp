@@ -258,7 +258,6 @@ size_t SpriteCache::RasteriseGathered(int64_t frame) {
 }
 
 void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
-#ifndef __EMSCRIPTEN__
     const int w = Pixels(width);
     const int h = Pixels(height);
     Source& source = SourceOf(sprite);
@@ -266,6 +265,7 @@ void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
     const std::pair size{w, h};
     if (std::find(source.WarmAsked.begin(), source.WarmAsked.end(), size) != source.WarmAsked.end()) return;
     source.WarmAsked.push_back(size);
+#ifndef __EMSCRIPTEN__
     if (!warmer) {
         warmer = std::make_unique<Warmer>();
         warmer->Thread = std::thread([this] { RunWarmer(); });
@@ -277,13 +277,6 @@ void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
     warmer->Wake.notify_one();
 #else
     // The page has one thread: the raster is made a band of rows at a time over the frames (WarmSlices).
-    const int w = Pixels(width);
-    const int h = Pixels(height);
-    Source& source = SourceOf(sprite);
-    if (!source.Bytes || source.Broken || Find(source, w, h, plainTint)) return;
-    const std::pair size{w, h};
-    if (std::find(source.WarmAsked.begin(), source.WarmAsked.end(), size) != source.WarmAsked.end()) return;
-    source.WarmAsked.push_back(size);
     slicing.push_back({&source, w, h, 0, {}});
 #endif
 }
