@@ -410,7 +410,8 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer->SetIncremental(impl->incremental);
     impl->skipUnchanged = settings.SkipUnchangedFrames && !impl->incremental;
     impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
-    // On the page, which has one thread, pictures are made ahead a few milliseconds a frame.
+    // Hidden screens' pictures are made ahead: on a thread of their own, or on the page (one thread) in bands
+    // of a few milliseconds a frame.
     impl->drawer->SetWarming(true);
     impl->Layout();
 
