@@ -13,6 +13,11 @@
   memory     the page's memory after M minutes (default 10) of play by touch
   play       every frame callback's time over M minutes of play by touch on a full board (median, 99th
              percentile, longest): the hitches a player feels
+  transitions  every frame callback's time over each moment a screen changes (each popup's opening and closing,
+             a rewarded ad's opening and closing), ROUNDS
+             times over (OSTREL_BENCH_ROUNDS, default 3) on a fresh page: worst frame, 99th percentile and the
+             lowest fps of any 0.25 s on a 60 Hz display, over all rounds and for the first one alone (a popup's
+             first opening, the one a player sees), each round WARMING_SECONDS after the board is set
 """
 import importlib.machinery
 import json
@@ -419,13 +424,106 @@ def bench_memory(folder, minutes):
         server.stop()
 
 
+
+# (name, the console lines that bring the screen to its start (untimed), the lines that start it, seconds it
+# moves for, the lines that put the game back (untimed)).
+TRANSITIONS = [
+    ("settings_open", [], ["click UIBoard/settingsButton"], 0.8, ["click UISettings/closeButton"]),
+    ("settings_close", ["click UIBoard/settingsButton"], ["click UISettings/closeButton"], 0.8, []),
+    ("shop_open", [], ["click UIBoard/shopButton"], 0.8, ["click UIShop/closeButton"]),
+    ("shop_close", ["click UIBoard/shopButton"], ["click UIShop/closeButton"], 0.8, []),
+    ("boost_open", [], ["click UIBoard/doubleProductionButton"], 0.8, ["click UIDoubleProduction/closeButton"]),
+    ("boost_close", ["click UIBoard/doubleProductionButton"], ["click UIDoubleProduction/closeButton"], 0.8, []),
+    ("achievements_open", [], ["click UIBoard/achievementsButton"], 0.8, ["click UIAchievements/closeButton"]),
+    ("achievements_close", ["click UIBoard/achievementsButton"], ["click UIAchievements/closeButton"], 0.8, []),
+    ("rewarded_ad_open", ["click UIBoard/doubleProductionButton"], ["click UIDoubleProduction/adButton"], 1.2, []),
+    ("rewarded_ad_close", [], ["ads close"], 1.2, ["click UIDoubleProduction/closeButton"]),
+]
+
+
+WARMING_SECONDS = 8
+
+
+def lowest_window_fps(ms):
+    """The lowest frame rate over any 0.25 s of the frames as a 60 Hz display shows them (a frame longer than a
+    vsync holds the screen for the vsyncs it missed), as the desktop's transition benchmark counts it."""
+    vsync = 1000.0 / 60.0
+    shown = [max(1.0, -(-(t - 1e-6) // vsync)) * vsync for t in ms]
+    lowest = 60.0
+    for i in range(len(shown)):
+        total, n = 0.0, 0
+        for t in shown[i:]:
+            if total >= 250.0:
+                break
+            total += t
+            n += 1
+        if total >= 250.0 - 1e-6:
+            lowest = min(lowest, n * 1000.0 / total)
+    total = sum(shown)
+    if shown and total < 250.0:
+        lowest = min(lowest, (len(shown) + (250.0 - total) / vsync) * 1000.0 / 250.0)
+    return lowest
+
+
+def bench_transitions(folder, rounds):
+    """Per transition, the frame times of each round."""
+    server = CountingServer(folder)
+    b = Browser()
+    try:
+        b.open(server.url)
+        b.wait_ready()
+        b.ok("ads fill interstitial off")  # the shop's interstitial would cover the popups
+        results = {name: [] for name, *_ in TRANSITIONS}
+        for r in range(rounds):
+            # Afresh each round: the last round's ad left the boost running, which keeps its popup shut.
+            b.ok("import " + json.dumps(FULL_BOARD))
+            # The first seconds on the board, in which the page makes the hidden popups' pictures ahead.
+            time.sleep(WARMING_SECONDS)
+            for name, before, start, seconds, after in TRANSITIONS:
+                for line in before:
+                    b.ok(line.format(round=r))
+                    time.sleep(1.0)
+                recorder = FrameRecorder(b)
+                for line in start:
+                    b.ok(line.format(round=r))
+                time.sleep(seconds)
+                recorder.read()
+                results[name].append(recorder.times)
+                # A popup an ad's reward closes may be gone already.
+                for line in after:
+                    b.command(line.format(round=r))
+                    time.sleep(1.0)
+        return results
+    finally:
+        b.quit()
+        server.stop()
+
+
+def report_transitions(folder):
+    rounds = int(os.environ.get("OSTREL_BENCH_ROUNDS", "3"))
+    results = bench_transitions(folder, rounds)
+    print(f"transitions on the page ({rounds} rounds; frame callback ms; fps: the lowest 0.25 s on a 60 Hz display):")
+    print(f"  {'transition':20s} {'worst':>7s} {'p99':>7s} {'low fps':>8s}   {'first: worst':>12s} {'low fps':>8s}"
+          f"  worst by round; frames by round")
+    for name, per_round in results.items():
+        every = [t for times in per_round for t in times]
+        if not every:
+            print(f"  {name:20s} no frames")
+            continue
+        first = per_round[0] or [0.0]
+        low = min(lowest_window_fps(times) for times in per_round if times)
+        print(f"  {name:20s} {max(every):7.1f} {percentile(every, 99):7.1f} {low:8.1f}   {max(first):12.1f}"
+              f" {lowest_window_fps(first):8.1f}  {'/'.join(f'{max(t or [0]):.0f}' for t in per_round)};"
+              f" {'/'.join(str(len(t)) for t in per_round)}")
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: run_bench.py BUILD_DIR [--minutes M]")
     folder = sys.argv[1]
     minutes = float(sys.argv[sys.argv.index("--minutes") + 1]) if "--minutes" in sys.argv else 10.0
 
-    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "idle", "memory", "play")]
+    only = [a for a in sys.argv[2:] if a in ("transfer", "frame", "idle", "memory", "play", "transitions")]
     if only and "transfer" not in only:
         first_visit = None
     else:
@@ -440,6 +538,8 @@ def main():
         report_memory(folder, minutes)
     if "play" in only:
         report_play(folder, minutes)
+    if "transitions" in only:
+        report_transitions(folder)
 
 
 def report_transfer(folder, first_visit, cold, warm, second_visit):

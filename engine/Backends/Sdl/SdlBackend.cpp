@@ -412,10 +412,9 @@ bool SdlBackend::Open(const Settings& settings, std::string& error) {
     impl->drawer->SetIncremental(impl->incremental);
     impl->skipUnchanged = settings.SkipUnchangedFrames && !impl->incremental;
     impl->drawer->SetScaleWhileChanging(settings.ScaleWhileChanging && !impl->incremental);
-#ifndef __EMSCRIPTEN__
-    // The page has one thread: a picture made ahead would take a frame all the same.
+    // Hidden screens' pictures are made ahead: on a thread of their own, or on the page (one thread) in bands
+    // of a few milliseconds a frame.
     impl->drawer->SetWarming(true);
-#endif
     impl->Layout();
 
     if (settings.Audio) impl->audio.OpenInBackground();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -25,6 +26,9 @@ constexpr int64_t settleFrames = 15;
 constexpr int largestRaster = 4096;
 
 constexpr uint32_t plainTint = 0xFFFFFFFFu;
+
+// The fewest rows of a picture made ahead a band at a time (SpriteCache::WarmSlices).
+constexpr int minimumBand = 8;
 
 uint32_t Pack(SDL_Color c) {
     return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
@@ -84,14 +88,16 @@ bool IsPlainNumber(const std::string& text) {
 }
 }  // namespace
 
-std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
+std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height, int firstRow, int rows) {
+    // A band cannot be cut from a document it cannot read.
+    const auto unchanged = [&] { return rows >= 0 ? std::string() : std::string(svg); };
     size_t open = svg.find("<svg");
     while (open != std::string_view::npos && open + 4 < svg.size() &&
            !std::isspace(static_cast<unsigned char>(svg[open + 4])))
         open = svg.find("<svg", open + 4);
-    if (open == std::string_view::npos) return std::string(svg);
+    if (open == std::string_view::npos) return unchanged();
     const size_t close = svg.find('>', open);
-    if (close == std::string_view::npos) return std::string(svg);
+    if (close == std::string_view::npos) return unchanged();
     std::string tag(svg.substr(open, close - open));
     const bool selfClosing = !tag.empty() && tag.back() == '/';
     if (selfClosing) tag.pop_back();
@@ -99,8 +105,28 @@ std::string SpriteCache::SizedSvg(std::string_view svg, int width, int height) {
         // The document's own size is its coordinate system; say so before the size changes.
         const auto w = Attribute(tag, "width");
         const auto h = Attribute(tag, "height");
-        if (!w || !h || !IsPlainNumber(*w) || !IsPlainNumber(*h)) return std::string(svg);
+        if (!w || !h || !IsPlainNumber(*w) || !IsPlainNumber(*h)) return unchanged();
         tag += " viewBox=\"0 0 " + *w + " " + *h + "\"";
+    }
+    if (rows >= 0) {
+        // The rows' band of the viewBox, at the whole picture's scale.
+        std::string box = *Attribute(tag, "viewBox");
+        std::replace(box.begin(), box.end(), ',', ' ');
+        double v[4];
+        const char* at = box.c_str();
+        for (double& value : v) {
+            char* end = nullptr;
+            value = std::strtod(at, &end);
+            if (end == at) return {};
+            at = end;
+        }
+        if (!(v[3] > 0.0) || height <= 0) return {};
+        const double top = v[1] + v[3] * firstRow / height;
+        const double tall = v[3] * rows / height;
+        char text[128];
+        std::snprintf(text, sizeof text, " viewBox=\"%.10g %.10g %.10g %.10g\"", v[0], top, v[2], tall);
+        tag = WithoutAttribute(tag, "viewBox") + text;
+        height = rows;
     }
     for (const char* name : {"width", "height", "preserveAspectRatio"}) tag = WithoutAttribute(tag, name);
     tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
@@ -168,10 +194,11 @@ SpriteCache::Source& SpriteCache::SourceOf(const Sprite& sprite) {
     return source;
 }
 
-SurfacePtr SpriteCache::RasteriseSvg(std::string_view svg, int width, int height) {
-    const std::string sized = SizedSvg(svg, width, height);
+SurfacePtr SpriteCache::RasteriseSvg(std::string_view svg, int width, int height, int firstRow, int rows) {
+    const std::string sized = SizedSvg(svg, width, height, firstRow, rows);
+    if (sized.empty()) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-    SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr);
+    SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, width, rows >= 0 ? rows : height) : nullptr);
     if (rw) SDL_RWclose(rw);
     if (!raw) return nullptr;
     // One format everywhere, the one the software renderer blends fastest.
@@ -195,6 +222,7 @@ size_t SpriteCache::RasteriseGathered(int64_t frame) {
     gathering = false;
     const size_t count = wanted.size();
     if (count == 0) return 0;
+    slicedFrame = frame;  // this frame's time goes to its own pictures, not to bands of later ones
     // Pictures from bytes are made off this thread; pixels made at run time, and the textures, on it.
     const auto work = [this](size_t first, size_t step) {
         for (size_t i = first; i < wanted.size(); i += step) {
@@ -230,7 +258,6 @@ size_t SpriteCache::RasteriseGathered(int64_t frame) {
 }
 
 void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
-#ifndef __EMSCRIPTEN__
     const int w = Pixels(width);
     const int h = Pixels(height);
     Source& source = SourceOf(sprite);
@@ -238,6 +265,7 @@ void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
     const std::pair size{w, h};
     if (std::find(source.WarmAsked.begin(), source.WarmAsked.end(), size) != source.WarmAsked.end()) return;
     source.WarmAsked.push_back(size);
+#ifndef __EMSCRIPTEN__
     if (!warmer) {
         warmer = std::make_unique<Warmer>();
         warmer->Thread = std::thread([this] { RunWarmer(); });
@@ -248,11 +276,57 @@ void SpriteCache::Warm(const Sprite& sprite, float width, float height) {
     }
     warmer->Wake.notify_one();
 #else
-    // The page has one thread: a raster made ahead would cost a frame all the same.
-    (void)sprite;
-    (void)width;
-    (void)height;
+    // The page has one thread: the raster is made a band of rows at a time over the frames (WarmSlices).
+    slicing.push_back({&source, w, h, 0, {}});
 #endif
+}
+
+void SpriteCache::WarmSlices(int64_t frame, double budgetMs) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!slicing.empty()) {
+        Slicing& job = slicing.front();
+        Source& source = *job.Target;
+        const double left = budgetMs - static_cast<double>(SDL_GetPerformanceCounter() - start) * tick;
+        if (left <= 0.0) return;
+        if (Find(source, job.Width, job.Height, plainTint)) {  // drawn meanwhile
+            slicing.pop_front();
+            continue;
+        }
+        if (!job.Surface)
+            job.Surface.reset(SDL_CreateRGBSurfaceWithFormat(0, job.Width, job.Height, 32, SDL_PIXELFORMAT_ARGB8888));
+        // As many rows as the time left allows, at the cost per row of the picture's last band; never fewer than
+        // minimumBand, nor leaving fewer behind: a band of a row or two comes out unlike those rows of the whole.
+        const int remaining = job.Height - job.NextRow;
+        int rows = std::max(minimumBand, source.RowMs > 0.0 ? static_cast<int>(left / source.RowMs) : minimumBand);
+        if (rows + minimumBand > remaining) rows = remaining;
+        const uint64_t before = SDL_GetPerformanceCounter();
+        SurfacePtr band = job.Surface ? RasteriseSvg(std::string_view(source.Bytes->data(), source.Bytes->size()),
+                                                     job.Width, job.Height, job.NextRow, rows)
+                                      : nullptr;
+        if (!band) {  // a broken picture is found and told of when it is drawn
+            slicing.pop_front();
+            continue;
+        }
+        source.RowMs = static_cast<double>(SDL_GetPerformanceCounter() - before) * tick / rows;
+        SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
+        SDL_Rect to{0, job.NextRow, job.Width, rows};
+        SDL_BlitSurface(band.get(), nullptr, job.Surface.get(), &to);
+        job.NextRow += rows;
+        if (job.NextRow < job.Height) continue;
+        KeepWarmed(source, job.Surface.get(), job.Width, job.Height, frame);
+        slicing.pop_front();
+        return;  // the texture's upload is this frame's share
+    }
+}
+
+void SpriteCache::KeepWarmed(Source& source, SDL_Surface* surface, int width, int height, int64_t frame) {
+    ++warmedCount;
+    source.Entries.push_back(MakeEntry(surface, width, height, plainTint, frame));
+    if (!source.Entries.back().Texture)
+        source.Entries.pop_back();
+    else
+        source.Entries.back().Warmed = true;
 }
 
 void SpriteCache::RunWarmer() {
@@ -273,12 +347,18 @@ void SpriteCache::RunWarmer() {
 }
 
 void SpriteCache::FinishWarming() {
+    while (!slicing.empty()) WarmSlices(lastFrame, 1e9);
     if (!warmer) return;
     std::unique_lock lock(warmer->Lock);
     warmer->Wake.wait(lock, [this] { return warmer->Asked.empty() && !warmer->Busy; });
 }
 
 void SpriteCache::TakeWarmed(int64_t frame) {
+    // Bands only in a frame that makes no picture of its own, once a frame.
+    if (!slicing.empty() && wanted.empty() && slicedFrame != frame) {
+        slicedFrame = frame;
+        WarmSlices(frame, sliceBudgetMs);
+    }
     if (!warmer) return;
     std::vector<WarmJob> done;
     {
@@ -290,12 +370,7 @@ void SpriteCache::TakeWarmed(int64_t frame) {
         Source& source = *job.Target;
         // A broken picture is found and told of when it is drawn.
         if (!job.Surface || Find(source, job.Width, job.Height, plainTint)) continue;
-        ++warmedCount;
-        source.Entries.push_back(MakeEntry(job.Surface.get(), job.Width, job.Height, plainTint, frame));
-        if (!source.Entries.back().Texture)
-            source.Entries.pop_back();
-        else
-            source.Entries.back().Warmed = true;
+        KeepWarmed(source, job.Surface.get(), job.Width, job.Height, frame);
     }
 }
 

@@ -66,7 +66,9 @@ public:
     // size: asked for a size, SDL_image scales the document's own size by a float ratio and rounds the result
     // up, which makes some sizes a pixel larger (54 -> 55) and every copy of them a scaled one. A document
     // without a root element, or without a viewBox and numeric size to make one from, comes back unchanged.
-    static std::string SizedSvg(std::string_view svg, int width, int height);
+    // With rows >= 0: only rows firstRow to firstRow + rows of that picture (its viewBox cut to their band), a
+    // document of width x rows pixels; empty when the document cannot be read so.
+    static std::string SizedSvg(std::string_view svg, int width, int height, int firstRow = 0, int rows = -1);
 
     // While a picture's drawn size changes, draw the raster nearest in size that it already has (the smallest one
     // at least as large, else the largest if it is at least half the size), to be scaled at drawing, instead of
@@ -85,7 +87,8 @@ public:
     // Rasterises a picture not on screen yet (a hidden popup's) at width x height on a thread of its own, unless it
     // has a raster of that size or that size was asked for once already, so that its first drawing finds it made. Such
     // a raster is kept while unused, until the texture budget needs the room. TakeWarmed, on the drawing's thread,
-    // makes the textures of those finished since. Without threads (the web page) nothing is warmed.
+    // makes the textures of those finished since. Without threads (the web page), TakeWarmed rasterises them a
+    // band of rows at a time, a few milliseconds' worth in each frame that makes no picture of its own.
     void Warm(const Sprite& sprite, float width, float height);
     void TakeWarmed(int64_t frame);
     // How many rasters were made by warming (not counted in RasterCount).
@@ -134,6 +137,7 @@ private:
         std::vector<Entry> Entries;
         std::vector<Request> Requests;
         std::vector<std::pair<int, int>> WarmAsked;  // the sizes asked for ahead, once each
+        double RowMs = 0.0;                          // what a row of its last band took (warming by bands)
     };
     struct SpriteLink {
         std::string SourcePath;  // to notice a sprite object reused for another picture
@@ -157,7 +161,9 @@ private:
     Source& SourceOf(const Sprite& sprite);
     SdlDetail::SurfacePtr RasteriseSource(Source& source, const std::string& path, int width, int height);
     // The SVG document rasterised at exactly width x height, in the renderer's pixel format; any thread.
-    static SdlDetail::SurfacePtr RasteriseSvg(std::string_view svg, int width, int height);
+    // rows >= 0: only that band of it (SizedSvg).
+    static SdlDetail::SurfacePtr RasteriseSvg(std::string_view svg, int width, int height, int firstRow = 0,
+                                              int rows = -1);
     Entry MakeEntry(SDL_Surface* surface, int width, int height, uint32_t tint, int64_t frame);
     // A copy of a raster's pixels, read back from its texture (a software renderer's streaming one); null
     // where they cannot be read.
@@ -198,6 +204,22 @@ private:
     std::unique_ptr<Warmer> warmer;
     int64_t warmedCount = 0;
     void RunWarmer();
+    // A raster made ahead, kept as a texture not dropped for being unused.
+    void KeepWarmed(Source& source, SDL_Surface* surface, int width, int height, int64_t frame);
+
+    // Warming without threads: rasters made a band of rows at a time into Surface.
+    struct Slicing {
+        Source* Target;
+        int Width;
+        int Height;
+        int NextRow;
+        SdlDetail::SurfacePtr Surface;
+    };
+    static constexpr double sliceBudgetMs = 6.0;
+    std::deque<Slicing> slicing;
+    int64_t slicedFrame = -1;
+    // Bands of the pictures asked for ahead, for at most budgetMs of this frame.
+    void WarmSlices(int64_t frame, double budgetMs);
 };
 
 }  // namespace Engine

@@ -1,10 +1,13 @@
 #include "engine/Backends/Sdl/SpriteCache.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +187,61 @@ TEST(SpriteCacheTest, SizedSvgResizesOnlyTheRootElement) {
     EXPECT_EQ(Engine::SpriteCache::SizedSvg("not a picture", 5, 5), "not a picture");
 }
 
+// The page makes a picture ahead a band of rows at a time: the bands, one under the other, are the whole picture.
+TEST(SpriteCacheTest, SizedSvgBandsMakeTheWholePicture) {
+    const auto load = [](const std::string& svg, int width, int height) {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, width, height);
+        SDL_RWclose(rw);
+        SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_FreeSurface(raw);
+        return surface;
+    };
+    const struct {
+        const char* File;
+        int Width, Height;
+        std::vector<int> Bands;  // rows of each band, top to bottom (at least 8: see SpriteCache::WarmSlices)
+    } cases[] = {
+        {"ui_panel", 97, 61, {8, 13, 20, 20}},
+        {"piece_07", 54, 54, {54}},
+        {"piece_07", 54, 54, {7, 7, 7, 33}},
+        {"tile_a", 40, 33, {25, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::optional<std::string_view> bytes = App::ContentAssets()(std::string("Sprites/") + c.File + ".svg");
+        ASSERT_TRUE(bytes.has_value());
+        SDL_Surface* whole = load(Engine::SpriteCache::SizedSvg(*bytes, c.Width, c.Height), c.Width, c.Height);
+        ASSERT_NE(whole, nullptr);
+        int row = 0;
+        for (int rows : c.Bands) {
+            SDL_Surface* band =
+                load(Engine::SpriteCache::SizedSvg(*bytes, c.Width, c.Height, row, rows), c.Width, rows);
+            ASSERT_NE(band, nullptr);
+            ASSERT_EQ(band->w, c.Width);
+            ASSERT_EQ(band->h, rows);
+            // The band's edges cross the rows at the whole picture's positions, give or take a float's
+            // rounding: an edge pixel's coverage may differ by a step.
+            int worst = 0;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < c.Width; ++x) {
+                    const auto at = [x](SDL_Surface* s, int line) {
+                        return static_cast<const uint32_t*>(s->pixels)[line * s->pitch / 4 + x];
+                    };
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const int a = static_cast<int>((at(band, y) >> shift) & 0xFFu);
+                        const int b = static_cast<int>((at(whole, row + y) >> shift) & 0xFFu);
+                        worst = std::max(worst, std::abs(a - b));
+                    }
+                }
+            EXPECT_LE(worst, 2) << "band from row " << row;
+            SDL_FreeSurface(band);
+            row += rows;
+        }
+        SDL_FreeSurface(whole);
+    }
+    EXPECT_EQ(Engine::SpriteCache::SizedSvg("<svg width='10%' height='20'/>", 5, 5, 0, 2), "");
+}
 }  // namespace
 
 namespace {
