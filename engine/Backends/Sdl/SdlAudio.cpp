@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -53,8 +52,9 @@ struct SdlAudio::Impl {
     std::unordered_map<const AudioClip*, Stream> streams;
     const AudioSource* streamOwner = nullptr;
 
-    // An opening in the background: its thread, whether it has ended, and what it found.
-    std::thread opening;
+    // An opening in the background: its thread, whether it has ended, and what it found. An SDL thread, since SDL
+    // frees what it keeps per thread (its error text) only for threads of its own.
+    SDL_Thread* opening = nullptr;
     std::atomic<bool> openingEnded{false};
     bool openingPending = false;
     bool openingResult = false;
@@ -65,8 +65,13 @@ struct SdlAudio::Impl {
     bool Opening() const { return openingPending && !openingEnded.load(std::memory_order_acquire); }
 
     ~Impl() {
-        if (opening.joinable()) opening.join();
+        Join();
         Close();
+    }
+
+    void Join() {
+        if (opening) SDL_WaitThread(opening, nullptr);
+        opening = nullptr;
     }
 
     bool Silent() const { return paused || held; }
@@ -195,10 +200,14 @@ void SdlAudio::OpenInBackground() {
     impl->openingResult = Open(impl->openingError);
     impl->openingEnded = true;
 #else
-    impl->opening = std::thread([this] {
-        impl->openingResult = Open(impl->openingError);
-        impl->openingEnded.store(true, std::memory_order_release);
-    });
+    const auto open = [](void* audio) -> int {
+        auto* self = static_cast<SdlAudio*>(audio);
+        self->impl->openingResult = self->Open(self->impl->openingError);
+        self->impl->openingEnded.store(true, std::memory_order_release);
+        return 0;
+    };
+    impl->opening = SDL_CreateThread(open, "audio-open", this);
+    if (!impl->opening) open(this);  // no thread to be had: opened here, as Open does
 #endif
 }
 
@@ -208,7 +217,7 @@ void SdlAudio::Poll() {
 
 void SdlAudio::Settle() const {
     if (!impl->openingPending) return;
-    if (impl->opening.joinable()) impl->opening.join();
+    impl->Join();
     impl->openingPending = false;
     std::vector<AudioSource*> waiting = std::move(impl->waiting);
     impl->waiting.clear();
