@@ -395,14 +395,15 @@ void RemoveLeftoverTemporaries(const std::string& store) {
                   store);
 }
 
-// Once per run and store, before the store or its backup is first read or written.
 bool filesInMemory = false;
 
+// The store files while they are kept in memory, by path.
 std::map<std::string, std::string>& MemoryFiles() {
     static std::map<std::string, std::string> files;
     return files;
 }
 
+// Once per run and store, before the store or its backup is first read or written.
 void RemoveLeftoverTemporariesOnce(const std::string& store) {
     auto& s = State();
     if (s.clearedFor == store) return;
