@@ -29,9 +29,8 @@ LabSandbox::LabSandbox(int64_t start, uint32_t seed) {
     if (!folder.empty()) {
         Engine::Application::SetDataDirectory(folder.string());
         Engine::PlayerPrefs::Reload();
-        // The folder goes when the run ends and nothing outside the run reads its store: saves stay in memory.
+        // The folder goes when the run ends: its saves need not wait for the disk.
         Engine::PlayerPrefs::SetWaitForDisk(false);
-        Engine::PlayerPrefs::KeepFilesInMemory(true);
     }
     Engine::Clock::UseVirtualClock(start);
     Engine::Random::InitState(seed);
@@ -41,7 +40,6 @@ LabSandbox::~LabSandbox() {
     StopSignals::SetScratch({});
     std::error_code ignored;
     Engine::PlayerPrefs::SetWaitForDisk(true);
-    Engine::PlayerPrefs::KeepFilesInMemory(false);
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
 }
 

@@ -395,14 +395,6 @@ void RemoveLeftoverTemporaries(const std::string& store) {
                   store);
 }
 
-bool filesInMemory = false;
-
-// The store files while they are kept in memory, by path.
-std::map<std::string, std::string>& MemoryFiles() {
-    static std::map<std::string, std::string> files;
-    return files;
-}
-
 // Once per run and store, before the store or its backup is first read or written.
 void RemoveLeftoverTemporariesOnce(const std::string& store) {
     auto& s = State();
@@ -413,21 +405,14 @@ void RemoveLeftoverTemporariesOnce(const std::string& store) {
 
 Values LoadFile(const std::string& path) {
     Values values;
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return values;
+    // A link whose file is not there yet (a synced folder before its first save) is an empty store, not a bad one.
+    if (fs::status(path, ec).type() == fs::file_type::not_found && ec == std::errc::no_such_file_or_directory)
+        return values;
+
     std::string contents;
-    std::string problem;
-    if (filesInMemory) {
-        const auto it = MemoryFiles().find(path);
-        if (it == MemoryFiles().end()) return values;
-        contents = it->second;
-    } else {
-        std::error_code ec;
-        if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return values;
-        // A link whose file is not there yet (a synced folder before its first save) is an empty store, not a bad
-        // one.
-        if (fs::status(path, ec).type() == fs::file_type::not_found && ec == std::errc::no_such_file_or_directory)
-            return values;
-        problem = ReadWholeFile(path, contents);
-    }
+    std::string problem = ReadWholeFile(path, contents);
     ParseReport report;
     if (problem.empty()) {
         report = Parse(contents, values);
@@ -515,10 +500,6 @@ bool WriteAtomically(const std::string& store, std::string_view contents) {
         Log::Error("PlayerPrefs: not saving " + store + ": " + std::to_string(contents.size()) +
                    " bytes, more than the " + std::to_string(PlayerPrefs::MaxFileBytes) + " a store may have");
         return false;
-    }
-    if (filesInMemory) {
-        MemoryFiles()[store] = contents;
-        return true;
     }
     const std::string path = WriteTarget(store);
     const fs::path target(path);
@@ -624,11 +605,6 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::SetWaitForDisk(bool wait) {
     waitForDisk = wait;
-}
-
-void PlayerPrefs::KeepFilesInMemory(bool keep) {
-    filesInMemory = keep;
-    if (!keep) MemoryFiles().clear();
 }
 
 namespace {

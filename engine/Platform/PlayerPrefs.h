@@ -28,10 +28,6 @@ public:
     // Whether Save waits for the disk to hold the file (on by default). The rename stays atomic either way; only
     // a store that is thrown away after the run (the balance lab's) has nothing to lose by not waiting.
     static void SetWaitForDisk(bool wait);
-    // Whether the store's and the backup's files live in memory only: saves write nothing to disk and loads read
-    // what the last save put there. For a store that nobody outside the process reads (the balance lab's, thrown
-    // away after the run). Turning it off forgets those files.
-    static void KeepFilesInMemory(bool keep);
     // Called after every Save with its result: a platform whose files live in memory until it copies them to
     // lasting storage (the web page's IndexedDB) starts that copy here. Null removes it.
     static void SetSavedHook(std::function<void(bool saved)> hook);

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -110,28 +109,6 @@ TEST_F(PlayerPrefsTest, KeepsEveryValueAcrossReload) {
     }
     EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
     EXPECT_EQ(PlayerPrefs::GetString("unsaved", "absent"), "absent");
-}
-
-TEST_F(PlayerPrefsTest, FilesKeptInMemoryReadBackWhatWasSavedAndTouchNoDisk) {
-    PlayerPrefs::SetString("on disk", "before");
-    ASSERT_TRUE(PlayerPrefs::Save());
-    PlayerPrefs::KeepFilesInMemory(true);
-    PlayerPrefs::Reload();
-    EXPECT_FALSE(PlayerPrefs::HasKey("on disk")) << "the disk is not read while the files are in memory";
-
-    for (const auto& [key, value] : TrickyEntries()) PlayerPrefs::SetString(key, value);
-    ASSERT_TRUE(PlayerPrefs::Save());
-    ASSERT_TRUE(PlayerPrefs::SaveBackup({{"backup", "kept"}}));
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"com.ostrel.test.prefs"});
-    PlayerPrefs::Reload();
-    for (const auto& [key, value] : TrickyEntries()) EXPECT_EQ(PlayerPrefs::GetString(key, "absent"), value) << key;
-    EXPECT_EQ(PlayerPrefs::ReadBackup(), (std::map<std::string, std::string>{{"backup", "kept"}}));
-
-    PlayerPrefs::KeepFilesInMemory(false);
-    PlayerPrefs::Reload();
-    EXPECT_EQ(PlayerPrefs::GetString("on disk"), "before");
-    EXPECT_FALSE(PlayerPrefs::HasKey("plain"));
-    EXPECT_TRUE(PlayerPrefs::ReadBackup().empty());
 }
 
 TEST_F(PlayerPrefsTest, DeletionsReachTheDiskAtTheNextSave) {
