@@ -81,6 +81,11 @@ protected:
     // of its value counts for the hits it can move.
     template <class V>
     void Change(V& field, V value) {
+        // Nothing worked out to forget and nothing below deciding a hit: there is nobody to tell.
+        if (!placed && hitHolders == 0) {
+            field = value;
+            return;
+        }
         if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
         const bool moved = hitHolders > 0 && !(field == value);
         field = value;

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,16 +49,22 @@ DecimalDigits FromFloating(double value, int significantDigits) {
     DecimalDigits number;
     if (value == 0.0) return number;
     number.Negative = value < 0.0;
-    // The C library rounds the exact binary value to nearest, ties to even, like the runtime's
-    // shortest-digits generator does at a fixed precision.
+    // Both round the exact binary value to nearest, ties to even, like the runtime's shortest-digits generator
+    // does at a fixed precision; to_chars gives printf's very digits without its cost (the money texts).
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                                                   std::chars_format::scientific, significantDigits - 1);
+    *end.ptr = '\0';
+#else
     std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, std::fabs(value));
-    const std::string text(buffer);
+#endif
+    const std::string_view text(buffer);
     const size_t exponentAt = text.find('e');
     for (size_t i = 0; i < exponentAt; ++i) {
         if (text[i] != '.') number.Digits.push_back(text[i]);
     }
-    number.Scale = std::atoi(text.c_str() + exponentAt + 1) + 1;
+    number.Scale = std::atoi(buffer + exponentAt + 1) + 1;
     while (!number.Digits.empty() && number.Digits.back() == '0') number.Digits.pop_back();
     return number;
 }
