@@ -415,6 +415,20 @@ SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width, int height) {
                            std::clamp(height, 1, largestRaster));
 }
 
+SDL_Surface* SpriteCache::InlineRaster(const Sprite& sprite, int width, int height) {
+    Source& source = SourceOf(sprite);
+    for (Inline& kept : source.Inlines)
+        if (kept.Width == width && kept.Height == height) {
+            kept.LastUsed = lastFrame;
+            return kept.Surface.get();
+        }
+    SurfacePtr surface = Rasterise(sprite, width, height);
+    if (!surface) return nullptr;
+    SDL_Surface* made = surface.get();
+    source.Inlines.push_back({width, height, std::move(surface), lastFrame});
+    return made;
+}
+
 namespace {
 bool AllOpaque(const SDL_Surface* surface, const SDL_Rect& r) {
     for (int y = r.y; y < r.y + r.h; ++y) {
@@ -611,21 +625,26 @@ SpriteCache::Raster SpriteCache::Keep(Source& source, const std::string& path, i
 }
 
 void SpriteCache::Evict(int64_t oldestKept, bool keepWarmed) {
-    for (auto& [path, source] : sources)
+    for (auto& [path, source] : sources) {
         std::erase_if(source.Entries, [oldestKept, keepWarmed](const Entry& e) {
             return e.LastUsed < oldestKept && !(keepWarmed && e.Warmed);
         });
+        std::erase_if(source.Inlines, [oldestKept](const Inline& kept) { return kept.LastUsed < oldestKept; });
+    }
     // A picture made at run time (each download is a new one) goes with its last raster, pixels and all; a
     // content picture keeps only where its bytes are. Links are only a shortcut to a picture, and a sprite's
     // address is all they know of it: those of sprites not drawn lately go too.
-    const auto forgotten = [](const Source& s) { return s.Pixels && s.Entries.empty(); };
+    const auto forgotten = [](const Source& s) { return s.Pixels && s.Entries.empty() && s.Inlines.empty(); };
     std::erase_if(
         links, [&](const auto& link) { return link.second.LastUsed < oldestKept || forgotten(*link.second.Target); });
     std::erase_if(sources, [&](const auto& source) { return forgotten(source.second); });
 }
 
 void SpriteCache::Clear() {
-    for (auto& [path, source] : sources) source.Entries.clear();
+    for (auto& [path, source] : sources) {
+        source.Entries.clear();
+        source.Inlines.clear();
+    }
 }
 
 void SpriteCache::Uses(std::vector<TextureBudget::Use>& out) const {

@@ -56,6 +56,10 @@ public:
     // A fresh raster of exactly width x height pixels, for composing into other pictures (inline sprites of text).
     // Null when the picture is missing.
     SdlDetail::SurfacePtr Rasterise(const Sprite& sprite, int width, int height);
+    // The same raster, made once and kept (until Evict finds it unused since, or Clear): labels with a coin in them
+    // are laid out again whenever their words change, and a popup's first frame lays out many of them. The surface
+    // belongs to the cache and stays valid until the next call of Evict or Clear. Null when the picture is missing.
+    SDL_Surface* InlineRaster(const Sprite& sprite, int width, int height);
 
     // The stand-in colour of a missing picture: the same for the same name, light enough to be tinted.
     static Color Placeholder(const Sprite& sprite);
@@ -121,6 +125,13 @@ private:
         SDL_Rect Opaque;
         bool Warmed = false;  // made ahead: not dropped for being unused
     };
+    // A raster kept for composing into text.
+    struct Inline {
+        int Width;
+        int Height;
+        SdlDetail::SurfacePtr Surface;
+        int64_t LastUsed;
+    };
     // A size asked for in every frame from First to Last.
     struct Request {
         int Width;
@@ -138,6 +149,7 @@ private:
         std::vector<Request> Requests;
         std::vector<std::pair<int, int>> WarmAsked;  // the sizes asked for ahead, once each
         double RowMs = 0.0;                          // what a row of its last band took (warming by bands)
+        std::vector<Inline> Inlines;
     };
     struct SpriteLink {
         std::string SourcePath;  // to notice a sprite object reused for another picture

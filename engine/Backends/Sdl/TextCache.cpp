@@ -288,11 +288,11 @@ SurfacePtr TextCache::Layout(const Request& request) {
             const Piece& piece = line.Pieces[p];
             if (piece.Kind == Piece::Kind::Sprite) {
                 SDL_Rect at{x, baseline - TTF_FontAscent(piece.Font), piece.Width, piece.Height};
-                if (SurfacePtr picture = sprites.Rasterise(*piece.Picture, piece.Width, piece.Height)) {
-                    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+                if (SDL_Surface* picture = sprites.InlineRaster(*piece.Picture, piece.Width, piece.Height)) {
+                    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
                     at.x += (piece.Width - picture->w) / 2;
                     at.y += (piece.Height - picture->h) / 2;
-                    SDL_BlitSurface(picture.get(), nullptr, block.get(), &at);
+                    SDL_BlitSurface(picture, nullptr, block.get(), &at);
                 } else {
                     const Color c = SpriteCache::Placeholder(*piece.Picture);
                     SDL_FillRect(block.get(), &at,

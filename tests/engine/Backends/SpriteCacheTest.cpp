@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -364,6 +365,31 @@ TEST(SpriteCacheTest, AWarmedPictureIsDrawnWithoutARasterInTheFrame) {
         cache.Evict(2000);
         EXPECT_EQ(cache.CachedRasters(), 0u);
     }
+}
+
+// A picture inside a label is rasterised once per size however often labels are laid out again, with the pixels
+// a fresh rasterisation has, and is dropped once unused as long as the budget's eviction looks back.
+TEST(SpriteCacheTest, AnInlinePictureIsRasterisedOncePerSizeUntilEvicted) {
+    const SoftwareTarget software;
+    ASSERT_NE(software.renderer, nullptr);
+    Engine::SpriteCache cache(software.renderer, App::ContentAssets());
+    const Engine::SpriteRef coin = Picture("coin");
+    SDL_Surface* first = cache.InlineRaster(*coin, 40, 40);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.InlineRaster(*coin, 40, 40), first);
+    EXPECT_EQ(cache.RasterCount(), 1);
+    const auto fresh = cache.Rasterise(*coin, 40, 40);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(first->pitch, fresh->pitch);
+    EXPECT_EQ(std::memcmp(first->pixels, fresh->pixels, static_cast<size_t>(first->pitch) * 40), 0);
+    EXPECT_NE(cache.InlineRaster(*coin, 30, 30), first);
+    EXPECT_EQ(cache.RasterCount(), 3);
+
+    cache.Get(*coin, 20.0f, 20.0f, 100);  // time goes on without the label
+    cache.Evict(50);
+    const int64_t before = cache.RasterCount();
+    cache.InlineRaster(*coin, 40, 40);
+    EXPECT_EQ(cache.RasterCount(), before + 1);
 }
 
 }  // namespace
