@@ -89,7 +89,9 @@ pass "screenshots named by the metadata are shipped"
 words_in() {  # FILE: "top word" per line, top as a fraction of the height, for the words read with confidence
     local height
     height=$(png_size "$1" | cut -dx -f2)
-    tesseract "$1" - tsv 2>/dev/null | awk -F'\t' -v h="$height" 'NR > 1 && $11 >= 60 && $12 ~ /[[:alnum:]]/ {
+    # Sparse text (--psm 11): a game's screen is no page of columns, and the page layout's guess lost the shop's
+    # title beside its close cross once the cross was drawn darker.
+    tesseract "$1" - --psm 11 tsv 2>/dev/null | awk -F'\t' -v h="$height" 'NR > 1 && $11 >= 60 && $12 ~ /[[:alnum:]]/ {
         printf "%.3f %s\n", $8 / h, $12 }'
 }
 shows() {  # NAME REGEX TOP BOTTOM WHAT
